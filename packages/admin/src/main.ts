@@ -1,0 +1,3 @@
+import { createPlaceholderModule } from "@orvia-studio/module-placeholder";
+
+export const { bootstrap, mount, unmount } = createPlaceholderModule("Admin");

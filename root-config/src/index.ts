@@ -1,0 +1,4 @@
+import "./styles/shell.css";
+import { runSplash } from "./chrome/splash";
+
+runSplash(document, window.sessionStorage);

@@ -1,0 +1,57 @@
+// Builds the whole front end from one script: the shared React runtime, the root module and document,
+// every routed module, and the design library's CDN layout.
+// Output: dist-desktop/ and dist-browser/ (same front end), dist-cdn/ (the CDN stand-in content).
+// ORVIA_PROFILE selects config/settings.<profile>.json (default "local").
+import { cpSync, mkdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
+import { renderRootDocument, renderRuntimeConfig } from "./document.mjs";
+import { buildDesignLibrary } from "./design-library.mjs";
+import { generateImportMap } from "./import-map.mjs";
+import { buildEntries, resolveSource } from "./module-build.mjs";
+import { buildModules } from "./modules.mjs";
+import { hostedApps, loadSettings } from "./settings.mjs";
+import { buildVendor } from "./vendor.mjs";
+
+const repoRoot = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..", "..");
+const profile = process.env.ORVIA_PROFILE || "local";
+const settings = loadSettings(repoRoot, profile);
+const rootConfigDir = path.join(repoRoot, "root-config");
+const desktopDir = path.join(repoRoot, "dist-desktop");
+const browserDir = path.join(repoRoot, "dist-browser");
+const cdnDir = path.join(repoRoot, "dist-cdn");
+const started = Date.now();
+
+const template = JSON.parse(readFileSync(path.join(rootConfigDir, "src", "importMap.json"), "utf8"));
+const importMap = generateImportMap(template, settings);
+
+rmSync(desktopDir, { recursive: true, force: true });
+mkdirSync(desktopDir, { recursive: true });
+
+await buildVendor(repoRoot, path.join(desktopDir, "vendor"));
+
+await buildEntries({
+  packageDir: rootConfigDir,
+  outDir: desktopDir,
+  input: { shell: resolveSource(rootConfigDir, "src/index") },
+  define: { __ORVIA_HOSTED_APPS__: JSON.stringify(hostedApps(settings).map((app) => app.slug)) },
+});
+
+const modules = await buildModules(repoRoot, importMap, desktopDir);
+
+cpSync(path.join(rootConfigDir, "public"), desktopDir, { recursive: true });
+writeFileSync(path.join(desktopDir, "config.js"), renderRuntimeConfig(settings.gateway.development));
+writeFileSync(
+  path.join(desktopDir, "index.html"),
+  renderRootDocument(rootConfigDir, { importMap, vpnHelpUrl: settings.vpnHelpUrl ?? "" }),
+);
+
+rmSync(browserDir, { recursive: true, force: true });
+cpSync(desktopDir, browserDir, { recursive: true });
+
+await buildDesignLibrary(repoRoot, cdnDir, settings.designLibrary.version);
+
+console.log(
+  `front end built for profile "${profile}" in ${Date.now() - started} ms: modules ${modules.built.join(", ")}` +
+    (modules.skipped.length ? `; not present yet: ${modules.skipped.join(", ")}` : ""),
+);

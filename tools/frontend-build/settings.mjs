@@ -1,0 +1,43 @@
+import { readFileSync } from "node:fs";
+import path from "node:path";
+
+// Deployment values come from config/settings.<profile>.json so that no source file hard-codes an origin.
+export function loadSettings(repoRoot, profile) {
+  if (!/^[a-z][a-z0-9-]*$/.test(profile)) {
+    throw new Error(`invalid profile name: ${JSON.stringify(profile)}`);
+  }
+  const file = path.join(repoRoot, "config", `settings.${profile}.json`);
+  const settings = JSON.parse(readFileSync(file, "utf8"));
+  for (const [label, value] of [
+    ["gateway.development", settings.gateway?.development],
+    ["cdn.origin", settings.cdn?.origin],
+    ["designLibrary.version", settings.designLibrary?.version],
+  ]) {
+    if (typeof value !== "string" || value === "") {
+      throw new Error(`${file}: missing ${label}`);
+    }
+  }
+  return settings;
+}
+
+export function trimSlash(url) {
+  return url.replace(/\/+$/, "");
+}
+
+export function cdnBases(settings) {
+  const origin = trimSlash(settings.cdn.origin);
+  return {
+    designLibrary: `${origin}/bw-design-library/${settings.designLibrary.version}`,
+    hostedApps: `${origin}/apps`,
+  };
+}
+
+export function hostedApps(settings) {
+  const apps = Array.isArray(settings.hostedApps) ? settings.hostedApps : [];
+  return apps.map((app) => {
+    if (!/^[a-z0-9][a-z0-9-]*$/.test(app?.slug ?? "") || !/^[0-9A-Za-z.+-]+$/.test(app?.version ?? "")) {
+      throw new Error(`invalid hosted app entry: ${JSON.stringify(app)}`);
+    }
+    return { slug: app.slug, version: app.version };
+  });
+}
