@@ -1,0 +1,3 @@
+declare module "@orvia-studio/desktop-bridge" {
+  export const desktopFetch: (input: string, init?: RequestInit) => Promise<Response>;
+}
