@@ -5,8 +5,8 @@ import { isDesktopRuntime } from "./runtimeConfig";
 export const pageFetch: FetchLike = (input, init) => globalThis.fetch(input, init);
 
 async function loadBridgeFetch(): Promise<FetchLike> {
-  const bridge = await import("@orvia-studio/desktop-bridge");
-  return bridge.desktopFetch;
+  const { desktopFetch } = await import("./desktopHttpClient");
+  return desktopFetch;
 }
 
 /**
