@@ -4,13 +4,12 @@ file(READ "${INPUT}" hex HEX)
 string(LENGTH "${hex}" hex_length)
 math(EXPR byte_count "${hex_length} / 2")
 string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
-string(REGEX REPLACE "((0x[0-9a-f][0-9a-f],){16})" "\\1\n    " bytes "${bytes}")
 file(WRITE "${OUTPUT}.new"
 "// Generated from the hook script at build time; edit the script, not this file.\n"
 "#include \"telemetry/hook_script.hpp\"\n\n"
 "namespace orvia::telemetry {\n"
 "namespace {\n\n"
-"constexpr unsigned char kBytes[${byte_count} + 1] = {\n    ${bytes}0x00};\n\n"
+"constexpr unsigned char kBytes[${byte_count} + 1] = {${bytes}0x00};\n\n"
 "}  // namespace\n\n"
 "std::string_view hook_script() {\n"
 "  return {reinterpret_cast<const char*>(kBytes), ${byte_count}};\n"

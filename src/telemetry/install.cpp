@@ -28,6 +28,7 @@ std::string double_quoted(std::string_view text) {
   return result + "\"";
 }
 
+// The JSON writer refuses ill-formed UTF-8 in its strict mode.
 bool is_valid_utf8(std::string_view text) {
   try {
     static_cast<void>(Document(text).dump());
