@@ -88,10 +88,12 @@ asio::awaitable<BlockingResult<Job>> Runtime::run_blocking(Job job) {
                  });
     });
   };
-  std::optional<Result> result =
-      co_await asio::async_initiate<const asio::use_awaitable_t<>&,
-                                    void(std::exception_ptr, std::optional<Result>)>(
-          std::move(initiate), asio::use_awaitable, std::move(job));
+  // Built outside the co_await: GCC 12 may destroy non-trivial temporaries of a co_await
+  // expression twice.
+  auto operation = asio::async_initiate<const asio::use_awaitable_t<>&,
+                                        void(std::exception_ptr, std::optional<Result>)>(
+      std::move(initiate), asio::use_awaitable, std::move(job));
+  std::optional<Result> result = co_await std::move(operation);
   co_return std::move(*result);
 }
 
