@@ -1,0 +1,2 @@
+import { createGatewayClient } from "@orvia-studio/sdk";
+createGatewayClient();

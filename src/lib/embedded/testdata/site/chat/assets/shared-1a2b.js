@@ -1,0 +1,1 @@
+export const shared = "chunk shared by the chat and agents modules";

@@ -1,0 +1,2 @@
+import "./assets/shared-1a2b.js";
+export function mount() {}

@@ -1,0 +1,72 @@
+#include "content_policy.hpp"
+
+#include <sodium.h>
+
+#include <algorithm>
+#include <array>
+
+namespace orvia::asset_embedder {
+namespace {
+
+std::string normalise_newlines(std::string_view text) {
+  std::string result;
+  result.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r') {
+      result += '\n';
+      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    } else {
+      result += text[i];
+    }
+  }
+  return result;
+}
+
+void add_directive(std::string& policy, std::string_view directive,
+                   const std::vector<std::string_view>& sources) {
+  if (!policy.empty()) policy += "; ";
+  policy += directive;
+  std::vector<std::string_view> written;
+  for (const auto source : sources) {
+    if (source.empty() || std::ranges::find(written, source) != written.end()) continue;
+    written.push_back(source);
+    policy += ' ';
+    policy += source;
+  }
+}
+
+}  // namespace
+
+std::string script_hash_source(std::string_view script) {
+  const std::string text = normalise_newlines(script);
+  std::array<unsigned char, crypto_hash_sha256_BYTES> digest{};
+  crypto_hash_sha256(digest.data(), reinterpret_cast<const unsigned char*>(text.data()),
+                     text.size());
+  std::array<char,
+             sodium_base64_ENCODED_LEN(crypto_hash_sha256_BYTES, sodium_base64_VARIANT_ORIGINAL)>
+      encoded{};
+  sodium_bin2base64(encoded.data(), encoded.size(), digest.data(), digest.size(),
+                    sodium_base64_VARIANT_ORIGINAL);
+  return "'sha256-" + std::string(encoded.data()) + "'";
+}
+
+std::string build_policy(const PolicySources& s) {
+  std::vector<std::string_view> script{"'self'"};
+  script.insert(script.end(), s.script_hashes.begin(), s.script_hashes.end());
+  script.insert(script.end(), {s.cdn_origin, s.development_cdn_origin});
+
+  std::string policy;
+  add_directive(policy, "default-src", {"'self'"});
+  add_directive(policy, "script-src", script);
+  add_directive(policy, "style-src", {"'self'", "'unsafe-inline'"});
+  add_directive(policy, "img-src",
+                {"'self'", "data:", "blob:", s.development_gateway_origin, s.gateway_origin});
+  add_directive(policy, "connect-src", {"'self'", s.development_gateway_origin, s.gateway_origin});
+  add_directive(policy, "frame-src", {s.hosted_apps_origin});
+  add_directive(policy, "object-src", {"'none'"});
+  add_directive(policy, "base-uri", {"'self'"});
+  add_directive(policy, "frame-ancestors", {"'none'"});
+  return policy;
+}
+
+}  // namespace orvia::asset_embedder

@@ -1,0 +1,51 @@
+#include "content_policy.hpp"
+
+#include <gtest/gtest.h>
+
+namespace orvia::asset_embedder {
+namespace {
+
+TEST(ContentPolicy, HashSourcesAreSha256InBase64) {
+  EXPECT_EQ(script_hash_source(""), "'sha256-47DEQpj8HBSa+/TImW+5JCeuQeRkm5NMpJWZG3hSuFU='");
+  EXPECT_EQ(script_hash_source("abc"), "'sha256-ungWv48Bz+pBQUDeXa4iI7ADYaOWF3qctBD/YfIAFa0='");
+  // The HTML parser turns CR LF and lone CR into LF before the browser hashes a script.
+  EXPECT_EQ(script_hash_source("a\r\nb\rc"), script_hash_source("a\nb\nc"));
+  EXPECT_NE(script_hash_source("a\n"), script_hash_source("a"));
+}
+
+TEST(ContentPolicy, BuildsEveryDirective) {
+  const PolicySources sources{
+      .script_hashes = {"'sha256-AAA='", "'sha256-BBB='"},
+      .cdn_origin = "https://cdn.example",
+      .development_cdn_origin = "https://cdn-dev.example",
+      .gateway_origin = "https://gw.example",
+      .development_gateway_origin = "http://127.0.0.1:47800",
+      .hosted_apps_origin = "https://apps.example",
+  };
+  EXPECT_EQ(build_policy(sources),
+            "default-src 'self'; "
+            "script-src 'self' 'sha256-AAA=' 'sha256-BBB=' https://cdn.example "
+            "https://cdn-dev.example; "
+            "style-src 'self' 'unsafe-inline'; "
+            "img-src 'self' data: blob: http://127.0.0.1:47800 https://gw.example; "
+            "connect-src 'self' http://127.0.0.1:47800 https://gw.example; "
+            "frame-src https://apps.example; "
+            "object-src 'none'; base-uri 'self'; frame-ancestors 'none'");
+}
+
+TEST(ContentPolicy, ListsASharedOriginOnce) {
+  const PolicySources sources{
+      .script_hashes = {},
+      .cdn_origin = "https://cdn.example",
+      .development_cdn_origin = "https://cdn.example",
+      .gateway_origin = "https://gw.example",
+      .development_gateway_origin = "https://gw.example",
+      .hosted_apps_origin = "https://apps.example",
+  };
+  const std::string policy = build_policy(sources);
+  EXPECT_TRUE(policy.contains("script-src 'self' https://cdn.example;")) << policy;
+  EXPECT_TRUE(policy.contains("connect-src 'self' https://gw.example;")) << policy;
+}
+
+}  // namespace
+}  // namespace orvia::asset_embedder

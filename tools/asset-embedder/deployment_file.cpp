@@ -1,0 +1,137 @@
+#include "deployment_file.hpp"
+
+#include <sodium.h>
+
+#include <array>
+#include <nlohmann/json.hpp>
+#include <tuple>
+#include <vector>
+
+#include "url.hpp"
+
+namespace orvia::asset_embedder {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+constexpr std::size_t kPublicKeyLength = 152;
+constexpr std::string_view kIngestPath = "/v1/telemetry/client";
+
+std::expected<std::string, std::string> string_at(const Json& root, const char* pointer) {
+  const Json::json_pointer where(pointer);
+  if (!root.contains(where) || !root.at(where).is_string()) {
+    return std::unexpected(std::string("missing string ") + pointer);
+  }
+  return root.at(where).get<std::string>();
+}
+
+bool is_loopback(const embedded::ParsedUrl& url) {
+  return url.host == "127.0.0.1" || url.host == "localhost" || url.host == "[::1]";
+}
+
+// An https (or, for the local profile, loopback http) URL with nothing but scheme, host,
+// port and, where allowed, a path.
+std::expected<embedded::ParsedUrl, std::string> checked_url(std::string_view name,
+                                                            std::string_view text,
+                                                            std::string_view profile,
+                                                            bool path_allowed) {
+  auto url = embedded::parse_url(text);
+  const std::string label = std::string(name) + " \"" + std::string(text) + "\"";
+  if (!url) return std::unexpected(label + ": " + url.error());
+  if (url->has_userinfo || url->has_query_or_fragment) {
+    return std::unexpected(label + ": only scheme, host, port and path are allowed");
+  }
+  if (path_allowed ? text.ends_with('/') : url->path != "/" || text.ends_with('/')) {
+    return std::unexpected(
+        label + (path_allowed ? ": must not end with \"/\"" : ": must be an origin (no path)"));
+  }
+  const bool plain_http_allowed = profile == "local" && is_loopback(*url);
+  if (url->scheme != "https" && !(url->scheme == "http" && plain_http_allowed)) {
+    return std::unexpected(label + ": must be https (plain http only on loopback in the local " +
+                           "profile)");
+  }
+  return url;
+}
+
+std::expected<void, std::string> check_public_key(std::string_view key) {
+  if (key.empty()) return {};
+  std::vector<unsigned char> decoded(key.size());
+  std::size_t decoded_size = 0;
+  if (key.size() != kPublicKeyLength ||
+      sodium_base642bin(decoded.data(), decoded.size(), key.data(), key.size(), nullptr,
+                        &decoded_size, nullptr, sodium_base64_VARIANT_ORIGINAL) != 0) {
+    return std::unexpected("update.publicKey must be 152 characters of base64");
+  }
+  return {};
+}
+
+}  // namespace
+
+std::expected<DeploymentValues, std::string> read_deployment(std::string_view json_text) {
+  const Json root = Json::parse(json_text, nullptr, false);
+  if (root.is_discarded() || !root.is_object()) {
+    return std::unexpected("settings are not a JSON object");
+  }
+
+  std::array<std::string, 9> raw;
+  constexpr std::array<const char*, 9> kPointers{"/profile",
+                                                 "/appOrigin",
+                                                 "/gateway/production",
+                                                 "/gateway/development",
+                                                 "/cdn/origin",
+                                                 "/cdn/developmentOrigin",
+                                                 "/hostedAppsOrigin",
+                                                 "/update/feedPath",
+                                                 "/update/publicKey"};
+  for (std::size_t i = 0; i < kPointers.size(); ++i) {
+    auto value = string_at(root, kPointers[i]);
+    if (!value) return std::unexpected(value.error());
+    raw[i] = std::move(*value);
+  }
+  auto [profile, app_origin, gateway, development_gateway, cdn, development_cdn, hosted_apps,
+        feed_path, public_key] = std::move(raw);
+  if (profile.empty()) return std::unexpected("profile must not be empty");
+
+  DeploymentValues values;
+  values.profile = profile;
+  values.app_origin = app_origin;
+  values.gateway_url = gateway;
+  values.development_gateway_url = development_gateway;
+  values.update_public_key = public_key;
+
+  const auto app = embedded::parse_url(app_origin, {.any_scheme = true});
+  if (!app || app->path != "/" || app->has_userinfo || app->has_query_or_fragment ||
+      app_origin.ends_with('/')) {
+    return std::unexpected("appOrigin \"" + app_origin + "\" must be scheme://host");
+  }
+  values.app_scheme = app->scheme;
+  values.app_host = app->host;
+
+  const auto gateway_url = checked_url("gateway.production", gateway, profile, true);
+  if (!gateway_url) return std::unexpected(gateway_url.error());
+  const auto development_url =
+      checked_url("gateway.development", development_gateway, profile, true);
+  if (!development_url) return std::unexpected(development_url.error());
+  values.gateway_origin = embedded::origin_of(*gateway_url);
+  values.development_gateway_origin = embedded::origin_of(*development_url);
+  values.ingest_endpoints = {gateway + std::string(kIngestPath),
+                             development_gateway + std::string(kIngestPath)};
+
+  const std::array<std::tuple<const char*, const std::string*, std::string*>, 3> origins{{
+      {"cdn.origin", &cdn, &values.cdn_origin},
+      {"cdn.developmentOrigin", &development_cdn, &values.development_cdn_origin},
+      {"hostedAppsOrigin", &hosted_apps, &values.hosted_apps_origin},
+  }};
+  for (const auto& [name, text, origin] : origins) {
+    const auto url = checked_url(name, *text, profile, false);
+    if (!url) return std::unexpected(url.error());
+    *origin = embedded::origin_of(*url);
+  }
+
+  if (!feed_path.starts_with('/')) return std::unexpected("update.feedPath must begin with \"/\"");
+  values.update_feed_url = values.cdn_origin + feed_path;
+  if (auto key = check_public_key(public_key); !key) return std::unexpected(key.error());
+  return values;
+}
+
+}  // namespace orvia::asset_embedder

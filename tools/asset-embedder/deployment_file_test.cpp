@@ -1,0 +1,108 @@
+#include "deployment_file.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace orvia::asset_embedder {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+const std::string kKey(152, 'A');
+
+Json local_settings() {
+  return Json::parse(R"({
+    "profile": "local",
+    "appOrigin": "orvia://localhost",
+    "gateway": {"production": "https://gw.example", "development": "http://127.0.0.1:47800"},
+    "cdn": {"origin": "http://127.0.0.1:47802", "developmentOrigin": "http://localhost:47802"},
+    "hostedAppsOrigin": "https://apps.example:8443",
+    "update": {"feedPath": "/orvia-studio-desktop/latest.json", "publicKey": ""}
+  })");
+}
+
+TEST(DeploymentFile, DerivesOriginsEndpointsAndFeed) {
+  Json settings = local_settings();
+  settings["update"]["publicKey"] = kKey;
+  const auto values = read_deployment(settings.dump());
+  ASSERT_TRUE(values.has_value()) << values.error();
+  EXPECT_EQ(values->app_scheme, "orvia");
+  EXPECT_EQ(values->app_host, "localhost");
+  EXPECT_EQ(values->gateway_origin, "https://gw.example");
+  EXPECT_EQ(values->development_gateway_origin, "http://127.0.0.1:47800");
+  EXPECT_EQ(values->hosted_apps_origin, "https://apps.example:8443");
+  EXPECT_EQ(values->ingest_endpoints[0], "https://gw.example/v1/telemetry/client");
+  EXPECT_EQ(values->ingest_endpoints[1], "http://127.0.0.1:47800/v1/telemetry/client");
+  EXPECT_EQ(values->update_feed_url, "http://127.0.0.1:47802/orvia-studio-desktop/latest.json");
+  EXPECT_EQ(values->update_public_key, kKey);
+}
+
+struct Change {
+  std::string pointer;
+  Json value;
+  std::string error;  // empty: accepted
+};
+
+TEST(DeploymentFile, ChecksEveryValue) {
+  const std::vector<Change> changes{
+      {"/profile", "production", "gateway.development \"http://127.0.0.1:47800\": must be https"},
+      {"/gateway/development", "http://gw-dev.example", "must be https"},
+      {"/gateway/development", "http://localhost:47800", ""},
+      {"/gateway/development", "https://gw-dev.example/base", ""},
+      {"/gateway/production", "http://gw.example", "must be https"},
+      {"/gateway/production", "https://user@gw.example", "only scheme, host, port and path"},
+      {"/gateway/production", "https://gw.example/?q=1", "only scheme, host, port and path"},
+      {"/gateway/production", "https://gw.example/", "must not end with \"/\""},
+      {"/gateway/production", "gw.example", "unparsable URL"},
+      {"/gateway/production", 7, "missing string /gateway/production"},
+      {"/cdn/origin", "https://cdn.example/lib", "must be an origin"},
+      {"/cdn/developmentOrigin", "http://cdn-dev.example", "must be https"},
+      {"/hostedAppsOrigin", "ftp://apps.example", "must be https"},
+      {"/appOrigin", "orvia://localhost/app", "appOrigin"},
+      {"/update/feedPath", "latest.json", "update.feedPath"},
+      {"/update/publicKey", std::string(151, 'A'), "152 characters of base64"},
+      {"/update/publicKey", std::string(151, 'A') + "!", "152 characters of base64"},
+      {"/profile", "", "profile must not be empty"},
+  };
+  for (const auto& change : changes) {
+    SCOPED_TRACE(change.pointer + " = " + change.value.dump());
+    Json settings = local_settings();
+    settings[Json::json_pointer(change.pointer)] = change.value;
+    const auto values = read_deployment(settings.dump());
+    if (change.error.empty()) {
+      EXPECT_TRUE(values.has_value()) << values.error();
+    } else {
+      ASSERT_FALSE(values.has_value());
+      EXPECT_TRUE(values.error().contains(change.error)) << values.error();
+    }
+  }
+}
+
+TEST(DeploymentFile, RefusesMalformedText) {
+  for (const std::string text : {"", "{", "[]", "{\"profile\": \"local\"}"}) {
+    SCOPED_TRACE(text);
+    EXPECT_FALSE(read_deployment(text).has_value());
+  }
+}
+
+TEST(DeploymentFile, CommittedProfilesAreValid) {
+  for (const auto profile : {"local", "production"}) {
+    SCOPED_TRACE(profile);
+    std::ifstream in(std::filesystem::path(ORVIA_CONFIG_DIR) /
+                     (std::string("settings.") + profile + ".json"));
+    std::ostringstream text;
+    text << in.rdbuf();
+    const auto values = read_deployment(text.str());
+    ASSERT_TRUE(values.has_value()) << values.error();
+    EXPECT_EQ(values->profile, profile);
+  }
+}
+
+}  // namespace
+}  // namespace orvia::asset_embedder
