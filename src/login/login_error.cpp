@@ -1,5 +1,7 @@
 #include "login/login_error.hpp"
 
+#include <utility>
+
 namespace orvia::login {
 
 std::string login_error_message(const LoginError& error) {
@@ -11,7 +13,7 @@ std::string login_error_message(const LoginError& error) {
     case LoginError::Kind::TimedOut:
       return "login timed out";
   }
-  return "login timed out";
+  std::unreachable();
 }
 
 }  // namespace orvia::login
