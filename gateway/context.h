@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+
+#include "config.h"
+#include "control/fault_rules.h"
+#include "control/request_log.h"
+#include "store/database.h"
+
+namespace orvia::gateway {
+
+// What every route handler may reach: the store, the settings and the bound addresses.
+struct Context {
+  store::Database& db;
+  const Config& config;
+  std::string signing_key;
+  std::string api_base;        // http://<host>:<port> as bound, for URLs the gateway hands out
+  std::string browser_origin;  // http://127.0.0.1:<browser port> as bound
+  int browser_port = 0;
+  control::FaultRules faults;
+  control::RequestLog request_log;
+};
+
+}  // namespace orvia::gateway

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <expected>
+#include <memory>
+#include <string>
+
+#include "config.h"
+
+namespace orvia::gateway {
+
+// The running gateway: the API server, the browser-build origin and the CDN stand-in, each on
+// its own port, over one database.
+class Gateway {
+ public:
+  // Opens and migrates the database, seeds it on first start and binds the three ports.
+  static std::expected<std::unique_ptr<Gateway>, std::string> start(Config config);
+  ~Gateway();
+  Gateway(const Gateway&) = delete;
+  Gateway& operator=(const Gateway&) = delete;
+
+  int port() const;
+  int browser_port() const;
+  int cdn_port() const;
+  // Blocks until stop() is called from another thread or a signal handler.
+  void wait();
+  void stop();
+
+ private:
+  struct State;
+  explicit Gateway(std::unique_ptr<State> state);
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace orvia::gateway

@@ -1,0 +1,51 @@
+#include "http/responses.h"
+
+namespace orvia::gateway::http {
+
+void send_json(httplib::Response& res, int status, const Json& body) {
+  res.status = status;
+  res.set_content(body.dump(), "application/json");
+}
+
+void send_error(httplib::Response& res, int status, std::string_view message) {
+  send_json(res, status, Json{{"error", message}});
+}
+
+std::optional<Json> json_body(const httplib::Request& req, httplib::Response& res,
+                              bool require_object) {
+  auto body = Json::parse(req.body, nullptr, false);
+  if (body.is_discarded()) {
+    send_error(res, 400, "request body is not valid JSON");
+    return std::nullopt;
+  }
+  if (require_object && !body.is_object()) {
+    send_error(res, 400, "request body must be a JSON object");
+    return std::nullopt;
+  }
+  return body;
+}
+
+std::string_view status_error_text(int status) {
+  switch (status) {
+    case 400:
+      return "bad request";
+    case 401:
+      return "unauthorized";
+    case 403:
+      return "forbidden";
+    case 404:
+      return "not found";
+    case 405:
+      return "method not allowed";
+    case 413:
+      return "request body too large";
+    case 414:
+      return "request URI too long";
+    case 503:
+      return "service unavailable";
+    default:
+      return status >= 500 ? "internal error" : "request failed";
+  }
+}
+
+}  // namespace orvia::gateway::http

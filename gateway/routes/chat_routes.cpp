@@ -1,0 +1,34 @@
+#include "routes/routes.h"
+
+namespace orvia::gateway::routes {
+
+namespace {
+
+using http::Json;
+
+void authoring_capabilities(http::Call& call) {
+  // A flag turns true when this gateway serves the routes behind it.
+  http::send_json(call.res, 200,
+                  Json{{"schemaVersion", 1},
+                       {"agentToolScopeV1", false},
+                       {"agentPlansV1", false},
+                       {"agentRevisionsV1", false},
+                       {"draftRunV1", false},
+                       {"draftRunRestoreV1", false},
+                       {"flowAuthoringV1", false},
+                       {"flowManualRunsV1", false},
+                       {"flowSchedulesV1", false},
+                       {"flowActionsV1", false},
+                       {"flowBranchesV1", false},
+                       {"flowReviewV1", false},
+                       {"flowConversationV1", false}});
+}
+
+}  // namespace
+
+void add_chat_routes(http::Router& router) {
+  router.add("GET", "/chat/authoring-capabilities", http::Access::signed_in,
+             authoring_capabilities);
+}
+
+}  // namespace orvia::gateway::routes

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "http/responses.h"
+#include "http/router.h"
+
+namespace orvia::gateway::routes {
+
+void add_auth_routes(http::Router& router);
+void add_profile_routes(http::Router& router);
+void add_people_routes(http::Router& router);
+void add_connection_routes(http::Router& router);
+void add_announcement_routes(http::Router& router);
+void add_tool_routes(http::Router& router);
+void add_app_routes(http::Router& router);
+void add_app_data_routes(http::Router& router);
+void add_llm_routes(http::Router& router);
+void add_chat_routes(http::Router& router);
+void add_telemetry_routes(http::Router& router);
+void add_test_control_routes(http::Router& router);
+
+}  // namespace orvia::gateway::routes

@@ -1,0 +1,189 @@
+#include "store/seed.h"
+
+#include <array>
+#include <string_view>
+
+namespace orvia::gateway::store {
+
+namespace {
+
+struct SeedPerson {
+  std::string_view oid, display_name, given_name, email, department, job_title, color;
+  bool active, admin;
+};
+
+constexpr std::string_view kOrg = "Brinwell";
+
+constexpr std::array<SeedPerson, 6> kPeople = {{
+    {"3f0c2a8e-5b1d-4c7a-9e21-6d4b8a0f1c01", "Ada Lindqvist", "Ada",
+     "ada.lindqvist@brinwell.example", "Engineering", "Platform Engineer", "#3b82f6", true, true},
+    {"3f0c2a8e-5b1d-4c7a-9e21-6d4b8a0f1c02", "Ben Okafor", "Ben", "ben.okafor@brinwell.example",
+     "Engineering", "Software Engineer", "#10b981", true, false},
+    {"3f0c2a8e-5b1d-4c7a-9e21-6d4b8a0f1c03", "Chiara Rossi", "Chiara",
+     "chiara.rossi@brinwell.example", "Finance", "Financial Analyst", "#f59e0b", true, false},
+    {"3f0c2a8e-5b1d-4c7a-9e21-6d4b8a0f1c04", "Dev Patel", "Dev", "dev.patel@brinwell.example",
+     "Sales", "Account Executive", "#ef4444", true, false},
+    {"3f0c2a8e-5b1d-4c7a-9e21-6d4b8a0f1c05", "Elena Petrova", "Elena",
+     "elena.petrova@brinwell.example", "People", "People Partner", "#8b5cf6", true, false},
+    {"3f0c2a8e-5b1d-4c7a-9e21-6d4b8a0f1c06", "Frank Moreau", "Frank",
+     "frank.moreau@brinwell.example", "Sales", "Sales Director", "#64748b", false, false},
+}};
+
+struct SeedConnection {
+  std::string_view name, label, status, status_text, description, section;
+  bool can_disconnect;
+};
+
+constexpr std::array<SeedConnection, 6> kConnections = {{
+    {"slack", "Slack", "ok", "Connected", "Read and post messages in your channels.", "user", true},
+    {"gitlab", "GitLab", "not_connected", "Not connected",
+     "Use a personal access token to reach your projects.", "user", true},
+    {"jira", "Jira", "needs_reconnect", "Sign-in expired", "Search and update your issues.", "user",
+     true},
+    {"confluence", "Confluence", "ok", "Connected", "Read the company wiki.", "always-on", false},
+    {"datadog", "Datadog", "degraded", "Slow responses", "Query dashboards and monitors.",
+     "always-on", false},
+    {"zoom-cx", "Zoom CC + QM", "unconfigured", "Not enabled",
+     "Contact-centre recordings and quality scores.", "role-gated", false},
+}};
+
+struct SeedAnnouncement {
+  std::string_view id, title, body, category, link, status, created, published;
+  bool pinned;
+};
+
+constexpr std::array<SeedAnnouncement, 4> kAnnouncements = {{
+    {"6a1e9c4d-0b7f-4e2a-8c35-91d2f0a7b101", "Welcome to Orvia Studio",
+     "Chat, agents and apps now live in one place.", "product", "https://brinwell.example/studio",
+     "published", "2026-01-05T09:00:00.000Z", "2026-01-05T09:00:00.000Z", true},
+    {"6a1e9c4d-0b7f-4e2a-8c35-91d2f0a7b102", "Jira connector refreshed",
+     "Reconnect Jira once to pick up the new permissions.", "connectors", "", "published",
+     "2026-01-12T14:30:00.000Z", "2026-01-12T14:30:00.000Z", false},
+    {"6a1e9c4d-0b7f-4e2a-8c35-91d2f0a7b103", "Agent schedules", "Agents can now run on a schedule.",
+     "product", "", "published", "2026-01-20T08:00:00.000Z", "2026-01-20T08:00:00.000Z", false},
+    {"6a1e9c4d-0b7f-4e2a-8c35-91d2f0a7b104", "Quarterly review draft", "Not yet published.",
+     "company", "", "draft", "2026-01-22T10:00:00.000Z", "", false},
+}};
+
+void insert_people(Database& db) {
+  for (const auto& p : kPeople) {
+    db.prepare(
+          "INSERT INTO people (oid, display_name, given_name, email, department, job_title, org, "
+          "active, studio_admin, photo_color) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+        .bind(1, p.oid)
+        .bind(2, p.display_name)
+        .bind(3, p.given_name)
+        .bind(4, p.email)
+        .bind(5, p.department)
+        .bind(6, p.job_title)
+        .bind(7, kOrg)
+        .bind(8, p.active)
+        .bind(9, p.admin)
+        .bind(10, p.color)
+        .run();
+    seed_connections(db, std::string(p.oid));
+  }
+  // Ranked people get a rank; the last one is suppressed, as for a small cohort.
+  std::int64_t rank = 1;
+  for (const auto& p : kPeople) {
+    const bool suppressed = !p.active;
+    auto insert = db.prepare(
+        "INSERT INTO engagement (oid, ranking_suppressed, rank, percentile, current_streak_days, "
+        "longest_streak_days, active_days_this_month, distinct_connectors, trophy_month, "
+        "trophy_name) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    insert.bind(1, p.oid).bind(2, suppressed);
+    if (suppressed) {
+      insert.bind(3, std::nullopt).bind(4, std::nullopt);
+    } else {
+      insert.bind(3, rank).bind(4, 100 - (rank - 1) * 20);
+    }
+    insert.bind(5, 6 - rank)
+        .bind(6, 12 - rank)
+        .bind(7, 10 - rank)
+        .bind(8, static_cast<std::int64_t>(rank % 4 + 1));
+    if (rank == 1) {
+      insert.bind(9, "2026-01").bind(10, "Streak of the month");
+    } else {
+      insert.bind(9, std::nullopt).bind(10, std::nullopt);
+    }
+    insert.run();
+    ++rank;
+  }
+}
+
+void insert_announcements(Database& db) {
+  for (const auto& a : kAnnouncements) {
+    auto insert = db.prepare(
+        "INSERT INTO announcements (announcement_id, title, body, category, source, link_url, "
+        "pinned, status, created_by_oid, created_at, updated_at, published_at, expires_at) "
+        "VALUES (?, ?, ?, ?, 'studio', ?, ?, ?, ?, ?, ?, ?, NULL)");
+    insert.bind(1, a.id).bind(2, a.title).bind(3, a.body).bind(4, a.category);
+    if (a.link.empty()) {
+      insert.bind(5, std::nullopt);
+    } else {
+      insert.bind(5, a.link);
+    }
+    insert.bind(6, a.pinned)
+        .bind(7, a.status)
+        .bind(8, kPeople[0].oid)
+        .bind(9, a.created)
+        .bind(10, a.created);
+    if (a.published.empty()) {
+      insert.bind(11, std::nullopt);
+    } else {
+      insert.bind(11, a.published);
+    }
+    insert.run();
+  }
+}
+
+void seed(Database& db) {
+  insert_people(db);
+  insert_announcements(db);
+}
+
+}  // namespace
+
+void seed_connections(Database& db, const std::string& oid) {
+  int position = 0;
+  for (const auto& c : kConnections) {
+    db.prepare(
+          "INSERT OR REPLACE INTO connections (oid, name, label, status, status_text, "
+          "description, section, can_disconnect, position) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)")
+        .bind(1, oid)
+        .bind(2, c.name)
+        .bind(3, c.label)
+        .bind(4, c.status)
+        .bind(5, c.status_text)
+        .bind(6, c.description)
+        .bind(7, c.section)
+        .bind(8, c.can_disconnect)
+        .bind(9, position++)
+        .run();
+  }
+}
+
+void seed_if_empty(Database& db) {
+  auto guard = db.lock();
+  const bool empty = [&] {
+    auto count = db.prepare("SELECT COUNT(*) FROM people");
+    count.step();
+    return count.integer(0) == 0;
+  }();
+  if (empty) in_transaction(db, [&] { seed(db); });
+}
+
+void reset_and_seed(Database& db) {
+  auto guard = db.lock();
+  in_transaction(db, [&] {
+    for (std::string_view table :
+         {"login_codes", "engagement", "connections", "notes", "counters", "app_actions",
+          "app_data", "telemetry_tokens", "telemetry_enrollments", "telemetry_sessions",
+          "announcements", "people"}) {
+      db.exec("DELETE FROM " + std::string(table));
+    }
+    seed(db);
+  });
+}
+
+}  // namespace orvia::gateway::store
