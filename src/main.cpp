@@ -1,0 +1,5 @@
+#include <span>
+
+#include "lib/run.hpp"
+
+int main(int argc, char** argv) { return orvia::run(std::span<char* const>(argv, argc + 1)); }
