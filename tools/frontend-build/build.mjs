@@ -9,7 +9,7 @@ import { renderRootDocument, renderRuntimeConfig } from "./document.mjs";
 import { buildDesignLibrary } from "./design-library.mjs";
 import { generateImportMap } from "./import-map.mjs";
 import { buildEntries, resolveSource } from "./module-build.mjs";
-import { buildModules } from "./modules.mjs";
+import { buildModules, missingTargets } from "./modules.mjs";
 import { hostedApps, loadSettings } from "./settings.mjs";
 import { buildVendor } from "./vendor.mjs";
 
@@ -39,6 +39,11 @@ await buildEntries({
 
 const modules = await buildModules(repoRoot, importMap, desktopDir);
 
+const missing = missingTargets(importMap, desktopDir, modules.skipped);
+if (missing.length > 0) {
+  throw new Error(`import map targets not built: ${missing.map(([specifier, target]) => `${specifier} → ${target}`).join(", ")}`);
+}
+
 cpSync(path.join(rootConfigDir, "public"), desktopDir, { recursive: true });
 writeFileSync(path.join(desktopDir, "config.js"), renderRuntimeConfig(settings.gateway.development));
 writeFileSync(
@@ -53,5 +58,5 @@ await buildDesignLibrary(repoRoot, cdnDir, settings.designLibrary.version);
 
 console.log(
   `front end built for profile "${profile}" in ${Date.now() - started} ms: modules ${modules.built.join(", ")}` +
-    (modules.skipped.length ? `; not present yet: ${modules.skipped.join(", ")}` : ""),
+    (modules.skipped.length ? `; not present yet: ${modules.skipped.map((pkg) => pkg.dir).join(", ")}` : ""),
 );

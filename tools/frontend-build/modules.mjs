@@ -53,7 +53,7 @@ export function planModuleBuilds(repoRoot, importMap) {
     }
     const missing = (pkg.needs ?? []).filter((dir) => !packageHasEntry(path.join(repoRoot, dir)));
     if (Object.keys(input).length === 0 || missing.length > 0) {
-      skipped.push(pkg.dir);
+      skipped.push({ dir: pkg.dir, specifiers: Object.keys(pkg.entries) });
       continue;
     }
     plans.push({ packageDir, outDir, input });
@@ -67,6 +67,14 @@ export async function buildModules(repoRoot, importMap, distDir) {
     await buildEntries({ packageDir: plan.packageDir, outDir: path.join(distDir, plan.outDir), input: plan.input });
   }
   return { built: plans.map((plan) => plan.outDir), skipped };
+}
+
+// Every same-origin import map target must exist after the build, except those of packages not written yet.
+export function missingTargets(importMap, distDir, skipped) {
+  const allowed = new Set(skipped.flatMap((pkg) => pkg.specifiers));
+  return firstPartyTargets(importMap).filter(
+    ([specifier, target]) => !allowed.has(specifier) && !existsSync(path.join(distDir, target)),
+  );
 }
 
 function readJson(file) {

@@ -1,0 +1,75 @@
+import { readFileSync } from "node:fs";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
+import { describe, expect, it } from "vitest";
+import { renderRootDocument, renderRuntimeConfig } from "./document.mjs";
+import { generateImportMap } from "./import-map.mjs";
+
+const repoRoot = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..", "..");
+const rootConfigDir = path.join(repoRoot, "root-config");
+const template = JSON.parse(readFileSync(path.join(rootConfigDir, "src", "importMap.json"), "utf8"));
+const settings = {
+  gateway: { development: "http://127.0.0.1:47800" },
+  cdn: { origin: "https://cdn.test/" },
+  designLibrary: { version: "1.23.0" },
+  hostedApps: [{ slug: "expenses", version: "2.1.0" }],
+};
+
+function render(importMap = generateImportMap(template, settings)) {
+  const html = renderRootDocument(rootConfigDir, { importMap, vpnHelpUrl: 'https://help.test/vpn?a=1&b="2"' });
+  return { html, doc: new DOMParser().parseFromString(html, "text/html") };
+}
+
+describe("root document", () => {
+  it("has the head in the fixed order with the pre-paint script inlined verbatim", () => {
+    const { doc } = render();
+    const head = [...doc.head.children].map((element) =>
+      [element.tagName.toLowerCase(), element.getAttribute("charset") ?? element.getAttribute("rel") ?? element.getAttribute("name") ?? element.getAttribute("type") ?? element.getAttribute("src") ?? ""].join(" ").trim(),
+    );
+    expect(head).toEqual([
+      "meta utf-8",
+      "title",
+      "link icon",
+      "meta robots",
+      "script",
+      "script /config.js",
+      "script importmap",
+      "script module",
+      "link stylesheet",
+    ]);
+    expect(doc.title).toBe("Orvia Studio");
+    expect(doc.head.children[4]?.textContent).toBe(readFileSync(path.join(rootConfigDir, "src", "prepaint.js"), "utf8").trim());
+    expect(doc.querySelector("link[rel=icon]")?.getAttribute("href")).toBe("/favicon.svg");
+    expect(doc.querySelector("meta[name=robots]")?.getAttribute("content")).toBe("noindex, nofollow");
+  });
+
+  it("maps the design library and hosted apps onto the CDN base from the settings", () => {
+    const { doc } = render();
+    const map = JSON.parse(doc.querySelector("script[type=importmap]")?.textContent ?? "");
+    expect(map.scopes).toEqual({});
+    expect(map.imports["@k4471/bw-design-library/react/input"]).toBe("https://cdn.test/bw-design-library/1.23.0/react/Input/index.js");
+    expect(map.imports["@orvia-apps/expenses"]).toBe("https://cdn.test/apps/expenses/2.1.0/main.js");
+    expect(map.imports["@orvia-studio/automations"]).toBe("/mfe/automations/main.js");
+    expect(map.imports["react/jsx-runtime"]).toBe("/vendor/react-jsx-runtime.js");
+  });
+
+  it("cannot be broken out of by a value: script JSON and attributes are escaped", () => {
+    const { doc } = render({ imports: { evil: "/x.js</script><script>alert(1)</script>" }, scopes: {} });
+    expect(doc.querySelectorAll("script")).toHaveLength(4);
+    expect(JSON.parse(doc.querySelector("script[type=importmap]")?.textContent ?? "").imports.evil).toContain("</script>");
+    expect(doc.querySelector("[data-login-vpn-help]")?.getAttribute("href")).toBe('https://help.test/vpn?a=1&b="2"');
+  });
+
+  it("the runtime configuration names the gateway", () => {
+    const scope = {};
+    new Function("window", renderRuntimeConfig("http://127.0.0.1:47800"))(scope);
+    expect(scope).toEqual({ __STUDIO_CONFIG__: { gatewayBaseUrl: "http://127.0.0.1:47800" } });
+  });
+
+  it("rejects an unknown import map placeholder and a malformed hosted app", () => {
+    expect(() => generateImportMap({ imports: { x: "{nope}/a.js" } }, settings)).toThrow("unknown import map placeholder");
+    expect(() => generateImportMap(template, { ...settings, hostedApps: [{ slug: "../x", version: "1" }] })).toThrow(
+      "invalid hosted app entry",
+    );
+  });
+});
