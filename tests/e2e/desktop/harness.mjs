@@ -1,0 +1,192 @@
+// Starts the real orvia-studio window under Xvfb and drives it through WebKitWebDriver's W3C
+// endpoints with plain fetch. Every wait is bounded; the session is always deleted and the app
+// killed by pid, because killing the driver alone leaves the app running.
+import { spawn, execFile } from "node:child_process";
+import { mkdtempSync, readFileSync, readdirSync, readlinkSync, rmSync } from "node:fs";
+import { createServer } from "node:net";
+import { tmpdir } from "node:os";
+import { dirname, join, resolve } from "node:path";
+import { fileURLToPath } from "node:url";
+import { promisify } from "node:util";
+
+const here = dirname(fileURLToPath(import.meta.url));
+export const repoRoot = resolve(here, "../../..");
+export const appBinary = resolve(
+  process.env.ORVIA_STUDIO_BINARY ?? join(repoRoot, "build/shell-release/src/lib/orvia-studio"),
+);
+export const browserName = "orvia-studio";
+const run = promisify(execFile);
+
+export const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
+
+export async function until(what, probe, { timeout = 10_000, every = 100 } = {}) {
+  const deadline = Date.now() + timeout;
+  for (;;) {
+    const value = await probe();
+    if (value) return value;
+    if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}`);
+    await sleep(every);
+  }
+}
+
+export function freePort() {
+  return new Promise((done, fail) => {
+    const server = createServer();
+    server.once("error", fail);
+    server.listen(0, "127.0.0.1", () => {
+      const { port } = server.address();
+      server.close(() => done(port));
+    });
+  });
+}
+
+export function tempDir(prefix) {
+  return mkdtempSync(join(tmpdir(), prefix));
+}
+
+function parentOf(pid) {
+  try {
+    const stat = readFileSync(`/proc/${pid}/stat`, "utf8");
+    return Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]);
+  } catch {
+    return 0;
+  }
+}
+
+function descendsFrom(pid, ancestor) {
+  for (let current = pid, hops = 0; current > 1 && hops < 16; hops += 1) {
+    if (current === ancestor) return true;
+    current = parentOf(current);
+  }
+  return false;
+}
+
+// The app process the driver launched: our binary, below the xvfb-run process tree.
+export function findAppPid(ancestor) {
+  for (const entry of readdirSync("/proc")) {
+    const pid = Number(entry);
+    if (!pid) continue;
+    try {
+      if (readlinkSync(`/proc/${pid}/exe`) !== appBinary) continue;
+    } catch {
+      continue;
+    }
+    if (descendsFrom(pid, ancestor)) return pid;
+  }
+  return 0;
+}
+
+// The X display (and its credentials) that a process draws on.
+export function displayOf(pid) {
+  const environ = readFileSync(`/proc/${pid}/environ`, "utf8").split("\0");
+  const value = (name) => environ.find((line) => line.startsWith(`${name}=`))?.slice(name.length + 1);
+  return { DISPLAY: value("DISPLAY"), XAUTHORITY: value("XAUTHORITY") };
+}
+
+export async function xdotool(display, ...args) {
+  const { stdout } = await run("xdotool", args, { env: { ...process.env, ...display }, timeout: 10_000 });
+  return stdout.trim();
+}
+
+function killTree(pid) {
+  try {
+    process.kill(-pid, "SIGKILL");
+  } catch {
+    try {
+      process.kill(pid, "SIGKILL");
+    } catch {
+      // already gone
+    }
+  }
+}
+
+// One app launch: a driver under xvfb-run, a session, and the app's pid.
+export async function launch({ env = {} } = {}) {
+  const port = await freePort();
+  const home = env.HOME ?? tempDir("orvia-e2e-home-");
+  const xdg = tempDir("orvia-e2e-xdg-");
+  const driver = spawn("xvfb-run", ["-a", "-s", "-screen 0 1400x1000x24", "WebKitWebDriver", `--port=${port}`], {
+    detached: true,
+    stdio: ["ignore", "ignore", "pipe"],
+    env: {
+      ...process.env,
+      HOME: home,
+      XDG_DATA_HOME: join(xdg, "data"),
+      XDG_CACHE_HOME: join(xdg, "cache"),
+      XDG_CONFIG_HOME: join(xdg, "config"),
+      ...env,
+    },
+  });
+  let driverLog = "";
+  driver.stderr.on("data", (chunk) => (driverLog += chunk));
+  const base = `http://127.0.0.1:${port}`;
+
+  const request = async (method, path, body) => {
+    const response = await fetch(base + path, {
+      method,
+      headers: body ? { "Content-Type": "application/json" } : undefined,
+      body: body ? JSON.stringify(body) : undefined,
+      signal: AbortSignal.timeout(30_000),
+    });
+    const answer = await response.json();
+    if (!response.ok) {
+      throw new Error(`${method} ${path}: ${response.status} ${JSON.stringify(answer.value)}`);
+    }
+    return answer.value;
+  };
+
+  const app = { home, driverPid: driver.pid, pid: 0, sessionId: null };
+  const stop = async () => {
+    if (app.sessionId) {
+      await request("DELETE", `/session/${app.sessionId}`).catch(() => {});
+      app.sessionId = null;
+    }
+    if (app.pid) killTree(app.pid);
+    killTree(driver.pid);
+    rmSync(xdg, { recursive: true, force: true });
+  };
+
+  try {
+    await until("the driver", () => fetch(`${base}/status`).then((r) => r.ok, () => false), { timeout: 15_000 });
+    const session = await request("POST", "/session", {
+      capabilities: {
+        alwaysMatch: {
+          browserName,
+          "webkitgtk:browserOptions": { binary: appBinary, args: ["--automation"] },
+        },
+      },
+    });
+    app.sessionId = session.sessionId;
+    app.pid = await until("the app process", () => findAppPid(driver.pid), { timeout: 5_000 });
+  } catch (error) {
+    await stop();
+    throw new Error(`${error.message}\n${driverLog}`);
+  }
+
+  const path = (suffix) => `/session/${app.sessionId}${suffix}`;
+  return Object.assign(app, {
+    stop,
+    driverLog: () => driverLog,
+    request,
+    // Runs `body` as an async function in the page and returns its value.
+    script: (body, args = []) => request("POST", path("/execute/sync"), { script: body, args }),
+    // Calls the bridge; resolves {ok, value} or {ok: false, error} without throwing.
+    invoke: (name, args = {}) =>
+      request("POST", path("/execute/sync"), {
+        script: `return window.__DESKTOP_BRIDGE__.invoke(arguments[0], arguments[1]).then(
+          (value) => ({ ok: true, value }), (error) => ({ ok: false, error }));`,
+        args: [name, args],
+      }),
+    url: () => request("GET", path("/url")),
+    navigate: (url) => request("POST", path("/url"), { url }),
+    screenshot: async () => Buffer.from(await request("GET", path("/screenshot")), "base64"),
+    waitForDocument: () =>
+      until("the document", async () => {
+        const state = await request("POST", path("/execute/sync"), {
+          script: "return document.readyState",
+          args: [],
+        });
+        return state === "complete";
+      }),
+  });
+}
