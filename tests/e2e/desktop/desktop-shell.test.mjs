@@ -95,6 +95,8 @@ describe("desktop shell", () => {
     assert.deepEqual([...png.subarray(1, 4)].map((c) => String.fromCharCode(c)).join(""), "PNG");
     const folder = join(repoRoot, "test-results", "desktop");
     mkdirSync(folder, { recursive: true });
+    writeFileSync(join(folder, "main-window.png"), png);
+  });
 
   test("telemetry_detect follows the coding agent's directory in HOME", async () => {
     assert.deepEqual(await app.invoke("telemetry_detect"), { ok: true, value: false });
@@ -276,8 +278,5 @@ describe("desktop shell", () => {
     await xdotool(display, "key", "--clearmodifiers", "ctrl+period");
     await sleep(300);
     assert.equal(await app.script("return window.__menuEvents.length"), 1);
-  });
-
-    writeFileSync(join(folder, "main-window.png"), png);
   });
 });
