@@ -1,4 +1,78 @@
 import "./styles/shell.css";
+import { takeSessionExpiredFlag } from "@orvia-studio/app-sign-in";
+import {
+  completeLoginReturn,
+  createAuthClient,
+  createGatewayClient,
+  getRuntimeConfig,
+  isDesktopRuntime,
+  selectGatewayFetch,
+  selectTokenStorage,
+} from "@orvia-studio/sdk";
+import { detectPlatform, markPlatform } from "./chrome/platform";
+import { setupShellChrome } from "./chrome/setupChrome";
+import { bindSignOut } from "./chrome/signOut";
 import { runSplash } from "./chrome/splash";
+import { markWindowActivity } from "./chrome/windowActivity";
+import { enableWindowDrag, openExternalUrl, syncWindowTheme } from "./desktop";
+import { createAuthoringCapabilitiesClient, gateAutomationsLink } from "./identity/authoringCapabilities";
+import { loadIdentity } from "./identity/loadIdentity";
+import { runSignInGate } from "./signin/gate";
+import { startRouting } from "./routing/startRouting";
 
-runSplash(document, window.sessionStorage);
+function pageStorage(name: "localStorage" | "sessionStorage"): Storage | undefined {
+  try {
+    return window[name];
+  } catch {
+    return undefined;
+  }
+}
+
+async function main(): Promise<void> {
+  const desktop = isDesktopRuntime();
+  markPlatform(document.body, detectPlatform(navigator.userAgent), desktop);
+  markWindowActivity(document);
+  if (desktop) enableWindowDrag(document);
+  const session = pageStorage("sessionStorage");
+  if (session) runSplash(document, session);
+  setupShellChrome(document, desktop ? { onThemeChange: syncWindowTheme } : {});
+
+  const { gatewayBaseUrl } = getRuntimeConfig();
+  const fetchImpl = selectGatewayFetch();
+  const auth = createAuthClient({ gatewayBaseUrl, storage: selectTokenStorage(), fetchImpl });
+
+  const reload = () => window.location.reload();
+  const returning = await completeLoginReturn({
+    exchangeCode: auth.exchangeCode,
+    url: new URL(window.location.href),
+    replaceUrl: (url) => window.history.replaceState(null, "", url.href),
+    reload,
+  });
+  if (returning) return;
+
+  const signedIn = runSignInGate(document, {
+    isAuthenticated: auth.isAuthenticated,
+    beginLogin: async () => {
+      await auth.beginLogin(window.location.origin + window.location.pathname);
+      if (desktop) reload();
+    },
+    openExternal: desktop ? openExternalUrl : undefined,
+    sessionExpired: session ? takeSessionExpiredFlag(session) : false,
+  });
+  if (!signedIn) return;
+
+  const storage = pageStorage("localStorage");
+  void gateAutomationsLink(
+    document,
+    createAuthoringCapabilitiesClient({ gatewayBaseUrl, getToken: auth.getToken, fetchImpl }),
+  );
+  bindSignOut(document, () => {
+    auth.logout();
+    reload();
+  });
+  const gateway = createGatewayClient({ gatewayBaseUrl, auth, appId: "shell", fetchImpl });
+  void loadIdentity(document, { getProfile: gateway.getProfile, storage });
+  await startRouting({ doc: document, storage, hostedAppSlugs: __ORVIA_HOSTED_APPS__ });
+}
+
+void main();

@@ -1,0 +1,137 @@
+// Starts orvia-gateway on free loopback ports serving a copy of the browser build, and Debian's Chromium
+// with a fresh profile. Everything started here is stopped by the returned close functions.
+import { spawn } from "node:child_process";
+import { cpSync, existsSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { createServer } from "node:net";
+import { tmpdir } from "node:os";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
+import { chromium } from "playwright-core";
+
+export const repoRoot = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..", "..", "..");
+const CHROMIUM = "/usr/bin/chromium";
+const START_TIMEOUT_MS = 15000;
+
+function freePort() {
+  return new Promise((resolve, reject) => {
+    const server = createServer();
+    server.once("error", reject);
+    server.listen(0, "127.0.0.1", () => {
+      const { port } = server.address();
+      server.close(() => resolve(port));
+    });
+  });
+}
+
+async function waitForHttp(url, child) {
+  const deadline = Date.now() + START_TIMEOUT_MS;
+  while (Date.now() < deadline) {
+    if (child.exitCode !== null) throw new Error(`orvia-gateway exited with ${child.exitCode}`);
+    try {
+      await fetch(url, { signal: AbortSignal.timeout(1000) });
+      return;
+    } catch {
+      await new Promise((resolve) => setTimeout(resolve, 100));
+    }
+  }
+  throw new Error(`orvia-gateway did not answer ${url} within ${START_TIMEOUT_MS} ms`);
+}
+
+export async function startGateway() {
+  const buildDir = path.resolve(repoRoot, process.env.ORVIA_BUILD_DIR ?? "build/release");
+  const binary = path.join(buildDir, "gateway", "orvia-gateway");
+  const distBrowser = path.join(repoRoot, "dist-browser");
+  if (!existsSync(binary)) throw new Error(`${binary} is missing: build orvia-gateway (ORVIA_BUILD_DIR picks the build)`);
+  if (!existsSync(path.join(distBrowser, "index.html"))) throw new Error("dist-browser is missing: run npm run build");
+
+  const workDir = mkdtempSync(path.join(tmpdir(), "orvia-e2e-"));
+  const [apiPort, browserPort, cdnPort] = [await freePort(), await freePort(), await freePort()];
+  const api = `http://127.0.0.1:${apiPort}`;
+  // The build's runtime configuration names the default ports; this copy points at the ports chosen here.
+  const browserDir = path.join(workDir, "browser");
+  cpSync(distBrowser, browserDir, { recursive: true });
+  writeFileSync(path.join(browserDir, "config.js"), `window.__STUDIO_CONFIG__ = ${JSON.stringify({ gatewayBaseUrl: api })};\n`);
+
+  const child = spawn(
+    binary,
+    [
+      "--test-control",
+      "--db", path.join(workDir, "gateway.db"),
+      "--port", String(apiPort),
+      "--browser-port", String(browserPort),
+      "--cdn-port", String(cdnPort),
+      "--browser-dir", browserDir,
+      "--cdn-dir", path.join(repoRoot, "dist-cdn"),
+    ],
+    { stdio: ["ignore", "ignore", "pipe"] },
+  );
+  let stderr = "";
+  child.stderr.on("data", (chunk) => (stderr += chunk));
+  try {
+    await waitForHttp(`${api}/auth/login`, child);
+  } catch (error) {
+    child.kill("SIGKILL");
+    throw new Error(`${error.message}\n${stderr}`);
+  }
+
+  return {
+    api,
+    site: `http://127.0.0.1:${browserPort}`,
+    async seedPerson(person) {
+      const response = await fetch(`${api}/__test/seed`, {
+        method: "POST",
+        headers: { "Content-Type": "application/json" },
+        body: JSON.stringify({ people: [person] }),
+      });
+      if (!response.ok) throw new Error(`seed: ${response.status}`);
+      return (await response.json()).people[0];
+    },
+    async tokenFor(oid) {
+      const response = await fetch(`${api}/__test/token`, {
+        method: "POST",
+        headers: { "Content-Type": "application/json" },
+        body: JSON.stringify({ oid }),
+      });
+      if (!response.ok) throw new Error(`token for ${oid}: ${response.status}`);
+      return (await response.json()).token;
+    },
+    async close() {
+      if (child.exitCode === null) {
+        const exited = new Promise((resolve) => child.once("exit", resolve));
+        child.kill("SIGTERM");
+        const timer = setTimeout(() => child.kill("SIGKILL"), 3000);
+        await exited;
+        clearTimeout(timer);
+      }
+      rmSync(workDir, { recursive: true, force: true });
+    },
+  };
+}
+
+export async function launchBrowser() {
+  const profileDir = mkdtempSync(path.join(tmpdir(), "orvia-chromium-"));
+  const context = await chromium.launchPersistentContext(profileDir, {
+    executablePath: CHROMIUM,
+    headless: true,
+    timeout: START_TIMEOUT_MS,
+    args: [
+      "--headless",
+      "--no-sandbox",
+      "--disable-gpu",
+      "--disable-quic",
+      "--no-first-run",
+      "--disable-background-networking",
+      "--disable-component-update",
+      "--disable-sync",
+    ],
+  });
+  context.setDefaultTimeout(10000);
+  return {
+    context,
+    async close() {
+      await context.close();
+      rmSync(profileDir, { recursive: true, force: true });
+    },
+  };
+}
+

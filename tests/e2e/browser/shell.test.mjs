@@ -1,0 +1,136 @@
+import assert from "node:assert/strict";
+import { after, before, describe, it } from "node:test";
+import { launchBrowser, startGateway } from "./harness.mjs";
+
+let gateway;
+let browser;
+
+before(async () => {
+  gateway = await startGateway();
+  browser = await launchBrowser();
+});
+
+after(async () => {
+  await browser?.close();
+  await gateway?.close();
+});
+
+async function freshPage() {
+  await browser.context.clearCookies();
+  const page = await browser.context.newPage();
+  const scripts = [];
+  page.on("request", (request) => {
+    if (request.resourceType() === "script") scripts.push(new URL(request.url()).pathname);
+  });
+  return { page, scripts };
+}
+
+async function signInWithCookie(page, oid) {
+  const token = await gateway.tokenFor(oid);
+  await browser.context.addCookies([{ name: "orvia_studio_token", value: token, url: gateway.site }]);
+  return page;
+}
+
+const mounted = (page) => page.locator("#studio-root .bw-placeholder");
+
+describe("browser build against orvia-gateway", () => {
+  it("signed out: shows the sign-in surface with its texts and loads no module", async () => {
+    const { page, scripts } = await freshPage();
+    await page.goto(gateway.site + "/skills");
+    const surface = page.locator("[data-login-surface]");
+    await surface.waitFor({ state: "visible" });
+    assert.equal(await page.locator("body").evaluate((body) => body.classList.contains("is-signed-out")), true);
+    assert.equal(await surface.getAttribute("aria-label"), "Sign in to Orvia Studio");
+    assert.equal(await surface.locator("h1").innerText(), "Sign in to Orvia Studio");
+    assert.equal(await page.locator("[data-login-sso-label]").innerText(), "Continue with Microsoft");
+    assert.match(await surface.innerText(), /Use your Brinwell account to access chat, agents, and apps\./);
+    assert.match(await surface.innerText(), /You'll be redirected to Brinwell single sign-on\./);
+    assert.match(await surface.innerText(), /Sign-in requires the Brinwell VPN\./);
+    assert.equal(await page.locator("[data-login-vpn-help]").innerText(), "Connection help");
+    assert.equal(await page.locator("[data-login-expired]").isVisible(), false);
+    assert.equal(await page.locator(".bw-sidebar").isVisible(), false);
+    assert.equal(await page.locator("#shell-title").isVisible(), false);
+    assert.equal(await page.locator("#studio-root").innerHTML(), "");
+    assert.deepEqual(
+      scripts.filter((script) => !["/config.js", "/shell.js"].includes(script) && !script.startsWith("/assets/")),
+      [],
+    );
+    await page.close();
+  });
+
+  it("signs in through the gateway's sign-in page, drops the code from the address and shows the admin's identity", async () => {
+    const admin = { displayName: "Grace Brewster Hopper", org: "Research", admin: true };
+    await gateway.seedPerson(admin);
+    const { page } = await freshPage();
+    await page.goto(gateway.site + "/skills?tab=mine");
+    await page.locator("[data-login-sso]").click();
+    await page.waitForURL((url) => url.pathname === "/auth/login");
+    await page.getByRole("button", { name: admin.displayName }).click();
+
+    await mounted(page).waitFor();
+    const address = new URL(page.url());
+    assert.equal(address.pathname, "/skills");
+    assert.equal(address.searchParams.has("code"), false);
+    assert.equal(await mounted(page).innerText(), "Skills is not available yet.");
+    assert.equal(await page.locator("[data-login-surface]").isVisible(), false);
+    await page.locator(".bw-account__name", { hasText: admin.displayName }).waitFor();
+    // The gateway's photo is fetched once and kept inline, in the avatar and in the profile cache.
+    await page.locator(".bw-account__avatar img.bw-account__photo[src^='data:image/']").waitFor();
+    const cached = JSON.parse(await page.evaluate(() => localStorage.getItem("orvia.profile")));
+    assert.equal(cached.displayName, admin.displayName);
+    assert.match(cached.photoUrl, /^data:image\//);
+    assert.equal(await page.locator(".bw-account__org").innerText(), "Research");
+    assert.equal(await page.locator(".bw-nav__link--admin").isVisible(), true);
+    assert.equal(await page.locator("#shell-title").innerText(), "Skills");
+    assert.equal(await page.locator('.bw-nav__link[aria-current="page"]').getAttribute("href"), "/skills");
+
+    await page.locator("[data-shell-account-trigger]").click();
+    await page.locator("[data-shell-signout]").click();
+    await page.locator("[data-login-surface]").waitFor({ state: "visible" });
+    await page.close();
+  });
+
+  it("keeps the Admin link hidden for a member", async () => {
+    const oid = await gateway.seedPerson({ displayName: "Linus Member", admin: false });
+    const { page } = await freshPage();
+    await signInWithCookie(page, oid);
+    await page.goto(gateway.site + "/home");
+    await page.locator(".bw-account__name", { hasText: "Linus Member" }).waitFor();
+    assert.equal(await page.locator(".bw-nav__link--admin").isVisible(), false);
+    assert.equal(await mounted(page).innerText(), "Home is not available yet.");
+    await page.close();
+  });
+
+  it("rewrites /inbox/ to /agents/inbox keeping query and fragment, and mounts the agents module", async () => {
+    const oid = await gateway.seedPerson({ displayName: "Route Tester" });
+    const { page } = await freshPage();
+    await signInWithCookie(page, oid);
+    await page.goto(gateway.site + "/inbox/?run=7&view=all#item-3");
+    await mounted(page).waitFor();
+    const address = new URL(page.url());
+    assert.equal(address.pathname + address.search + address.hash, "/agents/inbox?run=7&view=all#item-3");
+    assert.equal(await mounted(page).innerText(), "Agents is not available yet.");
+    assert.equal(await page.locator("#shell-title").innerText(), "Agents");
+    await page.close();
+  });
+
+  it("keeps the chosen theme across loads, applied before the root module runs", async () => {
+    const oid = await gateway.seedPerson({ displayName: "Theme Tester" });
+    const { page } = await freshPage();
+    await signInWithCookie(page, oid);
+    await page.emulateMedia({ colorScheme: "light" });
+    await page.goto(gateway.site + "/home");
+    await mounted(page).waitFor();
+    await page.locator("[data-shell-account-trigger]").click();
+    await page.locator('[data-theme-option="dark"]').click();
+    assert.equal(await page.locator("html").getAttribute("data-theme"), "dark");
+    assert.equal(await page.locator('[data-theme-option="dark"]').getAttribute("aria-pressed"), "true");
+
+    // Without the root module only the inline head script can have applied the stored theme.
+    await page.route("**/shell.js", (route) => route.abort());
+    await page.reload();
+    assert.equal(await page.locator("html").getAttribute("data-theme"), "dark");
+    assert.equal(await page.locator("html").evaluate((html) => html.style.colorScheme), "dark");
+    await page.close();
+  });
+});
