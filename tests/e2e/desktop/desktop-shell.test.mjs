@@ -129,6 +129,18 @@ describe("desktop shell", () => {
     assert.ok(signIn, opened().join("\n"));
   });
 
+  test("two sign-ins at once each settle on their own", async () => {
+    const answers = await app.script(`
+      const login = () => window.__DESKTOP_BRIDGE__.invoke("begin_desktop_login", { gatewayBaseUrl: arguments[0] })
+        .then((value) => ({ ok: true, value }), (error) => ({ ok: false, error }));
+      return Promise.all([login(), login()]);`, [developmentGateway]);
+    assert.deepEqual(answers, [{ ok: true, value: "abc/def" }, { ok: true, value: "abc/def" }]);
+    const callbacks = opened()
+      .filter((url) => url.startsWith(`${developmentGateway}/auth/login?`))
+      .map((url) => new URL(url).searchParams.get("redirect_uri"));
+    assert.equal(new Set(callbacks).size, callbacks.length, "each sign-in has its own listener and nonce");
+  });
+
   test("begin_desktop_login refuses a gateway outside the allow-list before any browser runs", async () => {
     const before = opened().length;
     const answer = await app.invoke("begin_desktop_login", { gatewayBaseUrl: "https://evil.example" });
@@ -214,6 +226,17 @@ describe("desktop shell", () => {
       [developmentGateway]);
     assert.deepEqual(result, { cancelled: true, last: { error: "the request was cancelled" } });
     await until("the server to see the connection close", () => events.closedAt.length > closedBefore, { timeout: 5_000 });
+  });
+
+  test("the page reads the version and sets the window theme", async () => {
+    assert.deepEqual(await app.invoke("app|version"), { ok: true, value: "0.2.64" });
+    const dark = () => app.script(`return matchMedia("(prefers-color-scheme: dark)").matches`);
+    assert.deepEqual(await app.invoke("window|set_theme", { theme: "dark" }), { ok: true, value: null });
+    await until("the dark scheme", async () => (await dark()) === true, { timeout: 3_000 });
+    assert.deepEqual(await app.invoke("window|set_theme", { theme: "light" }), { ok: true, value: null });
+    await until("the light scheme", async () => (await dark()) === false, { timeout: 3_000 });
+    assert.equal((await app.invoke("window|set_theme", { theme: "blue" })).ok, false);
+    assert.deepEqual(await app.invoke("window|set_theme", { theme: null }), { ok: true, value: null });
   });
 
   test("the opener only opens https URLs", async () => {
