@@ -86,11 +86,11 @@ export async function startGateway() {
       if (!response.ok) throw new Error(`seed: ${response.status}`);
       return (await response.json()).people[0];
     },
-    async tokenFor(oid) {
+    async tokenFor(oid, ttlSeconds) {
       const response = await fetch(`${api}/__test/token`, {
         method: "POST",
         headers: { "Content-Type": "application/json" },
-        body: JSON.stringify({ oid }),
+        body: JSON.stringify(ttlSeconds === undefined ? { oid } : { oid, ttlSeconds }),
       });
       if (!response.ok) throw new Error(`token for ${oid}: ${response.status}`);
       return (await response.json()).token;

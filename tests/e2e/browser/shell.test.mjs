@@ -25,8 +25,8 @@ async function freshPage() {
   return { page, scripts };
 }
 
-async function signInWithCookie(page, oid) {
-  const token = await gateway.tokenFor(oid);
+async function signInWithCookie(page, oid, ttlSeconds) {
+  const token = await gateway.tokenFor(oid, ttlSeconds);
   await browser.context.addCookies([{ name: "orvia_studio_token", value: token, url: gateway.site }]);
   return page;
 }
@@ -98,6 +98,27 @@ describe("browser build against orvia-gateway", () => {
     await page.locator(".bw-account__name", { hasText: "Linus Member" }).waitFor();
     assert.equal(await page.locator(".bw-nav__link--admin").isVisible(), false);
     assert.equal(await mounted(page).innerText(), "Home is not available yet.");
+    await page.close();
+  });
+
+  it("an expired token shows the surface without removing it; a bounced session explains itself once", async () => {
+    const oid = await gateway.seedPerson({ displayName: "Expired Tester" });
+    const { page } = await freshPage();
+    await signInWithCookie(page, oid, -120);
+    await page.goto(gateway.site + "/home");
+    await page.locator("[data-login-surface]").waitFor({ state: "visible" });
+    const cookies = await browser.context.cookies(gateway.site);
+    assert.equal(cookies.some((cookie) => cookie.name === "orvia_studio_token"), true);
+    assert.equal(await page.locator("[data-login-expired]").isVisible(), false);
+
+    await page.evaluate(() => sessionStorage.setItem("orvia.session-expired", "1"));
+    await page.reload();
+    const notice = page.locator("[data-login-expired]");
+    await notice.waitFor({ state: "visible" });
+    assert.equal(await notice.innerText(), "Your session expired. Sign in again to pick up where you left off.");
+    await page.reload();
+    await page.locator("[data-login-surface]").waitFor({ state: "visible" });
+    assert.equal(await notice.isVisible(), false);
     await page.close();
   });
 
