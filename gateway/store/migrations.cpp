@@ -8,7 +8,7 @@ namespace orvia::gateway::store {
 namespace {
 
 // Append only: a shipped migration is never edited, a new version is added instead.
-constexpr std::array<std::string_view, 1> kMigrations = {
+constexpr std::array<std::string_view, 2> kMigrations = {
     R"sql(
 CREATE TABLE settings (
   name TEXT PRIMARY KEY,
@@ -119,6 +119,100 @@ CREATE TABLE telemetry_sessions (
   session_id TEXT NOT NULL,
   record TEXT NOT NULL,
   received_at TEXT NOT NULL
+);
+)sql",
+    R"sql(
+CREATE TABLE chat_threads (
+  id TEXT PRIMARY KEY,
+  owner_oid TEXT NOT NULL REFERENCES people(oid) ON DELETE CASCADE,
+  title TEXT,
+  agent_id TEXT,
+  approval_mode TEXT,
+  purpose TEXT,
+  created_at TEXT NOT NULL
+);
+CREATE INDEX chat_threads_by_owner ON chat_threads (owner_oid, created_at);
+CREATE TABLE chat_messages (
+  id TEXT PRIMARY KEY,
+  thread_id TEXT NOT NULL REFERENCES chat_threads(id) ON DELETE CASCADE,
+  position INTEGER NOT NULL,
+  role TEXT NOT NULL,
+  body TEXT NOT NULL,
+  created_at TEXT NOT NULL,
+  UNIQUE (thread_id, position)
+);
+CREATE TABLE chat_turns (
+  id TEXT PRIMARY KEY,
+  thread_id TEXT NOT NULL REFERENCES chat_threads(id) ON DELETE CASCADE,
+  message_id TEXT NOT NULL,
+  status TEXT NOT NULL,
+  script TEXT NOT NULL,
+  started_at TEXT NOT NULL,
+  ended_at TEXT
+);
+CREATE INDEX chat_turns_by_message ON chat_turns (message_id, started_at);
+CREATE TABLE chat_turn_events (
+  turn_id TEXT NOT NULL REFERENCES chat_turns(id) ON DELETE CASCADE,
+  seq INTEGER NOT NULL,
+  payload TEXT NOT NULL,
+  PRIMARY KEY (turn_id, seq)
+) WITHOUT ROWID;
+CREATE TABLE chat_approvals (
+  id TEXT PRIMARY KEY,
+  thread_id TEXT NOT NULL REFERENCES chat_threads(id) ON DELETE CASCADE,
+  turn_id TEXT NOT NULL,
+  message_id TEXT NOT NULL,
+  tool_call_id TEXT NOT NULL,
+  tool_name TEXT NOT NULL,
+  reason TEXT,
+  ready INTEGER NOT NULL DEFAULT 0,
+  approved INTEGER,
+  decision_reason TEXT,
+  decided_at TEXT
+);
+CREATE INDEX chat_approvals_by_call ON chat_approvals (thread_id, tool_call_id);
+CREATE TABLE chat_interactions (
+  interaction_id TEXT PRIMARY KEY,
+  thread_id TEXT NOT NULL REFERENCES chat_threads(id) ON DELETE CASCADE,
+  turn_id TEXT NOT NULL,
+  message_id TEXT NOT NULL,
+  call_id TEXT NOT NULL,
+  kind TEXT NOT NULL,
+  status TEXT NOT NULL,
+  input TEXT NOT NULL,
+  answer TEXT
+);
+CREATE INDEX chat_interactions_by_call ON chat_interactions (thread_id, call_id);
+CREATE TABLE chat_attachments (
+  id TEXT PRIMARY KEY,
+  owner_oid TEXT NOT NULL REFERENCES people(oid) ON DELETE CASCADE,
+  filename TEXT NOT NULL,
+  media_type TEXT NOT NULL,
+  content BLOB NOT NULL,
+  created_at TEXT NOT NULL
+);
+CREATE TABLE chat_skills (
+  skill_id TEXT PRIMARY KEY,
+  owner_oid TEXT NOT NULL REFERENCES people(oid) ON DELETE CASCADE,
+  name TEXT NOT NULL,
+  description TEXT NOT NULL,
+  content TEXT NOT NULL,
+  updated_at TEXT NOT NULL,
+  UNIQUE (owner_oid, name)
+);
+CREATE TABLE chat_tool_permissions (
+  owner_oid TEXT NOT NULL REFERENCES people(oid) ON DELETE CASCADE,
+  tool_name TEXT NOT NULL,
+  effect TEXT NOT NULL,
+  expires_at TEXT,
+  PRIMARY KEY (owner_oid, tool_name)
+);
+CREATE TABLE chat_connector_rules (
+  owner_oid TEXT NOT NULL REFERENCES people(oid) ON DELETE CASCADE,
+  connector TEXT NOT NULL,
+  capability TEXT NOT NULL,
+  effect TEXT NOT NULL,
+  PRIMARY KEY (owner_oid, connector, capability)
 );
 )sql",
 };
