@@ -1,0 +1,102 @@
+import assert from "node:assert/strict";
+import { after, before, describe, it } from "node:test";
+import { launchBrowser, startGateway } from "./harness.mjs";
+
+let gateway;
+let browser;
+
+before(async () => {
+  gateway = await startGateway();
+  browser = await launchBrowser();
+  const oid = await gateway.seedPerson({ displayName: "Routing Tester" });
+  const token = await gateway.tokenFor(oid);
+  await browser.context.addCookies([{ name: "orvia_studio_token", value: token, url: gateway.site }]);
+});
+
+after(async () => {
+  await browser?.close();
+  await gateway?.close();
+});
+
+const LOCAL_MODULE = `
+export async function bootstrap() {}
+export async function mount() {
+  const line = document.createElement("p");
+  line.className = "local-build";
+  line.textContent = "Local skills build";
+  document.getElementById("studio-root").append(line);
+}
+export async function unmount() { document.getElementById("studio-root").replaceChildren(); }
+`;
+
+async function pageWithStorage(entries) {
+  const page = await browser.context.newPage();
+  await page.goto(gateway.site + "/robots.txt");
+  await page.evaluate((items) => {
+    localStorage.clear();
+    for (const [key, value] of Object.entries(items)) localStorage.setItem(key, value);
+  }, entries);
+  return page;
+}
+
+describe("module loading in the browser", () => {
+  it("retries a module whose first fetch fails with __retry=1 and mounts it", async () => {
+    const page = await pageWithStorage({});
+    const requested = [];
+    const warnings = [];
+    page.on("console", (message) => {
+      if (message.type() === "warning") warnings.push(message.text());
+    });
+    let first = true;
+    await page.route("**/skills/main.js*", (route) => {
+      requested.push(new URL(route.request().url()).search);
+      if (first) {
+        first = false;
+        return route.abort("connectionreset");
+      }
+      return route.continue();
+    });
+    await page.goto(gateway.site + "/skills");
+    await page.locator("#studio-root .bw-placeholder", { hasText: "Skills is not available yet." }).waitFor();
+    assert.deepEqual(requested, ["", "?__retry=1"]);
+    const retries = warnings.filter((text) => text.startsWith("[studio] retrying"));
+    assert.equal(retries.length, 1);
+    assert.ok(retries[0].startsWith("[studio] retrying @orvia-studio/skills load (attempt 1)"), retries[0]);
+    await page.close();
+  });
+
+  it("developer mode loads a plain-http localhost override and ignores https or numeric loopback ones", async () => {
+    const cases = [
+      ["http://localhost:5181/main.js", "Local skills build"],
+      ["https://localhost:5181/main.js", "Skills is not available yet."],
+      ["http://127.0.0.1:5181/main.js", "Skills is not available yet."],
+    ];
+    for (const [url, shown] of cases) {
+      const page = await pageWithStorage({
+        "orvia.devMode": "true",
+        "orvia.appOverrides": JSON.stringify({ "@orvia-studio/skills": url }),
+      });
+      await page.route(/:5181\/main\.js$/, (route) =>
+        route.fulfill({
+          status: 200,
+          contentType: "text/javascript",
+          headers: { "Access-Control-Allow-Origin": "*" },
+          body: LOCAL_MODULE,
+        }),
+      );
+      await page.goto(gateway.site + "/skills");
+      await page.locator("#studio-root", { hasText: shown }).waitFor();
+      await page.close();
+    }
+  });
+
+  it("the local-app slot explains itself when developer mode is off", async () => {
+    const page = await pageWithStorage({});
+    await page.goto(gateway.site + "/apps/local-dev");
+    const box = page.locator("#studio-root .local-dev-error");
+    await box.waitFor();
+    assert.equal(await box.locator("h2").innerText(), "Local app");
+    assert.match(await box.innerText(), /Developer mode is off\. This route only loads a local app in dev mode\./);
+    await page.close();
+  });
+});
