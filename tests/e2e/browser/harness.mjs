@@ -1,7 +1,7 @@
 // Starts orvia-gateway on free loopback ports serving a copy of the browser build, and Debian's Chromium
 // with a fresh profile. Everything started here is stopped by the returned close functions.
 import { spawn } from "node:child_process";
-import { cpSync, existsSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { cpSync, existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { createServer } from "node:net";
 import { tmpdir } from "node:os";
 import path from "node:path";
@@ -47,10 +47,14 @@ export async function startGateway() {
   const workDir = mkdtempSync(path.join(tmpdir(), "orvia-e2e-"));
   const [apiPort, browserPort, cdnPort] = [await freePort(), await freePort(), await freePort()];
   const api = `http://127.0.0.1:${apiPort}`;
-  // The build's runtime configuration names the default ports; this copy points at the ports chosen here.
+  const cdn = `http://127.0.0.1:${cdnPort}`;
+  // The build names the default ports of the local profile; this copy points at the ports chosen here.
   const browserDir = path.join(workDir, "browser");
   cpSync(distBrowser, browserDir, { recursive: true });
   writeFileSync(path.join(browserDir, "config.js"), `window.__STUDIO_CONFIG__ = ${JSON.stringify({ gatewayBaseUrl: api })};\n`);
+  const settings = JSON.parse(readFileSync(path.join(repoRoot, "config", "settings.local.json"), "utf8"));
+  const documentPath = path.join(browserDir, "index.html");
+  writeFileSync(documentPath, readFileSync(documentPath, "utf8").replaceAll(settings.cdn.origin.replace(/\/+$/, ""), cdn));
 
   const child = spawn(
     binary,
@@ -76,6 +80,7 @@ export async function startGateway() {
 
   return {
     api,
+    cdn,
     site: `http://127.0.0.1:${browserPort}`,
     async seedPerson(person) {
       const response = await fetch(`${api}/__test/seed`, {

@@ -155,3 +155,29 @@ describe("browser build against orvia-gateway", () => {
     await page.close();
   });
 });
+
+describe("design library from the CDN stand-in", () => {
+  it("renders with the page's shared React and reports the input text in detail.value", async () => {
+    const oid = await gateway.seedPerson({ displayName: "Library Tester" });
+    const { page } = await freshPage();
+    await signInWithCookie(page, oid);
+    await page.goto(gateway.site + "/home");
+    await page.locator("#studio-root .bw-placeholder").waitFor();
+    await page.evaluate(async () => {
+      const [{ createElement }, { createRoot }, { Input }] = await Promise.all([
+        import("react"),
+        import("react-dom/client"),
+        import("@k4471/bw-design-library/react/input"),
+      ]);
+      const host = document.createElement("div");
+      document.body.append(host);
+      window.__inputs = [];
+      createRoot(host).render(
+        createElement(Input, { label: "Name", onInput: (event) => window.__inputs.push(event.detail.value) }),
+      );
+    });
+    await page.getByLabel("Name").pressSequentially("Ok");
+    assert.deepEqual(await page.evaluate(() => window.__inputs), ["O", "Ok"]);
+    await page.close();
+  });
+});
