@@ -1,3 +1,0 @@
-declare module "@orvia-studio/desktop-bridge" {
-  export const desktopFetch: (input: string, init?: RequestInit) => Promise<Response>;
-}
