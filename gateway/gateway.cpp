@@ -119,7 +119,9 @@ void Gateway::State::configure_api() {
         cors->decorate(req, res);
         http::send_error(res, 500, "internal error");
       });
-  api.set_logger([this](const httplib::Request& req, const httplib::Response& res) {
+  // Runs just before the answer is written (errors included), so a test that reads the log
+  // after its answer always finds its own request there.
+  api.set_post_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
     spdlog::debug("{} {} {}", req.method, req.path, res.status);
     if (!config.test_control || is_test_control_path(req.path)) return;
     control::LoggedRequest entry{req.method, req.path, res.status, {}};

@@ -93,7 +93,7 @@ void get_value(Call& call) {
       .bind(3, at->key)
       .bind(4, call.me().oid)
       .bind(5, kSharedOwner)
-      .bind(6, kSharedOwner);
+      .bind(6, call.me().oid);
   if (!row.step()) return http::send_error(call.res, 404, "no value for this key");
   http::send_json(call.res, 200, row_json(row));
 }
