@@ -28,7 +28,7 @@ void EventWriter::flush() {
   const std::uint64_t target = added_batches_ + 1;
   flush_requested_ = true;
   wake_.notify_all();
-  written_.wait(lock, [&] { return written_batches_ >= target || !thread_.joinable(); });
+  written_.wait(lock, [&] { return written_batches_ >= target; });
 }
 
 void EventWriter::run(std::stop_token stop) {
@@ -59,17 +59,22 @@ void EventWriter::write(std::vector<Row>& rows) {
   auto guard = db_.lock();
   try {
     store::in_transaction(db_, [&] {
-      for (const auto& row : rows) {
-        db_.prepare("INSERT OR IGNORE INTO chat_turn_events (turn_id, seq, payload) VALUES (?, ?, ?)")
+    for (const auto& row : rows) {
+      try {
+        db_.prepare("INSERT OR IGNORE INTO chat_turn_events (turn_id, seq, payload) "
+                    "VALUES (?, ?, ?)")
             .bind(1, row.turn_id)
             .bind(2, row.seq)
             .bind(3, row.payload)
             .run();
+      } catch (const store::StoreError& error) {
+        // The turn's thread was deleted meanwhile (a test reset): its events go with it.
+        spdlog::warn("turn event not written: {}", error.what());
       }
+    }
     });
   } catch (const store::StoreError& error) {
-    // A turn whose thread was deleted meanwhile (test reset) loses its events, nothing else.
-    spdlog::warn("turn events not written: {}", error.what());
+    spdlog::error("turn events not written: {}", error.what());
   }
 }
 
