@@ -20,7 +20,7 @@ export function loadSettings(repoRoot, profile) {
   return settings;
 }
 
-export function trimSlash(url) {
+function trimSlash(url) {
   return url.replace(/\/+$/, "");
 }
 

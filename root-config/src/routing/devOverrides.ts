@@ -1,3 +1,5 @@
+import { readItem } from "../chrome/safeStorage";
+
 export const DEV_MODE_KEY = "orvia.devMode";
 export const LOCAL_APP_URL_KEY = "orvia.localAppUrl";
 export const APP_OVERRIDES_KEY = "orvia.appOverrides";
@@ -15,27 +17,19 @@ export function isValidLocalUrl(value: string): boolean {
   );
 }
 
-function read(storage: Storage | undefined, key: string): string | null {
-  try {
-    return storage?.getItem(key) ?? null;
-  } catch {
-    return null;
-  }
-}
-
 export function isDevMode(storage: Storage | undefined): boolean {
-  return read(storage, DEV_MODE_KEY) === "true";
+  return readItem(storage, DEV_MODE_KEY) === "true";
 }
 
 export function readLocalAppUrl(storage: Storage | undefined): string | null {
-  const value = read(storage, LOCAL_APP_URL_KEY);
+  const value = readItem(storage, LOCAL_APP_URL_KEY);
   return value !== null && isValidLocalUrl(value) ? value : null;
 }
 
 export function readAppOverrides(storage: Storage | undefined): Record<string, string> {
   let parsed: unknown;
   try {
-    parsed = JSON.parse(read(storage, APP_OVERRIDES_KEY) ?? "null");
+    parsed = JSON.parse(readItem(storage, APP_OVERRIDES_KEY) ?? "null");
   } catch {
     return {};
   }
