@@ -2,6 +2,9 @@ import { afterEach, describe, expect, it, vi } from "vitest";
 import type { FetchLike } from "./fetchLike";
 import { pageFetch, selectGatewayFetch } from "./gatewayFetch";
 
+const shellFetch = vi.hoisted(() => vi.fn(async () => new Response("via shell")));
+vi.mock("@orvia-studio/desktop-bridge", () => ({ desktopFetch: shellFetch }));
+
 afterEach(() => vi.unstubAllGlobals());
 
 describe("selectGatewayFetch", () => {
@@ -45,5 +48,12 @@ describe("selectGatewayFetch", () => {
     await expect((await selected("https://gw.example/a")).text()).resolves.toBe("ok");
     await selected("https://gw.example/a");
     expect(loader).toHaveBeenCalledTimes(2);
+  });
+
+  it("by default forwards desktop calls to the bridge package's desktopFetch", async () => {
+    const init = { method: "GET" };
+    const answer = await selectGatewayFetch(() => true)("https://gw.example/api/me", init);
+    await expect(answer.text()).resolves.toBe("via shell");
+    expect(shellFetch).toHaveBeenCalledWith("https://gw.example/api/me", init);
   });
 });
