@@ -1,0 +1,38 @@
+import { readJsonOrNull, refusalError, stringField } from "./chatRequest";
+import { ApprovalNotReadyError, ApprovalRetryStoppedError, ChatRequestError } from "./errors";
+import { member } from "./records";
+
+/** Waits between attempts while the gateway is still saving the step that asked. */
+export const APPROVAL_RETRY_DELAYS_MS: readonly number[] = [250, 500, 1000, 2000, 3000, 3000];
+
+export interface ApprovalRetryHooks {
+  /** Asked before every attempt; false ends with ApprovalRetryStoppedError (the view went away). */
+  shouldContinue?: () => boolean;
+  /** Told each time the gateway answers "not ready". */
+  onNotReady?: () => void;
+  /** Overrides the client's delays; an empty list means a single attempt. */
+  retryDelaysMs?: readonly number[];
+}
+
+const wait = (ms: number) => new Promise<void>((resolve) => setTimeout(resolve, ms));
+
+export async function postWithNotReadyRetry(
+  post: () => Promise<Response>,
+  delaysMs: readonly number[],
+  hooks: ApprovalRetryHooks,
+): Promise<void> {
+  for (let attempt = 0; ; attempt++) {
+    if (hooks.shouldContinue && !hooks.shouldContinue()) throw new ApprovalRetryStoppedError();
+    const response = await post();
+    if (response.ok) return;
+    if (response.status !== 409) throw await refusalError(response);
+    const body = await readJsonOrNull(response);
+    if (stringField(body, "code") !== "approval_not_ready" || member(body, "retryable") === false) {
+      throw new ChatRequestError(stringField(body, "error") || "chat error: 409", 409, stringField(body, "code"));
+    }
+    hooks.onNotReady?.();
+    const delay = delaysMs[attempt];
+    if (delay === undefined) throw new ApprovalNotReadyError();
+    await wait(delay);
+  }
+}

@@ -1,0 +1,32 @@
+export {
+  createChatClient,
+  type AnswerResult,
+  type ApprovalDecisionOptions,
+  type ChatClient,
+  type ChatClientOptions,
+  type QuestionBinding,
+  type SkillDraft,
+} from "./chatClient";
+export { APPROVAL_RETRY_DELAYS_MS, type ApprovalRetryHooks } from "./approvalPost";
+export { chatHeaders, chatUrl, refusalError, tabSessionId, type ChatConnection } from "./chatRequest";
+export {
+  ApprovalNotReadyError,
+  ApprovalRetryStoppedError,
+  ChatRequestError,
+  ChatUnauthorizedError,
+  DocumentGoneError,
+} from "./errors";
+export {
+  effectiveDefaultModel,
+  MODEL_ICONS,
+  type ApprovalMode,
+  type ChatMessage,
+  type ChatModel,
+  type ChatThread,
+  type DocumentViewLink,
+  type ModelIcon,
+  type PendingInteraction,
+  type SavedSkill,
+  type SkillSummary,
+  type ThreadDetail,
+} from "./records";
