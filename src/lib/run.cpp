@@ -171,7 +171,15 @@ int run(std::span<char* const> args) {
 
   shell::ShellHooks hooks{
       .serve = serve,
-      .on_call = [&](shell::Call call) { route_call(commands, stock, permissions::check, call); },
+      .on_call =
+          [&](shell::Call call) {
+            // An exception must not unwind into the toolkit's signal dispatch.
+            try {
+              route_call(commands, stock, permissions::check, call);
+            } catch (const std::exception& error) {
+              call.respond.reject(error.what());
+            }
+          },
       .on_menu =
           [&](std::string_view id) {
             if (id == kSettingsMenuId) window_shell->emit("menu:settings", nullptr);

@@ -1,5 +1,5 @@
 import assert from "node:assert/strict";
-import { existsSync, mkdirSync, readdirSync, readFileSync, writeFileSync } from "node:fs";
+import { existsSync, mkdirSync, readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { createServer } from "node:http";
 import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
@@ -301,5 +301,29 @@ describe("desktop shell", () => {
     await xdotool(display, "key", "--clearmodifiers", "ctrl+period");
     await sleep(300);
     assert.equal(await app.script("return window.__menuEvents.length"), 1);
+  });
+});
+
+describe("desktop shell storage", () => {
+  test("localStorage survives a restart", async () => {
+    const xdg = tempDir("orvia-e2e-kept-xdg-");
+    try {
+      const first = await launch({ xdg });
+      try {
+        await first.waitForDocument();
+        await first.script(`localStorage.setItem("orvia.e2e", "kept"); return true;`);
+      } finally {
+        await first.stop();
+      }
+      const second = await launch({ xdg });
+      try {
+        await second.waitForDocument();
+        assert.equal(await second.script(`return localStorage.getItem("orvia.e2e")`), "kept");
+      } finally {
+        await second.stop();
+      }
+    } finally {
+      rmSync(xdg, { recursive: true, force: true });
+    }
   });
 });

@@ -53,6 +53,21 @@ function parentOf(pid) {
   }
 }
 
+function running(pid) {
+  try {
+    const stat = readFileSync(`/proc/${pid}/stat`, "utf8");
+    return stat[stat.lastIndexOf(")") + 2] !== "Z";
+  } catch {
+    return false;
+  }
+}
+
+function descendantsOf(ancestor) {
+  return readdirSync("/proc")
+    .map(Number)
+    .filter((pid) => pid && pid !== ancestor && descendsFrom(pid, ancestor));
+}
+
 function descendsFrom(pid, ancestor) {
   for (let current = pid, hops = 0; current > 1 && hops < 16; hops += 1) {
     if (current === ancestor) return true;
@@ -101,10 +116,11 @@ function killTree(pid) {
 }
 
 // One app launch: a driver under xvfb-run, a session, and the app's pid.
-export async function launch({ env = {} } = {}) {
+// `xdg` keeps the XDG data and cache folders of an earlier launch; the caller then removes it.
+export async function launch({ env = {}, xdg: keptXdg } = {}) {
   const port = await freePort();
   const home = env.HOME ?? tempDir("orvia-e2e-home-");
-  const xdg = tempDir("orvia-e2e-xdg-");
+  const xdg = keptXdg ?? tempDir("orvia-e2e-xdg-");
   const driver = spawn("xvfb-run", ["-a", "-s", "-screen 0 1400x1000x24", "WebKitWebDriver", `--port=${port}`], {
     detached: true,
     stdio: ["ignore", "ignore", "pipe"],
@@ -137,13 +153,17 @@ export async function launch({ env = {} } = {}) {
 
   const app = { home, driverPid: driver.pid, pid: 0, sessionId: null };
   const stop = async () => {
+    // The app and its web and network processes, which share the driver's process group: they
+    // get time to quit by themselves (and write web storage) before the group is killed.
+    const family = app.pid ? [app.pid, ...descendantsOf(app.pid)] : [];
     if (app.sessionId) {
       await request("DELETE", `/session/${app.sessionId}`).catch(() => {});
       app.sessionId = null;
     }
-    if (app.pid) killTree(app.pid);
+    await until("the app to exit", () => !family.some(running), { timeout: 5_000 }).catch(() => {});
+    for (const pid of family) killTree(pid);
     killTree(driver.pid);
-    rmSync(xdg, { recursive: true, force: true });
+    if (!keptXdg) rmSync(xdg, { recursive: true, force: true });
   };
 
   try {
