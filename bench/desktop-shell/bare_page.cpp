@@ -42,7 +42,7 @@ gboolean echo(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageRep
 void print_result(GObject* view, GAsyncResult* result, gpointer) {
   GError* error = nullptr;
   JSCValue* value =
-      webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &error);
+      webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error);
   if (value == nullptr) {
     std::fprintf(stderr, "bare page: %s\n", error->message);
     g_error_free(error);
@@ -58,8 +58,8 @@ void print_result(GObject* view, GAsyncResult* result, gpointer) {
 void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer script) {
   if (event != WEBKIT_LOAD_FINISHED) return;
   const auto* source = static_cast<std::string*>(script);
-  webkit_web_view_evaluate_javascript(view, source->c_str(), -1, nullptr, nullptr, nullptr,
-                                      print_result, nullptr);
+  webkit_web_view_call_async_javascript_function(view, source->c_str(), -1, nullptr, nullptr,
+                                                 nullptr, nullptr, print_result, nullptr);
 }
 
 }  // namespace
@@ -71,9 +71,10 @@ int main(int argc, char** argv) {
   }
   gtk_init(&argc, &argv);
   static Files files{read_file(argv[1]), read_file(argv[2])};
+  // The body of an async function: the view awaits the promise it returns.
   static std::string measure =
-      "(async () => JSON.stringify(await (" + read_file(argv[3]) +
-      ")((value) => window.webkit.messageHandlers.echo.postMessage(value))))()";
+      "return JSON.stringify(await (" + read_file(argv[3]) +
+      ")((value) => window.webkit.messageHandlers.echo.postMessage(value)));";
 
   WebKitWebContext* context = webkit_web_context_new_ephemeral();
   webkit_web_context_register_uri_scheme(context, "bare", serve, &files, nullptr);

@@ -1,5 +1,6 @@
 // Runs inside the page (the app's or the bare reference's) and returns the figures. `call` makes one
-// native round trip.
+// native round trip. WebKit coarsens performance.now() to whole milliseconds, so each sample is the
+// mean of a small batch of sequential calls.
 async (call) => {
   const percentile = (values, p) => {
     const sorted = [...values].sort((a, b) => a - b);
@@ -11,21 +12,26 @@ async (call) => {
     poll();
   });
 
-  const bridge = [];
-  for (let i = 0; i < 20; i += 1) await call("warm-up");
-  for (let i = 0; i < 500; i += 1) {
-    const start = performance.now();
-    await call("round trip");
-    bridge.push(performance.now() - start);
-  }
+  // Both pages get the same quiet second after their first paint before the loops start.
+  await new Promise((resolve) => setTimeout(resolve, 1000));
 
-  const assets = [];
+  const sample = async (batches, size, once) => {
+    const means = [];
+    for (let batch = 0; batch < batches; batch += 1) {
+      const start = performance.now();
+      for (let i = 0; i < size; i += 1) await once();
+      means.push((performance.now() - start) / size);
+    }
+    return means;
+  };
+
+  for (let i = 0; i < 20; i += 1) await call("warm-up");
+  const bridge = await sample(100, 10, () => call("round trip"));
+
   const asset = location.protocol === "bare:" ? "/asset.js" : "/sdk/main.js";
-  for (let i = 0; i < 200; i += 1) {
-    const start = performance.now();
+  const assets = await sample(50, 5, async () => {
     await (await fetch(asset, { cache: "no-store" })).arrayBuffer();
-    assets.push(performance.now() - start);
-  }
+  });
 
   return {
     firstContentfulPaintEpochMs: performance.timeOrigin + paint.startTime,
