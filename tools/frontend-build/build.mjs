@@ -1,5 +1,5 @@
 // Builds the whole front end from one script: the shared React runtime, the root module and document,
-// every routed module, and the design library's CDN layout.
+// every routed module, and the CDN layout of the design library and the pinned sample hosted apps.
 // Output: dist-desktop/ and dist-browser/ (same front end), dist-cdn/ (the CDN stand-in content).
 // ORVIA_PROFILE selects config/settings.<profile>.json (default "local").
 import { cpSync, mkdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
@@ -10,6 +10,7 @@ import { buildDesignLibrary } from "./design-library.mjs";
 import { generateImportMap } from "./import-map.mjs";
 import { buildEntries, resolveSource } from "./module-build.mjs";
 import { buildModules, missingTargets } from "./modules.mjs";
+import { buildSampleApps } from "./sample-apps.mjs";
 import { hostedApps, loadSettings } from "./settings.mjs";
 import { buildVendor } from "./vendor.mjs";
 
@@ -55,6 +56,7 @@ rmSync(browserDir, { recursive: true, force: true });
 cpSync(desktopDir, browserDir, { recursive: true });
 
 await buildDesignLibrary(repoRoot, cdnDir, settings.designLibrary.version);
+await buildSampleApps(repoRoot, cdnDir, hostedApps(settings));
 
 console.log(
   `front end built for profile "${profile}" in ${Date.now() - started} ms: modules ${modules.built.join(", ")}` +

@@ -12,7 +12,7 @@ const settings = {
   gateway: { development: "http://127.0.0.1:47800" },
   cdn: { origin: "https://cdn.test/" },
   designLibrary: { version: "1.23.0" },
-  hostedApps: [{ slug: "expenses", version: "2.1.0" }],
+  hostedApps: [{ slug: "expenses", version: "2.1.0", name: "Expenses", icon: "chart" }],
 };
 
 function render(importMap = generateImportMap(template, settings)) {
@@ -68,8 +68,14 @@ describe("root document", () => {
 
   it("rejects an unknown import map placeholder and a malformed hosted app", () => {
     expect(() => generateImportMap({ imports: { x: "{nope}/a.js" } }, settings)).toThrow("unknown import map placeholder");
-    expect(() => generateImportMap(template, { ...settings, hostedApps: [{ slug: "../x", version: "1" }] })).toThrow(
-      "invalid hosted app entry",
-    );
+    const good = settings.hostedApps[0];
+    for (const app of [
+      { ...good, slug: "../x" },
+      { ...good, version: "1/../2" },
+      { ...good, name: " " },
+      { ...good, icon: "rocket" },
+    ]) {
+      expect(() => generateImportMap(template, { ...settings, hostedApps: [app] })).toThrow("invalid hosted app entry");
+    }
   });
 });

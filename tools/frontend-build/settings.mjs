@@ -32,12 +32,21 @@ export function cdnBases(settings) {
   };
 }
 
+// The card icons the apps catalog can draw.
+export const HOSTED_APP_ICONS = ["apps", "gauge", "code", "inbox", "clipboard", "chart"];
+
 export function hostedApps(settings) {
   const apps = Array.isArray(settings.hostedApps) ? settings.hostedApps : [];
   return apps.map((app) => {
-    if (!/^[a-z0-9][a-z0-9-]*$/.test(app?.slug ?? "") || !/^[0-9A-Za-z.+-]+$/.test(app?.version ?? "")) {
+    if (
+      !/^[a-z0-9][a-z0-9-]*$/.test(app?.slug ?? "") ||
+      !/^[0-9A-Za-z.+-]+$/.test(app?.version ?? "") ||
+      typeof app.name !== "string" ||
+      app.name.trim() === "" ||
+      !HOSTED_APP_ICONS.includes(app.icon)
+    ) {
       throw new Error(`invalid hosted app entry: ${JSON.stringify(app)}`);
     }
-    return { slug: app.slug, version: app.version };
+    return { slug: app.slug, version: app.version, name: app.name, icon: app.icon };
   });
 }
