@@ -231,10 +231,16 @@ describe("desktop shell", () => {
   test("the page reads the version and sets the window theme", async () => {
     assert.deepEqual(await app.invoke("app|version"), { ok: true, value: "0.2.64" });
     const dark = () => app.script(`return matchMedia("(prefers-color-scheme: dark)").matches`);
+    // While its stored preference is "system" the root page answers a scheme change by handing the
+    // window back to the system theme; an explicit preference keeps it out of the way.
+    const prefer = (theme) => app.script(`localStorage.setItem("orvia.theme", arguments[0]); return true;`, [theme]);
+    await prefer("dark");
     assert.deepEqual(await app.invoke("window|set_theme", { theme: "dark" }), { ok: true, value: null });
     await until("the dark scheme", async () => (await dark()) === true, { timeout: 3_000 });
+    await prefer("light");
     assert.deepEqual(await app.invoke("window|set_theme", { theme: "light" }), { ok: true, value: null });
     await until("the light scheme", async () => (await dark()) === false, { timeout: 3_000 });
+    await app.script(`localStorage.removeItem("orvia.theme"); return true;`);
     assert.equal((await app.invoke("window|set_theme", { theme: "blue" })).ok, false);
     assert.deepEqual(await app.invoke("window|set_theme", { theme: null }), { ok: true, value: null });
   });
