@@ -53,6 +53,14 @@ function parentOf(pid) {
   }
 }
 
+function executable(pid) {
+  try {
+    return readlinkSync(`/proc/${pid}/exe`);
+  } catch {
+    return "";
+  }
+}
+
 function running(pid) {
   try {
     const stat = readFileSync(`/proc/${pid}/stat`, "utf8");
@@ -81,12 +89,7 @@ export function findAppPid(ancestor) {
   for (const entry of readdirSync("/proc")) {
     const pid = Number(entry);
     if (!pid) continue;
-    try {
-      if (readlinkSync(`/proc/${pid}/exe`) !== appBinary) continue;
-    } catch {
-      continue;
-    }
-    if (descendsFrom(pid, ancestor)) return pid;
+    if (executable(pid) === appBinary && descendsFrom(pid, ancestor)) return pid;
   }
   return 0;
 }
@@ -153,14 +156,16 @@ export async function launch({ env = {}, xdg: keptXdg } = {}) {
 
   const app = { home, driverPid: driver.pid, pid: 0, sessionId: null };
   const stop = async () => {
-    // The app and its web and network processes, which share the driver's process group: they
-    // get time to quit by themselves (and write web storage) before the group is killed.
+    // The app and its web and network processes share the driver's process group. The app and the
+    // network process (which writes web storage) get time to quit by themselves before the group is
+    // killed; the web process lingers after its app and is simply killed.
     const family = app.pid ? [app.pid, ...descendantsOf(app.pid)] : [];
+    const writers = family.filter((pid) => !executable(pid).endsWith("WebKitWebProcess"));
     if (app.sessionId) {
       await request("DELETE", `/session/${app.sessionId}`).catch(() => {});
       app.sessionId = null;
     }
-    await until("the app to exit", () => !family.some(running), { timeout: 5_000 }).catch(() => {});
+    await until("the app to exit", () => !writers.some(running), { timeout: 5_000 }).catch(() => {});
     for (const pid of family) killTree(pid);
     killTree(driver.pid);
     if (!keptXdg) rmSync(xdg, { recursive: true, force: true });
