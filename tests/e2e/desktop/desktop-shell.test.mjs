@@ -3,7 +3,7 @@ import { existsSync, mkdirSync, readdirSync, readFileSync, rmSync, writeFileSync
 import { createServer } from "node:http";
 import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
-import { displayOf, launch, repoRoot, sleep, tempDir, until, xdotool } from "./harness.mjs";
+import { descendantsOf, displayOf, launch, repoRoot, sleep, tempDir, until, xdotool } from "./harness.mjs";
 
 const developmentGateway = "http://127.0.0.1:47800";
 const fakeBrowser = join(import.meta.dirname, "fake-browser.mjs");
@@ -330,6 +330,27 @@ describe("desktop shell storage", () => {
       }
     } finally {
       rmSync(xdg, { recursive: true, force: true });
+    }
+  });
+});
+
+describe("desktop shell relaunch", () => {
+  test("process|restart starts a new instance in place of this one", async () => {
+    const app = await launch();
+    try {
+      await app.waitForDocument();
+      const helpersBefore = descendantsOf(app.pid);
+      assert.ok(helpersBefore.length > 0);
+      const answer = await app.invoke("process|restart").catch((error) => ({ lost: error.message }));
+      assert.ok(answer.ok === true || "lost" in answer, JSON.stringify(answer));
+      // The same process executes the program again, which starts web and network processes of its own.
+      await until(
+        "the relaunched instance",
+        () => descendantsOf(app.pid).some((pid) => !helpersBefore.includes(pid)),
+        { timeout: 15_000 },
+      );
+    } finally {
+      await app.stop();
     }
   });
 });

@@ -70,7 +70,7 @@ function running(pid) {
   }
 }
 
-function descendantsOf(ancestor) {
+export function descendantsOf(ancestor) {
   return readdirSync("/proc")
     .map(Number)
     .filter((pid) => pid && pid !== ancestor && descendsFrom(pid, ancestor));
