@@ -1,0 +1,189 @@
+import { pathSegment } from "@orvia-studio/sdk";
+import type { ChatTransport, UIMessage, UIMessageChunk } from "ai";
+import { chatHeaders, readJsonOrNull, refusalError, sendChatRequest, type ChatConnection } from "../client/chatRequest";
+import type { ChatThread } from "../client/records";
+import type { StreamChunk } from "./chunkSchema";
+import { readDirectStream } from "./directStream";
+import { PartReferences } from "./partReferences";
+import { toSdkStream } from "./sdkChunks";
+import { followTurn } from "./turnFollower";
+import {
+  browserTimeZone,
+  continuationBody,
+  isAlreadyDone,
+  provisionalTitle,
+  readRefusal,
+  requestKindFor,
+  userText,
+  userTurnBody,
+  type ContinuationRefusal,
+  type RequestKind,
+} from "./turnRequest";
+
+export interface TurnTransportEvents {
+  requestKind(kind: RequestKind): void;
+  sent(): void;
+  signedOut(): void;
+  threadCreated(thread: ChatThread): void;
+  continuationRefused(refusal: ContinuationRefusal): void;
+  continuationAlreadyDone(): void;
+  skillConsumed(): void;
+  attachmentsSent(attachmentIds: readonly string[]): void;
+  followedNewMessage(turnId: string): void;
+}
+
+export interface TurnTransportOptions extends ChatConnection {
+  threadId: string | null;
+  createThread: () => Promise<ChatThread>;
+  getModel?: () => string | null | undefined;
+  getSkillName?: () => string | null | undefined;
+  /** Awaited before a user turn is sent. */
+  beforeSend?: () => void | Promise<void>;
+  getTimeZone?: () => string | null | undefined;
+  /** The uploaded attachments waiting in the outbox; they leave it only once a send succeeded. */
+  peekAttachmentIds?: () => readonly string[];
+  events: TurnTransportEvents;
+}
+
+export class FollowUnavailableError extends Error {
+  constructor() {
+    super("the running turn could not be followed");
+    this.name = "FollowUnavailableError";
+  }
+}
+
+const emptyStream = () =>
+  new ReadableStream<UIMessageChunk>({
+    start(controller) {
+      controller.close();
+    },
+  });
+
+/** A stream that yields `first` and then the rest of `reader`, without copying. */
+function rejoin(first: StreamChunk, reader: ReadableStreamDefaultReader<StreamChunk>): ReadableStream<StreamChunk> {
+  let head: StreamChunk | undefined = first;
+  return new ReadableStream<StreamChunk>({
+    async pull(controller) {
+      if (head) {
+        controller.enqueue(head);
+        head = undefined;
+        return;
+      }
+      const { done, value } = await reader.read();
+      if (done) controller.close();
+      else controller.enqueue(value);
+    },
+    cancel(reason) {
+      return reader.cancel(reason);
+    },
+  });
+}
+
+/** The send path of one mounted chat view: posts turns, or follows a running turn when one is set. */
+export class TurnTransport implements ChatTransport<UIMessage> {
+  threadId: string | null;
+  private turnToFollow: string | null = null;
+
+  constructor(private readonly options: TurnTransportOptions) {
+    this.threadId = options.threadId;
+  }
+
+  /** One-shot: the next send or resume follows this turn instead of posting. */
+  setTurnToFollow(turnId: string | null): void {
+    this.turnToFollow = turnId;
+  }
+
+  private takeTurnToFollow(): string | null {
+    const turnId = this.threadId === null ? null : this.turnToFollow;
+    if (turnId !== null) this.turnToFollow = null;
+    return turnId;
+  }
+
+  private follow(turnId: string, signal: AbortSignal | undefined) {
+    return followTurn({
+      gatewayBaseUrl: this.options.gatewayBaseUrl,
+      threadId: this.threadId!,
+      turnId,
+      headers: () => chatHeaders(this.options, false),
+      fetchImpl: this.options.fetchImpl,
+      ...(signal ? { signal } : {}),
+    });
+  }
+
+  sendMessages: ChatTransport<UIMessage>["sendMessages"] = async ({ messages, messageId, abortSignal }) => {
+    const turnId = this.takeTurnToFollow();
+    if (turnId !== null) return this.sendByFollowing(turnId, messages, messageId, abortSignal);
+    return this.post(messages, abortSignal);
+  };
+
+  reconnectToStream: ChatTransport<UIMessage>["reconnectToStream"] = async ({ abortSignal }) => {
+    const turnId = this.takeTurnToFollow();
+    if (turnId === null) return null;
+    const chunks = await this.follow(turnId, abortSignal);
+    return chunks ? toSdkStream(chunks, new PartReferences(undefined, true)) : null;
+  };
+
+  private async sendByFollowing(
+    turnId: string,
+    messages: UIMessage[],
+    messageId: string | undefined,
+    signal: AbortSignal | undefined,
+  ): Promise<ReadableStream<UIMessageChunk>> {
+    const chunks = await this.follow(turnId, signal);
+    if (!chunks) throw new FollowUnavailableError();
+    const last = messages[messages.length - 1];
+    const target = messages.find((message) => message.id === messageId) ?? last;
+    const base = target?.role === "assistant" ? target : undefined;
+    if (last?.role !== "assistant") return toSdkStream(chunks, new PartReferences(base, false));
+    const reader = chunks.getReader();
+    const first = await reader.read();
+    if (first.done) return emptyStream();
+    if (first.value.type === "start" && first.value.messageId !== undefined && first.value.messageId !== last.id) {
+      void reader.cancel().catch(() => {});
+      this.options.events.followedNewMessage(turnId);
+      return emptyStream();
+    }
+    return toSdkStream(rejoin(first.value, reader), new PartReferences(base, false));
+  }
+
+  private async post(messages: UIMessage[], signal: AbortSignal | undefined): Promise<ReadableStream<UIMessageChunk>> {
+    const { events } = this.options;
+    const kind = requestKindFor(messages);
+    events.requestKind(kind);
+    if (kind === "text") await this.options.beforeSend?.();
+    const text = kind === "text" ? userText(messages[messages.length - 1]) : "";
+
+    if (this.threadId === null) {
+      const thread = await this.options.createThread();
+      this.threadId = thread.id;
+      const title = provisionalTitle(text);
+      events.threadCreated(title === undefined ? thread : { ...thread, title });
+    }
+
+    const timeZone = (this.options.getTimeZone ?? browserTimeZone)();
+    const skillName = kind === "text" ? this.options.getSkillName?.() : undefined;
+    const attachmentIds = kind === "text" ? [...(this.options.peekAttachmentIds?.() ?? [])] : [];
+    const body =
+      kind === "text"
+        ? userTurnBody(text, { model: this.options.getModel?.(), skillName, attachmentIds, timeZone })
+        : continuationBody(timeZone);
+
+    const path = "/chat/threads/" + pathSegment(this.threadId) + "/messages";
+    events.sent();
+    const response = await sendChatRequest(this.options, "POST", path, body, signal);
+    if (response.status === 401) events.signedOut();
+
+    if (kind === "continuation" && !response.ok) {
+      const refusal = readRefusal(response.status, await readJsonOrNull(response.clone()));
+      events.continuationRefused(refusal);
+      if (isAlreadyDone(refusal)) events.continuationAlreadyDone();
+    }
+    if (kind === "text" && response.ok) {
+      if (skillName) events.skillConsumed();
+      if (attachmentIds.length > 0) events.attachmentsSent(attachmentIds);
+    }
+    if (!response.ok) throw await refusalError(response);
+    if (!response.body) throw new Error("the turn answer had no body");
+    return toSdkStream(readDirectStream(response.body));
+  }
+}
