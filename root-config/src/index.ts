@@ -18,7 +18,13 @@ import { enableWindowDrag, openExternalUrl, syncWindowTheme } from "./desktop";
 import { createAuthoringCapabilitiesClient, gateAutomationsLink } from "./identity/authoringCapabilities";
 import { loadIdentity } from "./identity/loadIdentity";
 import { runSignInGate } from "./signin/gate";
+import { LOCAL_APP_NAME, routeRules } from "./routing/routeRules";
 import { startRouting } from "./routing/startRouting";
+import { setupDesktopSettings } from "./settings/desktopSettings";
+import { setupWebSettings } from "./settings/webSettings";
+import { launchTelemetryCompanion, telemetrySettingsHooks } from "./telemetry/launchTelemetryCompanion";
+import { checkForUpdates } from "./update/automaticUpdateCheck";
+import { createDesktopUpdater } from "./update/desktopUpdater";
 
 function pageStorage(name: "localStorage" | "sessionStorage"): Storage | undefined {
   try {
@@ -40,6 +46,17 @@ async function main(): Promise<void> {
   const { gatewayBaseUrl } = getRuntimeConfig();
   const fetchImpl = selectGatewayFetch();
   const auth = createAuthClient({ gatewayBaseUrl, storage: selectTokenStorage(), fetchImpl });
+  const storage = pageStorage("localStorage");
+  const webSettingsHost = document.getElementById("web-settings");
+  if (webSettingsHost) {
+    setupWebSettings({
+      host: webSettingsHost,
+      storage,
+      moduleNames: routeRules(__ORVIA_HOSTED_APPS__)
+        .map(({ name }) => name)
+        .filter((name) => name.startsWith("@orvia-apps/") && name !== LOCAL_APP_NAME),
+    });
+  }
 
   const reload = () => window.location.reload();
   const returning = await completeLoginReturn({
@@ -61,7 +78,6 @@ async function main(): Promise<void> {
   });
   if (!signedIn) return;
 
-  const storage = pageStorage("localStorage");
   void gateAutomationsLink(
     document,
     createAuthoringCapabilitiesClient({ gatewayBaseUrl, getToken: auth.getToken, fetchImpl }),
@@ -73,6 +89,23 @@ async function main(): Promise<void> {
   const gateway = createGatewayClient({ gatewayBaseUrl, auth, appId: "shell", fetchImpl });
   void loadIdentity(document, { getProfile: gateway.getProfile, storage });
   await startRouting({ doc: document, storage, hostedAppSlugs: __ORVIA_HOSTED_APPS__ });
+
+  const updater = createDesktopUpdater();
+  const updateHost = document.getElementById("update-banner");
+  if (updateHost) void checkForUpdates({ host: updateHost, updater, session });
+  if (!desktop) return;
+  const desktopSettingsHost = document.getElementById("desktop-settings");
+  if (desktopSettingsHost && updateHost) {
+    void setupDesktopSettings({
+      host: desktopSettingsHost,
+      updateHost,
+      updater,
+      telemetry: telemetrySettingsHooks(storage),
+      storage,
+      session,
+    });
+  }
+  void launchTelemetryCompanion();
 }
 
 void main();

@@ -1,0 +1,33 @@
+import { isDesktopRuntime } from "@orvia-studio/sdk";
+import { dadJokesSection } from "./dadJokesSection";
+import { developerModeSection } from "./developerModeSection";
+import { memoryLinkSection } from "./memoryLinkSection";
+import { openModal } from "./modal";
+import { buildSettingsDialog } from "./settingsDialog";
+
+export const OPEN_SETTINGS_EVENT = "orvia:open-settings";
+
+export interface WebSettingsOptions {
+  host: HTMLElement;
+  storage: Storage | undefined;
+  // Hosted-app module names that get an override field.
+  moduleNames: readonly string[];
+  desktop?: boolean;
+}
+
+// Browser build only: the desktop build has its own dialog after sign-in.
+export function setupWebSettings({
+  host,
+  storage,
+  moduleNames,
+  desktop = isDesktopRuntime(),
+}: WebSettingsOptions): void {
+  if (desktop) return;
+  const doc = host.ownerDocument;
+  const { dialog, body } = buildSettingsDialog(doc);
+  body.append(dadJokesSection(doc, storage), memoryLinkSection(doc), developerModeSection(doc, storage, moduleNames));
+  host.replaceChildren(dialog);
+  (doc.defaultView ?? window).addEventListener(OPEN_SETTINGS_EVENT, () => {
+    if (!dialog.open) openModal(dialog);
+  });
+}

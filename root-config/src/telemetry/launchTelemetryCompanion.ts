@@ -1,0 +1,75 @@
+import { getRuntimeConfig, selectTokenStorage, type FetchLike } from "@orvia-studio/sdk";
+import { showTelemetryNotice } from "./firstRunNotice";
+import { isTelemetryNoticeSeen, isTelemetryOptedOut, markTelemetryNoticeSeen, setTelemetryOptOut } from "./preferences";
+import type { Invoke } from "./syncContext";
+import { syncTelemetryHook } from "./syncTelemetryHook";
+
+export interface CompanionEnvironment {
+  doc: Document;
+  storage: Storage | undefined;
+  loadInvoke: () => Promise<Invoke>;
+  fetch: FetchLike;
+  gatewayBaseUrl: () => string;
+  token: () => string;
+}
+
+function pageLocalStorage(): Storage | undefined {
+  try {
+    return window.localStorage;
+  } catch {
+    return undefined;
+  }
+}
+
+function pageEnvironment(): CompanionEnvironment {
+  return {
+    doc: document,
+    storage: pageLocalStorage(),
+    loadInvoke: async () => (await import("@orvia-studio/desktop-bridge")).invoke,
+    fetch: (input, init) => window.fetch(input, init),
+    gatewayBaseUrl: () => getRuntimeConfig().gatewayBaseUrl,
+    token: () => selectTokenStorage().get() ?? "",
+  };
+}
+
+// Started, not awaited, after the signed-in start-up and on every change of the settings option.
+export async function launchTelemetryCompanion(overrides: Partial<CompanionEnvironment> = {}): Promise<void> {
+  try {
+    const env = { ...pageEnvironment(), ...overrides };
+    if (!isTelemetryOptedOut(env.storage) && !isTelemetryNoticeSeen(env.storage)) {
+      try {
+        await showTelemetryNotice(env.doc);
+      } catch (error) {
+        console.warn("[telemetry-companion] first-run notice failed to render:", error);
+      }
+      markTelemetryNoticeSeen(env.storage);
+    }
+    const invoke = await env.loadInvoke();
+    await syncTelemetryHook({
+      invoke,
+      fetch: env.fetch,
+      gatewayBaseUrl: env.gatewayBaseUrl(),
+      token: env.token(),
+      optedOut: isTelemetryOptedOut(env.storage),
+    });
+  } catch (error) {
+    console.warn("[telemetry-companion] launch orchestration failed:", error);
+  }
+}
+
+export interface TelemetrySettingsHooks {
+  readOptOut(): boolean;
+  writeOptOut(optedOut: boolean): void;
+  rerun(): void;
+}
+
+export function telemetrySettingsHooks(
+  storage: Storage | undefined,
+  environment: Partial<CompanionEnvironment> = {},
+): TelemetrySettingsHooks {
+  return {
+    readOptOut: () => isTelemetryOptedOut(storage),
+    writeOptOut: (optedOut) => setTelemetryOptOut(storage, optedOut),
+    rerun: () => void launchTelemetryCompanion({ ...environment, storage }),
+  };
+}

@@ -1,0 +1,84 @@
+import { writeItem } from "../chrome/safeStorage";
+import { openModal } from "../settings/modal";
+import type { AvailableUpdate, DesktopUpdater } from "./desktopUpdater";
+import { DOWNLOADING_TEXT, downloadProgressText } from "./downloadProgress";
+import { installWithWatchdog } from "./installWithWatchdog";
+import { buildUpdateDialog, dialogButton } from "./updateDialog";
+import { versionLabel } from "./versionLabel";
+
+export const UPDATE_DISMISSED_KEY = "orvia-studio:update-dismissed";
+const ARIA_LABEL = "Software update";
+
+export interface UpdateOfferOptions {
+  host: HTMLElement;
+  update: AvailableUpdate;
+  updater: Pick<DesktopUpdater, "relaunch">;
+  // Only the automatic offer remembers a "Not now"; a manual check always offers again.
+  automatic: boolean;
+  session: Storage | undefined;
+}
+
+function show(host: HTMLElement, dialog: HTMLDialogElement): void {
+  host.replaceChildren(dialog);
+  openModal(dialog);
+}
+
+function dismiss(host: HTMLElement, dialog: HTMLDialogElement): void {
+  dialog.close();
+  host.replaceChildren();
+}
+
+function showFailure(host: HTMLElement): void {
+  const doc = host.ownerDocument;
+  const close = dialogButton(doc, "Close", "bw-update-later");
+  const { dialog } = buildUpdateDialog(doc, {
+    ariaLabel: ARIA_LABEL,
+    title: "Update failed",
+    body: "It will be offered again the next time you open Orvia Studio.",
+    buttons: [close],
+    modifier: "bw-update-dialog--error",
+  });
+  close.addEventListener("click", () => dismiss(host, dialog));
+  show(host, dialog);
+}
+
+async function install({ host, update, updater }: UpdateOfferOptions): Promise<void> {
+  const label = versionLabel(update.version);
+  const { dialog, body } = buildUpdateDialog(host.ownerDocument, {
+    ariaLabel: ARIA_LABEL,
+    title: label ? `Installing v${label}` : "Installing update",
+    body: DOWNLOADING_TEXT,
+    buttons: [],
+  });
+  show(host, dialog);
+  try {
+    await installWithWatchdog(
+      update,
+      downloadProgressText((text) => (body.textContent = text)),
+    );
+    await updater.relaunch();
+  } catch (error) {
+    console.error("[desktop-update] install failed:", error);
+    showFailure(host);
+  }
+}
+
+export function showUpdateOffer(options: UpdateOfferOptions): void {
+  const { host, update, automatic, session } = options;
+  const doc = host.ownerDocument;
+  const label = versionLabel(update.version);
+  const later = dialogButton(doc, "Not now", "bw-update-later");
+  const installButton = dialogButton(doc, "Install and restart", "bw-update-install");
+  const { dialog } = buildUpdateDialog(doc, {
+    ariaLabel: ARIA_LABEL,
+    title: label ? `Update available (v${label})` : "Update available",
+    body: "A new version of Orvia Studio is ready to install.",
+    buttons: [later, installButton],
+  });
+  later.addEventListener("click", () => {
+    if (automatic) writeItem(session, UPDATE_DISMISSED_KEY, "1");
+    dismiss(host, dialog);
+  });
+  installButton.addEventListener("click", () => void install(options));
+  show(host, dialog);
+}
