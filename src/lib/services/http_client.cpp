@@ -134,12 +134,15 @@ bool HttpClient::start(std::string id, HttpRequest request, HttpEvents events) {
                    events = std::move(events)]() mutable {
         Exchange exchange{&raw->cancelled, &events, {}, false};
         auto outcome = perform(request, exchange);
-        events.on_end(std::move(outcome));
-        std::lock_guard done(mutex_);
-        if (auto found = running_.find(id); found != running_.end()) {
-          finished_.push_back(std::move(found->second));
-          running_.erase(found);
+        {
+          // Out of the running set before the end is reported, so the id is free again by then.
+          std::lock_guard done(mutex_);
+          if (auto found = running_.find(id); found != running_.end()) {
+            finished_.push_back(std::move(found->second));
+            running_.erase(found);
+          }
         }
+        events.on_end(std::move(outcome));
         raw->finished = true;
       });
   return true;

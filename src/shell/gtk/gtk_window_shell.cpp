@@ -74,8 +74,7 @@ int GtkWindowShell::run(const ShellOptions& options, ShellHooks hooks) {
   g_object_get(gtk_settings_get_default(), "gtk-application-prefer-dark-theme",
                &system_prefers_dark_, nullptr);
 
-  // Non-unique: a relaunch starts its instance while this one is still quitting, and a
-  // WebDriver session needs an instance of its own.
+  // Non-unique: every launch is an instance of its own, as a WebDriver session and a relaunch need.
   app_ = gtk_application_new(options_.application_id.c_str(), G_APPLICATION_NON_UNIQUE);
   g_signal_connect(app_, "activate", G_CALLBACK(on_activate), this);
   const int status = g_application_run(G_APPLICATION(app_), 0, nullptr);
@@ -103,6 +102,10 @@ void GtkWindowShell::activate() {
   create_web_view();
 
   window_ = gtk_application_window_new(app_);
+  g_signal_connect(window_, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer self) {
+                     static_cast<GtkWindowShell*>(self)->window_ = nullptr;
+                   }),
+                   this);
   gtk_window_set_title(GTK_WINDOW(window_), options_.window.title.c_str());
   gtk_window_set_default_size(GTK_WINDOW(window_), options_.window.width, options_.window.height);
   gtk_window_set_decorated(GTK_WINDOW(window_), options_.window.decorations);
@@ -164,6 +167,11 @@ void GtkWindowShell::create_web_view() {
 
   g_signal_connect(view_, "button-press-event", G_CALLBACK(on_button_press), this);
   g_signal_connect(view_, "close", G_CALLBACK(on_view_close), this);
+  // Evaluations posted from other threads may still arrive once the view is gone.
+  g_signal_connect(view_, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer self) {
+                     static_cast<GtkWindowShell*>(self)->view_ = nullptr;
+                   }),
+                   this);
 }
 
 gboolean GtkWindowShell::on_button_press(GtkWidget*, GdkEventButton* event, gpointer self) {
