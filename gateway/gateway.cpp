@@ -179,6 +179,9 @@ std::expected<std::unique_ptr<Gateway>, std::string> Gateway::start(Config confi
     return std::unexpected(std::string("seeding failed: ") + error.what());
   }
 
+  // Set before binding so accepted sockets inherit it: without it small answers wait on Nagle
+  // and delayed ACKs (about 40 ms each on loopback).
+  for (auto* server : {&state->api, &state->browser, &state->cdn}) server->set_tcp_nodelay(true);
   auto port = bind(state->api, cfg.host, cfg.port);
   if (!port) return std::unexpected(port.error());
   auto browser_port = bind(state->browser, cfg.host, cfg.browser_port);

@@ -22,6 +22,11 @@ TEST(Gateway, DataAndSessionsSurviveARestart) {
           ->status,
       200);
 
+  // The database holds the signing key.
+  EXPECT_EQ(std::filesystem::status(gateway.dir() / "gateway.db").permissions() &
+                std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+
   gateway.restart();
 
   // Same signing key, same rows.

@@ -31,18 +31,33 @@ nlohmann::ordered_json FaultRules::list() const {
   return out;
 }
 
-std::optional<FaultDecision> FaultRules::take(const std::string& method, const std::string& path) {
+template <typename Pick>
+auto FaultRules::consume(const std::string& method, const std::string& path, Pick pick)
+    -> decltype(pick(std::declval<const FaultRule&>())) {
   std::scoped_lock lock(mutex_);
   for (auto it = rules_.begin(); it != rules_.end(); ++it) {
     if ((it->method != "*" && it->method != method) ||
         fnmatch(it->path.c_str(), path.c_str(), 0) != 0) {
       continue;
     }
-    FaultDecision decision{it->delay, it->status, it->drop_stream_after_events};
+    auto picked = pick(*it);
+    if (!picked) continue;
     if (--it->remaining <= 0) rules_.erase(it);
-    return decision;
+    return picked;
   }
   return std::nullopt;
+}
+
+std::optional<FaultDecision> FaultRules::take(const std::string& method, const std::string& path) {
+  return consume(method, path, [](const FaultRule& rule) -> std::optional<FaultDecision> {
+    if (rule.status == 0 && rule.delay.count() == 0) return std::nullopt;
+    return FaultDecision{rule.delay, rule.status};
+  });
+}
+
+std::optional<int> FaultRules::take_stream_drop(const std::string& method,
+                                                const std::string& path) {
+  return consume(method, path, [](const FaultRule& rule) { return rule.drop_stream_after_events; });
 }
 
 }  // namespace orvia::gateway::control

@@ -25,7 +25,6 @@ struct FaultRule {
 struct FaultDecision {
   std::chrono::milliseconds delay{0};
   int status = 0;
-  std::optional<int> drop_stream_after_events;
 };
 
 class FaultRules {
@@ -33,10 +32,17 @@ class FaultRules {
   std::int64_t add(FaultRule rule);
   void clear();
   nlohmann::ordered_json list() const;
-  // Consumes one use of the first matching rule, if any.
+  // Consumes one use of the first matching rule that answers with a status or a delay.
   std::optional<FaultDecision> take(const std::string& method, const std::string& path);
+  // Consumes one use of the first matching rule that cuts an event stream; the stream ends
+  // after the returned number of events.
+  std::optional<int> take_stream_drop(const std::string& method, const std::string& path);
 
  private:
+  template <typename Pick>
+  auto consume(const std::string& method, const std::string& path, Pick pick)
+      -> decltype(pick(std::declval<const FaultRule&>()));
+
   mutable std::mutex mutex_;
   std::vector<FaultRule> rules_;
   std::int64_t next_id_ = 1;

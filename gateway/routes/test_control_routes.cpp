@@ -103,17 +103,26 @@ void add_fault(Call& call) {
   auto body = http::json_body(call.req, call.res);
   if (!body) return;
   control::FaultRule rule;
-  rule.method = text_field(*body, "method", "*");
-  rule.path = text_field(*body, "path", "");
-  rule.status = body->value("status", 0);
-  rule.delay = std::chrono::milliseconds(body->value("delayMs", 0));
-  rule.remaining = body->value("count", 1);
-  if (body->contains("dropAfterEvents"))
-    rule.drop_stream_after_events = body->value("dropAfterEvents", 0);
-  if (rule.path.empty() || rule.remaining < 1 || rule.delay.count() < 0 ||
-      (rule.status != 0 && (rule.status < 100 || rule.status > 599))) {
-    return http::send_error(call.res, 400,
-                            "a fault needs a path, a count of at least 1 and a valid status");
+  try {
+    rule.method = body->value("method", "*");
+    rule.path = body->value("path", "");
+    rule.status = body->value("status", 0);
+    rule.delay = std::chrono::milliseconds(body->value("delayMs", 0));
+    rule.remaining = body->value("count", 1);
+    if (body->contains("dropAfterEvents")) {
+      rule.drop_stream_after_events = (*body)["dropAfterEvents"].get<int>();
+    }
+  } catch (const nlohmann::json::exception&) {
+    return http::send_error(call.res, 400, "fault fields have the wrong type");
+  }
+  const bool has_effect =
+      rule.status != 0 || rule.delay.count() > 0 || rule.drop_stream_after_events.has_value();
+  if (rule.path.empty() || rule.remaining < 1 || rule.delay.count() < 0 || !has_effect ||
+      (rule.status != 0 && (rule.status < 100 || rule.status > 599)) ||
+      rule.drop_stream_after_events.value_or(0) < 0) {
+    return http::send_error(
+        call.res, 400,
+        "a fault needs a path, a count of at least 1 and a status, delayMs or dropAfterEvents");
   }
   http::send_json(call.res, 200, Json{{"id", call.ctx.faults.add(std::move(rule))}});
 }

@@ -107,8 +107,16 @@ std::expected<std::unique_ptr<Database>, std::string> Database::open(
     return std::unexpected("cannot open " + path.string() + ": " + message);
   }
   std::unique_ptr<Database> db(new Database(raw));
+  // The file holds the token signing key: owner only. SQLite gives its -wal and -shm files the
+  // same mode.
+  std::filesystem::permissions(
+      path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write, ec);
+  if (ec) return std::unexpected("cannot restrict " + path.string() + ": " + ec.message());
   try {
     db->exec("PRAGMA journal_mode=WAL");
+    // In WAL mode NORMAL still survives a crash of this process; only a power cut can drop the
+    // last commits, and it saves an fsync per write.
+    db->exec("PRAGMA synchronous=NORMAL");
     db->exec("PRAGMA foreign_keys=ON");
     db->exec("PRAGMA busy_timeout=5000");
   } catch (const StoreError& error) {
