@@ -292,6 +292,38 @@ describe("desktop shell", () => {
     });
   });
 
+  test("start_dragging moves the window with the pointer", async () => {
+    await app.script(`
+      const handle = document.createElement("div");
+      handle.id = "drag-handle";
+      handle.style.cssText = "position:fixed;left:300px;top:300px;width:120px;height:60px;z-index:99999;background:#c33";
+      handle.addEventListener("mousedown", () => window.__DESKTOP_BRIDGE__.invoke("window|start_dragging"));
+      document.body.appendChild(handle);
+      return true;`);
+    const display = displayOf(app.pid);
+    const [window] = (await xdotool(display, "search", "--onlyvisible", "--pid", String(app.pid), "--name", "Orvia Studio")).split("\n");
+    const position = async () => {
+      const geometry = await xdotool(display, "getwindowgeometry", window);
+      return /Position: (-?\d+),(-?\d+)/.exec(geometry).slice(1).map(Number);
+    };
+    const before = await position();
+    const box = await app.script(`const r = document.getElementById("drag-handle").getBoundingClientRect(); return [r.x, r.y];`);
+    // Into the handle: the web view starts below the menu bar, so aim with the element's own box.
+    await xdotool(display, "mousemove", "--window", window, String(box[0] + 60), String(box[1] + 80));
+    await xdotool(display, "mousedown", "1");
+    await sleep(300);
+    for (let step = 1; step <= 10; step += 1) {
+      await xdotool(display, "mousemove_relative", "--", "12", "8");
+      await sleep(30);
+    }
+    await xdotool(display, "mouseup", "1");
+    const after = await until("the window to move", async () => {
+      const now = await position();
+      return now[0] !== before[0] || now[1] !== before[1] ? now : null;
+    }, { timeout: 3_000 });
+    assert.ok(after[0] > before[0] && after[1] > before[1], `${before} -> ${after}`);
+  });
+
   test("Ctrl+comma emits menu:settings to the page", async () => {
     await app.script(`
       window.__menuEvents = [];
