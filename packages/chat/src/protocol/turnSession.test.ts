@@ -81,7 +81,7 @@ describe("sending a user turn", () => {
     expect(onSkillConsumed).not.toHaveBeenCalled();
   });
 
-  it.each([
+  it.each<{ name: string; threadId: string | null; answers: Record<string, Response[]>; title: string }>([
     { name: "thread creation failed", threadId: null, answers: {}, title: "Your message was not sent." },
     { name: "signed out", threadId: "th", answers: { [MESSAGES]: [jsonAnswer(401, {})] }, title: "You were signed out." },
     { name: "gateway failure", threadId: "th", answers: { [MESSAGES]: [jsonAnswer(500, {})] }, title: "The response was interrupted." },
