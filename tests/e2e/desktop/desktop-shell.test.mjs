@@ -274,6 +274,20 @@ describe("desktop shell", () => {
     assert.ok(!opened().some((url) => url.startsWith("mailto:")));
     const handles = await app.request("GET", `/session/${app.sessionId}/window/handles`);
     assert.equal(handles.length, 1);
+
+    // A plain link without target is the page's own navigation and is left alone.
+    const openedBefore = opened().length;
+    await app.script(`
+      const link = document.createElement("a");
+      link.id = "same-window"; link.href = "/agents"; link.textContent = "same window";
+      link.style.cssText = "position:fixed;left:20px;top:100px;font-size:24px;z-index:99999;background:#fff";
+      document.body.appendChild(link);
+      return true;`);
+    const element = await app.request("POST", `/session/${app.sessionId}/element`, { using: "css selector", value: "#same-window" });
+    await app.request("POST", `/session/${app.sessionId}/element/${Object.values(element)[0]}/click`, {});
+    await until("the same-window navigation", async () => (await app.url()) === "orvia://localhost/agents");
+    await app.waitForDocument();
+    assert.equal(opened().length, openedBefore);
   });
 
   test("a frame without the bridge script cannot reach native code", async () => {
