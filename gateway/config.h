@@ -19,6 +19,8 @@ struct Config {
   bool test_control = false;
   std::int64_t token_ttl_seconds = 3600;
   std::size_t max_body_bytes = 1 << 20;
+  double token_rate = 200;  // chunks per second the scripted assistant streams
+  std::chrono::milliseconds stream_keep_alive{15000};
   Clock clock = [] { return std::chrono::system_clock::now(); };
 };
 

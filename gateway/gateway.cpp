@@ -6,6 +6,8 @@
 #include <thread>
 
 #include "auth/session.h"
+#include "chat/routes/chat_routes.h"
+#include "chat/turns/turn_engine.h"
 #include "context.h"
 #include "http/cors.h"
 #include "http/responses.h"
@@ -31,7 +33,10 @@ std::expected<int, std::string> bind(httplib::Server& server, const std::string&
   return bound;
 }
 
-http::Router build_router(bool test_control) {
+// Every followed turn stream holds a worker for as long as it lasts.
+constexpr std::size_t kApiThreads = 256;
+
+http::Router build_router(bool test_control, chat::TurnEngine& turns) {
   http::Router router;
   routes::add_auth_routes(router);
   routes::add_profile_routes(router);
@@ -43,6 +48,7 @@ http::Router build_router(bool test_control) {
   routes::add_app_data_routes(router);
   routes::add_llm_routes(router);
   routes::add_chat_routes(router);
+  chat::add_routes(router, turns);
   routes::add_telemetry_routes(router);
   if (test_control) routes::add_test_control_routes(router);
   return router;
@@ -56,6 +62,7 @@ struct Gateway::State {
   Config config;
   std::unique_ptr<store::Database> db;
   std::unique_ptr<Context> ctx;
+  std::unique_ptr<chat::TurnEngine> turns;
   http::Router router;
   std::unique_ptr<http::CorsPolicy> cors;
   httplib::Server api;
@@ -73,6 +80,7 @@ struct Gateway::State {
 
 void Gateway::State::configure_api() {
   api.set_payload_max_length(config.max_body_bytes);
+  api.new_task_queue = [] { return new httplib::ThreadPool(kApiThreads); };
   const auto dispatch = [this](const httplib::Request& req, httplib::Response& res) {
     cors->decorate(req, res);
     router.dispatch(req, res, *ctx);
@@ -202,7 +210,9 @@ std::expected<std::unique_ptr<Gateway>, std::string> Gateway::start(Config confi
                                {},
                                {}});
   state->cors = std::make_unique<http::CorsPolicy>(browser_origin);
-  state->router = build_router(cfg.test_control);
+  state->turns = std::make_unique<chat::TurnEngine>(
+      *state->ctx, chat::EngineSettings{cfg.token_rate, cfg.stream_keep_alive});
+  state->router = build_router(cfg.test_control, *state->turns);
   state->configure_api();
   state->configure_static(state->browser, cfg.browser_dir, http::Fallback::index_html, false);
   state->configure_static(state->cdn, cfg.cdn_dir, http::Fallback::none, true);
@@ -236,6 +246,7 @@ void Gateway::wait() {
 
 void Gateway::stop() {
   if (!state_) return;
+  if (state_->turns) state_->turns->shutdown();
   state_->api.stop();
   state_->browser.stop();
   state_->cdn.stop();

@@ -46,8 +46,21 @@ The local Orvia gateway: sign-in, the studio's API, the browser build and the CD
   --browser-dir PATH    browser build directory (default dist-browser)
   --cdn-dir PATH        CDN stand-in directory (default dist-cdn)
   --token-ttl SECONDS   session token lifetime (default 3600)
+  --token-rate N        chunks per second the scripted assistant streams (default 200)
   --test-control        enable the /__test/ routes (loopback hosts only)
   --help                show this text
+
+The scripted assistant answers by the first trigger found in the message text:
+  fail         a sentence, then a stream error
+  ask me       an ask_human question; goes on once answered
+  sensitive    jira_create_issue with a forced approval reason
+  create       jira_create_issue, a write tool that asks unless allowed
+  compare      two read tools in one step
+  lookup       a read tool
+  cite         prose with cited sources
+  think        reasoning, then prose
+  long         about 400 tokens of prose
+  (other)      Markdown prose
 )";
 }
 
@@ -77,6 +90,10 @@ std::expected<Options, std::string> parse_options(
       (flag == "--port"           ? c.port
        : flag == "--browser-port" ? c.browser_port
                                   : c.cdn_port) = static_cast<int>(*port);
+    } else if (flag == "--token-rate") {
+      auto rate = number(flag, value, 1, 100000);
+      if (!rate) return std::unexpected(rate.error());
+      c.token_rate = static_cast<double>(*rate);
     } else if (flag == "--token-ttl") {
       auto ttl = number(flag, value, 1, 365LL * 24 * 3600);
       if (!ttl) return std::unexpected(ttl.error());

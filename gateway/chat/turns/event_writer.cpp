@@ -59,19 +59,20 @@ void EventWriter::write(std::vector<Row>& rows) {
   auto guard = db_.lock();
   try {
     store::in_transaction(db_, [&] {
-    for (const auto& row : rows) {
-      try {
-        db_.prepare("INSERT OR IGNORE INTO chat_turn_events (turn_id, seq, payload) "
-                    "VALUES (?, ?, ?)")
-            .bind(1, row.turn_id)
-            .bind(2, row.seq)
-            .bind(3, row.payload)
-            .run();
-      } catch (const store::StoreError& error) {
-        // The turn's thread was deleted meanwhile (a test reset): its events go with it.
-        spdlog::warn("turn event not written: {}", error.what());
+      for (const auto& row : rows) {
+        try {
+          db_.prepare(
+                 "INSERT OR IGNORE INTO chat_turn_events (turn_id, seq, payload) "
+                 "VALUES (?, ?, ?)")
+              .bind(1, row.turn_id)
+              .bind(2, row.seq)
+              .bind(3, row.payload)
+              .run();
+        } catch (const store::StoreError& error) {
+          // The turn's thread was deleted meanwhile (a test reset): its events go with it.
+          spdlog::warn("turn event not written: {}", error.what());
+        }
       }
-    }
     });
   } catch (const store::StoreError& error) {
     spdlog::error("turn events not written: {}", error.what());

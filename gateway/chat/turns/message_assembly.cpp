@@ -101,9 +101,8 @@ void MessageAssembly::apply(const Json& chunk) {
     }
   } else if (type == "tool-input-start") {
     const std::string name = text_of(chunk, "toolName");
-    Json part = chunk.value("dynamic", false)
-                    ? Json{{"type", "dynamic-tool"}, {"toolName", name}}
-                    : Json{{"type", "tool-" + name}};
+    Json part = chunk.value("dynamic", false) ? Json{{"type", "dynamic-tool"}, {"toolName", name}}
+                                              : Json{{"type", "tool-" + name}};
     part["toolCallId"] = text_of(chunk, "toolCallId");
     part["state"] = "input-streaming";
     part["input"] = nullptr;
@@ -171,8 +170,9 @@ void MessageAssembly::apply(const Json& chunk) {
     }
     parts.push_back(std::move(part));
   } else if (type == "file") {
-    parts.push_back(
-        {{"type", "file"}, {"url", text_of(chunk, "url")}, {"mediaType", text_of(chunk, "mediaType")}});
+    parts.push_back({{"type", "file"},
+                     {"url", text_of(chunk, "url")},
+                     {"mediaType", text_of(chunk, "mediaType")}});
   } else if (type.starts_with("data-")) {
     if (chunk.value("transient", false)) return;
     const std::string id = text_of(chunk, "id");

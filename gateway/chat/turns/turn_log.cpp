@@ -26,9 +26,7 @@ void TurnLog::end() {
 
 EventBatch TurnLog::read(std::int64_t after, std::chrono::milliseconds wait) const {
   std::unique_lock lock(mutex_);
-  const auto has_news = [&] {
-    return ended_ || static_cast<std::int64_t>(events_.size()) > after;
-  };
+  const auto has_news = [&] { return ended_ || static_cast<std::int64_t>(events_.size()) > after; };
   if (!has_news()) changed_.wait_for(lock, wait, has_news);
   EventBatch batch;
   batch.ended = ended_;

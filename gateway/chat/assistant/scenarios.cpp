@@ -1,0 +1,189 @@
+#include "chat/assistant/scenarios.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <utility>
+
+#include "chat/assistant/tool_catalogue.h"
+#include "chat/turns/message_assembly.h"
+
+namespace orvia::gateway::chat {
+
+namespace {
+
+// Checked in this order; the first trigger found in the text wins.
+constexpr std::array<std::pair<std::string_view, std::string_view>, 9> kTriggers = {{
+    {"fail", "error"},
+    {"ask me", "question"},
+    {"sensitive", "forced-approval"},
+    {"create", "write"},
+    {"compare", "two-reads"},
+    {"lookup", "read"},
+    {"cite", "sources"},
+    {"think", "reasoning"},
+    {"long", "long"},
+}};
+
+constexpr std::string_view kProse =
+    "## Here is a short answer\n\n"
+    "Orvia can help with **three** kinds of work:\n\n"
+    "1. Answering questions from your connected systems\n"
+    "2. Drafting messages and documents\n"
+    "3. Running tools, *with your approval* when they change something\n\n"
+    "Try `lookup`, `create` or `ask me` to see more.";
+
+std::string lower(std::string_view text) {
+  std::string out(text);
+  std::ranges::transform(out, out.begin(), [](unsigned char c) { return std::tolower(c); });
+  return out;
+}
+
+std::string long_prose() {
+  std::string text;
+  for (int sentence = 1; sentence <= 40; ++sentence) {
+    text += "Sentence " + std::to_string(sentence) +
+            " of a long answer streams word by word to the chat. ";
+  }
+  return text;
+}
+
+const Json* call_part(const Json& calls, std::string_view tool) {
+  for (const auto& part : calls) {
+    if (tool_name_of(part) == tool) return &part;
+  }
+  return nullptr;
+}
+
+std::string state_of(const Json* part) { return part ? part->value("state", "") : ""; }
+
+std::string answer_text(const Json& answer) {
+  return answer.is_string() ? answer.get<std::string>() : answer.dump();
+}
+
+Json create_issue_input() {
+  return {{"project", "ORV"},
+          {"summary", "Follow up on the sign-in timeouts"},
+          {"description", "Users on VPN see the sign-in page time out after 30 seconds."}};
+}
+
+std::optional<Step> write_step(int index, const Json& previous, bool forced) {
+  if (index == 0) {
+    PlannedCall call{"jira_create_issue", create_issue_input(), std::nullopt};
+    if (forced) call.forced_reason = "run_code_taint";
+    return Step{"", "I will create the issue in ORV.", {call}, {}, std::nullopt};
+  }
+  if (index > 1) return std::nullopt;
+  const auto* part = call_part(previous, "jira_create_issue");
+  const std::string state = state_of(part);
+  if (state == "output-available") {
+    return Step{"", "Done: created **ORV-142**.", {}, {}, std::nullopt};
+  }
+  if (state == "output-denied") {
+    return Step{"", "Understood, I did not create the issue.", {}, {}, std::nullopt};
+  }
+  return Step{"", "I could not use that tool here, so nothing was created.", {}, {}, std::nullopt};
+}
+
+std::optional<Step> read_step(int index, const Json& previous, bool two) {
+  if (index == 0) {
+    Step step{"",
+              two ? "Let me check Jira and Confluence." : "Let me look that up in Jira.",
+              {{"jira_search_issues", {{"jql", "project = ORV AND status = Open"}}, std::nullopt}},
+              {},
+              std::nullopt};
+    if (two) {
+      step.calls.push_back(
+          {"confluence_search_pages", {{"query", "release checklist"}}, std::nullopt});
+    }
+    return step;
+  }
+  if (index > 1) return std::nullopt;
+  std::string text;
+  if (state_of(call_part(previous, "jira_search_issues")) == "output-available") {
+    text += "Jira has 2 open issues: ORV-101 and ORV-117.";
+  } else {
+    text += "I did not search Jira.";
+  }
+  if (two) {
+    text += state_of(call_part(previous, "confluence_search_pages")) == "output-available"
+                ? " Confluence has the *Release checklist* page."
+                : " I did not search Confluence.";
+  }
+  return Step{"", text, {}, {}, std::nullopt};
+}
+
+std::optional<Step> question_step(int index, const Json& previous) {
+  if (index == 0) {
+    Json question = {{"question", "Which project should I use?"},
+                     {"answerType", "choice"},
+                     {"options", Json::array({{{"value", "ORV"}, {"label", "Orvia"}},
+                                              {{"value", "OPS"}, {"label", "Operations"}}})}};
+    return Step{"",
+                "One question first.",
+                {{std::string(kQuestionTool), question, std::nullopt}},
+                {},
+                std::nullopt};
+  }
+  if (index > 1) return std::nullopt;
+  const auto* part = call_part(previous, kQuestionTool);
+  const Json output = part ? part->value("output", Json::object()) : Json::object();
+  if (output.value("status", "") == "answered") {
+    return Step{"",
+                "Thanks, I will use " + answer_text(output.value("answer", Json())) + ".",
+                {},
+                {},
+                std::nullopt};
+  }
+  return Step{"", "Without an answer I will leave it there.", {}, {}, std::nullopt};
+}
+
+}  // namespace
+
+std::string choose_scenario(std::string_view message_text) {
+  const std::string text = lower(message_text);
+  for (const auto& [trigger, scenario] : kTriggers) {
+    if (text.find(trigger) != std::string::npos) return std::string(scenario);
+  }
+  return "prose";
+}
+
+std::optional<Step> scenario_step(std::string_view scenario, int index, const Json& previous) {
+  if (scenario == "write" || scenario == "forced-approval") {
+    return write_step(index, previous, scenario == "forced-approval");
+  }
+  if (scenario == "read" || scenario == "two-reads") {
+    return read_step(index, previous, scenario == "two-reads");
+  }
+  if (scenario == "question") return question_step(index, previous);
+  if (index > 0) return std::nullopt;
+  if (scenario == "error") {
+    return Step{"", "Let me check that for you.", {}, {}, "The scripted model failed on purpose."};
+  }
+  if (scenario == "reasoning") {
+    return Step{"The user wants a considered answer. List the options, then pick one.",
+                "After thinking it over: start with the smallest change.",
+                {},
+                {},
+                std::nullopt};
+  }
+  if (scenario == "sources") {
+    return Step{"",
+                "The release process is described in two places [1][2].",
+                {},
+                {{{"type", "source-url"},
+                  {"sourceId", "src-1"},
+                  {"url", "https://wiki.brinwell.example/x/release"},
+                  {"title", "Release checklist"}},
+                 {{"type", "source-document"},
+                  {"sourceId", "src-2"},
+                  {"mediaType", "application/pdf"},
+                  {"title", "Release policy"},
+                  {"filename", "release-policy.pdf"}}},
+                std::nullopt};
+  }
+  if (scenario == "long") return Step{"", long_prose(), {}, {}, std::nullopt};
+  return Step{"", std::string(kProse), {}, {}, std::nullopt};
+}
+
+}  // namespace orvia::gateway::chat

@@ -1,0 +1,345 @@
+#include <charconv>
+#include <memory>
+
+#include "auth/secrets.h"
+#include "chat/assistant/models.h"
+#include "chat/assistant/scenarios.h"
+#include "chat/routes/chat_routes.h"
+#include "chat/turns/event_stream.h"
+#include "chat/turns/message_assembly.h"
+
+namespace orvia::gateway::chat {
+
+namespace {
+
+using http::Access;
+using http::Call;
+
+constexpr std::size_t kMaxAttachments = 10;
+constexpr std::size_t kMaxAnswerText = 3000;
+
+void send_refusal(Call& call, const Refusal& refusal) {
+  if (refusal.body.is_null()) return http::send_error(call.res, refusal.status, "turn refused");
+  http::send_json(call.res, refusal.status, refusal.body);
+}
+
+// The drop point a test-control fault sets for this stream, if any.
+std::optional<int> take_drop_point(Call& call) {
+  return call.ctx.faults.take_stream_drop(call.req.method, call.req.path);
+}
+
+EventSource live_source(std::shared_ptr<TurnLog> log) {
+  return
+      [log](std::int64_t after, std::chrono::milliseconds wait) { return log->read(after, wait); };
+}
+
+void stream_turn(Call& call, TurnEngine& engine, const std::shared_ptr<TurnLog>& log) {
+  call.res.status = 200;
+  call.res.set_header("X-Orvia-Turn-Id", log->turn_id());
+  stream_events(call.res, engine, live_source(log),
+                {FrameStyle::direct, 0, engine.settings().keep_alive, take_drop_point(call)});
+}
+
+// A user message from the request body, or a 400 answer and nothing.
+std::optional<Json> user_message(Call& call, const Json& body, std::string& model) {
+  const auto text = body.find("text");
+  if (text == body.end() || !text->is_string()) {
+    http::send_error(call.res, 400, "text must be a string");
+    return std::nullopt;
+  }
+  Json metadata = Json::object();
+  model = std::string(kDefaultModel);
+  if (const auto found = body.find("model"); found != body.end()) {
+    const ModelInfo* chosen = found->is_string() ? find_model(found->get<std::string>()) : nullptr;
+    if (chosen == nullptr || chosen->disabled) {
+      http::send_error(call.res, 400, "unknown or disabled model");
+      return std::nullopt;
+    }
+    model = chosen->id;
+  }
+  metadata["model"] = model;
+  auto& db = call.ctx.db;
+  if (const auto found = body.find("skillName"); found != body.end()) {
+    auto skill = db.prepare("SELECT 1 FROM chat_skills WHERE owner_oid = ? AND name = ?");
+    if (!found->is_string() ||
+        !skill.bind(1, call.me().oid).bind(2, found->get<std::string>()).step()) {
+      http::send_error(call.res, 400, "unknown skill");
+      return std::nullopt;
+    }
+    metadata["skillName"] = *found;
+  }
+  if (const auto found = body.find("timeZone"); found != body.end() && found->is_string()) {
+    metadata["timeZone"] = *found;
+  }
+  Json parts = Json::array();
+  if (!text->get<std::string>().empty()) {
+    parts.push_back({{"type", "text"}, {"text", *text}, {"state", "done"}});
+  }
+  const Json ids = body.value("attachmentIds", Json::array());
+  if (!ids.is_array() || ids.size() > kMaxAttachments) {
+    http::send_error(call.res, 400, "attachmentIds must be a list of at most 10 ids");
+    return std::nullopt;
+  }
+  for (const auto& id : ids) {
+    auto file = db.prepare(
+        "SELECT media_type, filename FROM chat_attachments WHERE id = ? AND owner_oid = ?");
+    if (!id.is_string() || !file.bind(1, id.get<std::string>()).bind(2, call.me().oid).step()) {
+      http::send_error(call.res, 400, "unknown attachment");
+      return std::nullopt;
+    }
+    parts.push_back({{"type", "file"},
+                     {"url", "/chat/attachments/" + id.get<std::string>()},
+                     {"mediaType", file.text(0)},
+                     {"filename", file.text(1)}});
+  }
+  if (parts.empty()) {
+    http::send_error(call.res, 400, "a message needs text or an attachment");
+    return std::nullopt;
+  }
+  return Json{{"id", auth::random_uuid()},
+              {"role", "user"},
+              {"parts", std::move(parts)},
+              {"metadata", std::move(metadata)}};
+}
+
+void send_message(Call& call, TurnEngine& engine) {
+  auto body = http::json_body(call.req, call.res);
+  if (!body) return;
+  std::optional<ThreadRow> thread;
+  std::optional<Json> message;
+  std::string model;
+  const bool continuation = body->value("continuation", false) == true;
+  {
+    auto guard = call.ctx.db.lock();
+    thread = owned_thread(call);
+    if (!thread) return;
+    if (!continuation) {
+      message = user_message(call, *body, model);
+      if (!message) return;
+    }
+  }
+  std::string text;
+  if (message) {
+    for (const auto& part : (*message)["parts"]) text += part.value("text", "");
+  }
+  auto started = continuation ? engine.start_continuation(*thread)
+                              : engine.start_user_turn(*thread, std::move(*message),
+                                                       choose_scenario(text), model);
+  if (!started) return send_refusal(call, started.error());
+  stream_turn(call, engine, *started);
+}
+
+std::optional<std::int64_t> after_param(Call& call) {
+  if (!call.req.has_param("after")) return 0;
+  const std::string text = call.req.get_param_value("after");
+  std::int64_t after = -1;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), after);
+  if (ec != std::errc() || end != text.data() + text.size() || after < 0) {
+    http::send_error(call.res, 400, "after must be a non-negative integer");
+    return std::nullopt;
+  }
+  return after;
+}
+
+void follow_turn(Call& call, TurnEngine& engine) {
+  const auto after = after_param(call);
+  if (!after) return;
+  const std::string& turn_id = call.params[1];
+  auto& db = call.ctx.db;
+  EventSource source;
+  std::shared_ptr<TurnLog> log;
+  {
+    auto guard = db.lock();
+    const auto thread = owned_thread(call);
+    if (!thread) return;
+    auto turn = db.prepare("SELECT 1 FROM chat_turns WHERE id = ? AND thread_id = ?");
+    if (!turn.bind(1, turn_id).bind(2, thread->id).step()) {
+      return http::send_error(call.res, 404, "turn not found");
+    }
+    log = engine.find_log(turn_id);
+    if (!log) {
+      // The turn has ended: every one of its events is in the database.
+      auto events = std::make_shared<std::vector<TurnEvent>>();
+      auto query = db.prepare(
+          "SELECT seq, payload FROM chat_turn_events WHERE turn_id = ? AND seq > ? "
+          "ORDER BY seq");
+      query.bind(1, turn_id).bind(2, *after);
+      while (query.step()) events->push_back({query.integer(0), query.text(1)});
+      source = [events](std::int64_t from, std::chrono::milliseconds) {
+        EventBatch batch{{}, true};
+        for (const auto& event : *events) {
+          if (event.id > from) batch.events.push_back(event);
+        }
+        return batch;
+      };
+    }
+  }
+  if (log) source = live_source(log);
+  call.res.status = 200;
+  stream_events(
+      call.res, engine, std::move(source),
+      {FrameStyle::followed, *after, engine.settings().keep_alive, take_drop_point(call)});
+}
+
+Json* tool_part(Json& message, const std::string& call_id) {
+  for (auto& part : message["parts"]) {
+    if (is_tool_part(part) && part.value("toolCallId", "") == call_id) return &part;
+  }
+  return nullptr;
+}
+
+void decide_approval(Call& call) {
+  auto body = http::json_body(call.req, call.res);
+  if (!body) return;
+  const auto approved = body->find("approved");
+  if (approved == body->end() || !approved->is_boolean()) {
+    return http::send_error(call.res, 400, "approved must be true or false");
+  }
+  const auto text_field = [&](const char* name) -> std::optional<std::string> {
+    const auto found = body->find(name);
+    if (found == body->end() || !found->is_string()) return std::nullopt;
+    return found->get<std::string>();
+  };
+  const auto reason = text_field("reason");
+  auto& db = call.ctx.db;
+  auto guard = db.lock();
+  const auto thread = owned_thread(call);
+  if (!thread) return;
+  auto query = db.prepare(
+      "SELECT id, message_id, tool_call_id, reason, ready, approved FROM chat_approvals "
+      "WHERE thread_id = ?1 AND (id = ?2 OR tool_call_id = ?2) ORDER BY rowid DESC LIMIT 1");
+  if (!query.bind(1, thread->id).bind(2, call.params[1]).step()) {
+    return http::send_error(call.res, 404, "no such approval");
+  }
+  const std::string approval_id = query.text(0);
+  const std::string message_id = query.text(1);
+  const std::string call_id = query.text(2);
+  const auto asked_reason = query.optional_text(3);
+  const bool ready = query.integer(4) != 0;
+  const bool decided = !query.is_null(5);
+  if (!ready) {
+    return http::send_json(
+        call.res, 409,
+        Json{{"error", "approval not ready"}, {"code", "approval_not_ready"}, {"retryable", true}});
+  }
+  if (decided) {
+    return http::send_json(
+        call.res, 409, Json{{"error", "approval already decided"}, {"code", "approval_decided"}});
+  }
+  if (approved->get<bool>() && asked_reason && text_field("acknowledgedReason") != asked_reason) {
+    return http::send_json(call.res, 409,
+                           Json{{"error", "this approval needs its reason acknowledged"},
+                                {"code", "approval_reason_not_acknowledged"}});
+  }
+  auto message = load_message(db, message_id);
+  store::in_transaction(db, [&] {
+    db.prepare(
+          "UPDATE chat_approvals SET approved = ?, decision_reason = ?, decided_at = ? WHERE id = "
+          "?")
+        .bind(1, approved->get<bool>())
+        .bind(2, reason)
+        .bind(3, iso8601(call.ctx.config.clock()))
+        .bind(4, approval_id)
+        .run();
+    if (Json* part = message ? tool_part(*message, call_id) : nullptr) {
+      (*part)["state"] = "approval-responded";
+      (*part)["approval"]["approved"] = approved->get<bool>();
+      if (reason) (*part)["approval"]["reason"] = *reason;
+      update_message(db, *message);
+    }
+  });
+  http::send_json(call.res, 200, Json{{"ok", true}});
+}
+
+// Why an answer does not fit the question, or nothing when it does.
+std::optional<std::string> answer_problem(const Json& question, const Json& answer) {
+  const std::string type = question.value("answerType", "text");
+  const Json options = question.value("options", Json::array());
+  const auto is_option = [&](const Json& value) {
+    for (const auto& option : options) {
+      if (option.is_object() && option.value("value", Json()) == value) return true;
+    }
+    return false;
+  };
+  if (type == "choice" && !is_option(answer)) return "pick one of the options";
+  if (type == "multi") {
+    if (!answer.is_array() || answer.empty()) return "pick at least one option";
+    for (const auto& value : answer) {
+      if (!is_option(value)) return "pick only listed options";
+    }
+  }
+  if (type == "confirm" && !answer.is_boolean()) return "answer yes or no";
+  if (type == "text") {
+    if (!answer.is_string() ||
+        answer.get<std::string>().find_first_not_of(" \t\r\n") == std::string::npos) {
+      return "write an answer";
+    }
+    if (answer.get<std::string>().size() > kMaxAnswerText) return "the answer is too long";
+  }
+  if (answer.is_null()) return "an answer is required";
+  return std::nullopt;
+}
+
+void answer_question(Call& call, TurnEngine& engine) {
+  auto body = http::json_body(call.req, call.res);
+  if (!body) return;
+  const Json answer = body->value("answer", Json());
+  auto& db = call.ctx.db;
+  auto guard = db.lock();
+  const auto thread = owned_thread(call);
+  if (!thread) return;
+  if (engine.live_turn(thread->id))
+    return http::send_error(call.res, 409, "turn already streaming");
+  auto query = db.prepare(
+      "SELECT interaction_id, message_id, status, input FROM chat_interactions "
+      "WHERE thread_id = ? AND call_id = ? ORDER BY rowid DESC LIMIT 1");
+  if (!query.bind(1, thread->id).bind(2, call.params[1]).step()) {
+    return http::send_error(call.res, 404, "no such question");
+  }
+  const std::string interaction_id = query.text(0);
+  const std::string message_id = query.text(1);
+  const bool answered = query.text(2) != "pending";
+  const Json input = Json::parse(query.text(3));
+  for (const auto& [field, expected] :
+       {std::pair{"interactionId", interaction_id}, std::pair{"messageId", message_id}}) {
+    const auto found = body->find(field);
+    if (found != body->end() && *found != expected) {
+      return http::send_json(call.res, 409,
+                             Json{{"error", "this question was replaced by a newer one"},
+                                  {"code", "question_mismatch"}});
+    }
+  }
+  if (answered) return http::send_error(call.res, 409, "already answered");
+  if (const auto problem = answer_problem(input, answer)) {
+    return http::send_json(call.res, 400,
+                           Json{{"error", "answer not accepted"}, {"reason", *problem}});
+  }
+  auto message = load_message(db, message_id);
+  store::in_transaction(db, [&] {
+    db.prepare(
+          "UPDATE chat_interactions SET status = 'answered', answer = ? WHERE interaction_id = ?")
+        .bind(1, answer.dump())
+        .bind(2, interaction_id)
+        .run();
+    if (Json* part = message ? tool_part(*message, call.params[1]) : nullptr) {
+      (*part)["state"] = "output-available";
+      (*part)["output"] = {{"status", "answered"}, {"answer", answer}};
+      update_message(db, *message);
+    }
+  });
+  http::send_json(call.res, 200, Json{{"ok", true}});
+}
+
+}  // namespace
+
+void add_turn_routes(http::Router& router, TurnEngine& engine) {
+  router.add("POST", "/chat/threads/([^/]+)/messages", Access::signed_in,
+             [&engine](Call& call) { send_message(call, engine); });
+  router.add("GET", "/chat/threads/([^/]+)/turns/([^/]+)/events", Access::signed_in,
+             [&engine](Call& call) { follow_turn(call, engine); });
+  router.add("POST", "/chat/threads/([^/]+)/approvals/([^/]+)", Access::signed_in, decide_approval);
+  router.add("POST", "/chat/threads/([^/]+)/answers/([^/]+)", Access::signed_in,
+             [&engine](Call& call) { answer_question(call, engine); });
+}
+
+}  // namespace orvia::gateway::chat

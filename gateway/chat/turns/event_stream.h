@@ -1,0 +1,37 @@
+#pragma once
+
+#include <httplib.h>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "chat/turns/turn_log.h"
+
+namespace orvia::gateway::chat {
+
+class TurnEngine;
+
+// How a turn's events are framed: the send path carries each chunk as the data itself, the
+// follow path wraps it as {"payload": …} under "event: chunk".
+enum class FrameStyle { direct, followed };
+
+std::string event_frame(const TurnEvent& event, FrameStyle style);
+
+using EventSource = std::function<EventBatch(std::int64_t after, std::chrono::milliseconds wait)>;
+
+struct StreamOptions {
+  FrameStyle style = FrameStyle::direct;
+  std::int64_t after = 0;
+  std::chrono::milliseconds keep_alive{15000};
+  std::optional<int> drop_after_events;  // test fault: cut the connection after this many events
+};
+
+// Answers with a server-sent-event stream of the source's events after `options.after`, ending
+// with [DONE] once the source has ended; a keep-alive comment goes out when nothing else did.
+void stream_events(httplib::Response& res, TurnEngine& engine, EventSource source,
+                   StreamOptions options);
+
+}  // namespace orvia::gateway::chat

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <expected>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+
+#include "chat/threads/thread_store.h"
+#include "chat/turns/event_writer.h"
+#include "chat/turns/turn_log.h"
+#include "context.h"
+
+namespace orvia::gateway::chat {
+
+using Json = nlohmann::ordered_json;
+
+struct EngineSettings {
+  double token_rate = 200;  // chunks per second
+  std::chrono::milliseconds keep_alive{15000};
+};
+
+struct Refusal {
+  int status;
+  Json body;
+};
+
+// Runs turns, each on its own thread, and owns which thread is busy with which turn. A thread
+// runs at most one turn at a time; its claim goes through starting → running → settling (the
+// turn's last event is out, its end is being saved) → free.
+class TurnEngine {
+ public:
+  // Ends, as interrupted, every turn a previous run of the gateway left running.
+  TurnEngine(Context& ctx, EngineSettings settings);
+  ~TurnEngine();
+  TurnEngine(const TurnEngine&) = delete;
+  TurnEngine& operator=(const TurnEngine&) = delete;
+
+  // Interrupts the running turns and waits until they have saved their end.
+  void shutdown();
+  bool stopping() const { return stopping_; }
+  const EngineSettings& settings() const { return settings_; }
+
+  using Started = std::expected<std::shared_ptr<TurnLog>, Refusal>;
+  Started start_user_turn(const ThreadRow& thread, Json user_message, std::string scenario,
+                          std::string model);
+  Started start_continuation(const ThreadRow& thread);
+
+  // The turn that holds the thread, when one does.
+  std::optional<std::string> live_turn(const std::string& thread_id);
+  // The live log of a turn that is still running or settling.
+  std::shared_ptr<TurnLog> find_log(const std::string& turn_id);
+
+ private:
+  enum class Phase { starting, running, settling };
+  struct Claim {
+    std::string turn_id;
+    Phase phase;
+  };
+  struct TurnRun;
+  class Runner;
+
+  std::expected<std::shared_ptr<TurnLog>, Refusal> reserve(const std::string& thread_id);
+  void set_phase(const std::string& thread_id, Phase phase);
+  void release(const std::string& thread_id, const std::string& turn_id);
+  void launch(std::unique_ptr<TurnRun> run);
+  void recover_interrupted_turns();
+  // Pauses a turn's emission until `when`; false once the engine stops.
+  bool wait_until(std::chrono::steady_clock::time_point when);
+
+  Context& ctx_;
+  const EngineSettings settings_;
+  EventWriter writer_;
+  std::atomic<bool> stopping_ = false;
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::map<std::string, Claim> claims_;                   // by thread id
+  std::map<std::string, std::shared_ptr<TurnLog>> logs_;  // by turn id
+  int running_turns_ = 0;
+};
+
+}  // namespace orvia::gateway::chat
