@@ -1,6 +1,7 @@
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 import { installDialogSupport } from "../settings/testing/dialogSupport";
 import { checkForUpdates } from "./automaticUpdateCheck";
+import { installWithWatchdog } from "./installWithWatchdog";
 import type { DesktopUpdater } from "./desktopUpdater";
 import { scriptedUpdate } from "./testing/scriptedUpdate";
 import { showUpdateOffer, UPDATE_DISMISSED_KEY } from "./updatePrompt";
@@ -162,6 +163,26 @@ describe("installation", () => {
     await settle();
     expect(error).toHaveBeenCalledWith("[desktop-update] install failed:", "process|restart is not permitted");
     expect(title()).toBe("Update failed");
+  });
+});
+
+describe("installWithWatchdog", () => {
+  it("ignores progress and completion that arrive after the watchdog fired", async () => {
+    vi.useFakeTimers();
+    const view = scriptedUpdate("1.5.0");
+    const seen = vi.fn();
+    const installing = installWithWatchdog(view.update, seen);
+    const outcome = installing.then(
+      () => "completed",
+      (error: Error) => error.message,
+    );
+    view.emit({ event: "Started", contentLength: 10 });
+    await vi.advanceTimersByTimeAsync(60000);
+    view.emit({ event: "Progress", chunkLength: 10 });
+    view.emit({ event: "Finished" });
+    view.finish();
+    expect(await outcome).toBe("Update download stalled (no progress for 60000ms)");
+    expect(seen.mock.calls).toEqual([[{ event: "Started", contentLength: 10 }]]);
   });
 });
 
