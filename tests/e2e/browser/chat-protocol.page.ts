@@ -1,0 +1,63 @@
+// The bare page the chat-protocol browser test drives: the chat client and turn session, no UI.
+import type { UIMessage } from "ai";
+import { createChatClient } from "../../../packages/chat/src/client";
+import { TurnSession } from "../../../packages/chat/src/protocol";
+
+interface PageState {
+  status: string;
+  error: string | null;
+  threadId: string | null;
+  messages: UIMessage[];
+  statuses: string[];
+  requests: string[];
+}
+
+let session: TurnSession | null = null;
+const statuses: string[] = [];
+const requests: string[] = [];
+
+const loggedFetch = (url: string, init?: RequestInit) => {
+  requests.push(`${init?.method ?? "GET"} ${new URL(url).pathname}${new URL(url).search}`);
+  return fetch(url, init);
+};
+
+const page = {
+  /** Opens a chat view: a new chat, or a stored thread (following its live turn, if any). */
+  async open(gatewayBaseUrl: string, token: string, threadId: string | null): Promise<{ liveTurnId: string | null }> {
+    const connection = { gatewayBaseUrl, getToken: () => token, fetchImpl: loggedFetch };
+    const client = createChatClient(connection);
+    const detail = threadId === null ? null : await client.getThread(threadId);
+    const liveTurnId = detail?.liveTurn?.turnId ?? null;
+    session = new TurnSession({
+      ...connection,
+      client,
+      threadId,
+      messages: detail?.messages ?? [],
+      liveTurnId,
+      createThread: () => client.createThread(),
+    });
+    session.chat["~registerStatusCallback"](() => statuses.push(session!.chat.status));
+    session.mount();
+    return { liveTurnId };
+  },
+  send(text: string): void {
+    void session!.chat.sendMessage({ text });
+  },
+  async approve(approvalId: string): Promise<void> {
+    await session!.resolveApproval(approvalId, true);
+    await session!.chat.addToolApprovalResponse({ id: approvalId, approved: true });
+  },
+  state(): PageState {
+    const chat = session!.chat;
+    return {
+      status: chat.status,
+      error: chat.error?.message ?? null,
+      threadId: session!.threadId,
+      messages: JSON.parse(JSON.stringify(chat.messages)) as UIMessage[],
+      statuses: [...statuses],
+      requests: [...requests],
+    };
+  },
+};
+
+(window as unknown as { chatProtocol: typeof page }).chatProtocol = page;
