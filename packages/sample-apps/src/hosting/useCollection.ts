@@ -1,5 +1,5 @@
 import { GatewayAuthError, type StorageClient } from "@orvia-studio/sdk";
-import { useCallback, useEffect, useState } from "react";
+import { useCallback, useEffect, useRef, useState } from "react";
 
 export interface StoredItem<T> {
   key: string;
@@ -24,8 +24,20 @@ function rowItem<T>(row: unknown, read: (value: unknown) => T | null): StoredIte
   return parsed === null ? null : { key, value: parsed };
 }
 
-// One app-data collection of the signed-in user, kept in step with the gateway. A row this app cannot
-// read is skipped rather than failing the list; a 401 turns the whole view into the signed-out state.
+// Keeps key order, which is the order the gateway lists rows in.
+function upsert<T>(items: StoredItem<T>[], entry: StoredItem<T>): StoredItem<T>[] {
+  const rest = items.filter((item) => item.key !== entry.key);
+  const index = rest.findIndex((item) => item.key > entry.key);
+  return index === -1 ? [...rest, entry] : [...rest.slice(0, index), entry, ...rest.slice(index)];
+}
+
+function restore<T>(items: StoredItem<T>[], key: string, before: StoredItem<T> | undefined): StoredItem<T>[] {
+  return before === undefined ? items.filter((item) => item.key !== key) : upsert(items, before);
+}
+
+// One app-data collection of the signed-in user, kept in step with the gateway. Changes show at once and
+// are rolled back when the gateway refuses them; a row this app cannot read is skipped rather than failing
+// the list; a 401 turns the whole view into the signed-out state.
 export function useCollection<T>(
   storage: StorageClient,
   collection: string,
@@ -34,6 +46,8 @@ export function useCollection<T>(
   const [status, setStatus] = useState<CollectionStatus>("loading");
   const [items, setItems] = useState<StoredItem<T>[]>([]);
   const [error, setError] = useState<string | null>(null);
+  const itemsRef = useRef(items);
+  itemsRef.current = items;
 
   const fail = useCallback((reason: unknown) => {
     if (reason instanceof GatewayAuthError) {
@@ -64,18 +78,16 @@ export function useCollection<T>(
 
   const save = useCallback(
     async (key: string, value: T) => {
+      const before = itemsRef.current.find((item) => item.key === key);
+      setItems((previous) => upsert(previous, { key, value }));
       try {
         await storage.put(collection, key, value);
       } catch (reason) {
+        setItems((previous) => restore(previous, key, before));
         fail(reason);
         return false;
       }
       setError(null);
-      setItems((previous) => {
-        const index = previous.findIndex((item) => item.key === key);
-        if (index === -1) return [...previous, { key, value }].sort((a, b) => (a.key < b.key ? -1 : 1));
-        return previous.map((item) => (item.key === key ? { key, value } : item));
-      });
       return true;
     },
     [storage, collection, fail],
@@ -83,14 +95,16 @@ export function useCollection<T>(
 
   const remove = useCallback(
     async (key: string) => {
+      const before = itemsRef.current.find((item) => item.key === key);
+      setItems((previous) => previous.filter((item) => item.key !== key));
       try {
         await storage.delete(collection, key);
       } catch (reason) {
+        setItems((previous) => restore(previous, key, before));
         fail(reason);
         return false;
       }
       setError(null);
-      setItems((previous) => previous.filter((item) => item.key !== key));
       return true;
     },
     [storage, collection, fail],
