@@ -82,6 +82,16 @@ async function settledThread(threadId) {
   }
 }
 
+/** The next followed event stream is cut after `events` frames, without "[DONE]"; its turn runs on. */
+async function cutNextEventStream(events) {
+  const response = await fetch(`${gateway.api}/__test/faults`, {
+    method: "POST",
+    headers: { "Content-Type": "application/json" },
+    body: JSON.stringify({ path: "/chat/threads/*/turns/*/events", dropAfterEvents: events }),
+  });
+  assert.equal(response.status, 200);
+}
+
 const lastMessage = (current) => current.messages.at(-1);
 const textOf = (message) => message.parts.filter((part) => part.type === "text").map((part) => part.text).join("");
 /** What must agree between the client's assembly and the gateway's record of the same message. */
@@ -154,31 +164,38 @@ describe("chat protocol in the browser", () => {
     await page.close();
   });
 
-  it("a reload in the middle of a turn follows it to the end, nothing duplicated or lost", async () => {
-    const page = await openPage();
-    await page.evaluate(({ api, token }) => window.chatProtocol.open(api, token, null), { api: gateway.api, token });
-    await page.evaluate(() => window.chatProtocol.send("tell me something long"));
-    const midway = await waitForState(page, (s) => s.status === "streaming" && textOf(lastMessage(s)).length > 40, "some streamed text");
+  for (const dropped of [false, true]) {
+    it(`a reload in the middle of a turn follows it to the end${dropped ? ", across a dropped event stream," : ""} nothing duplicated or lost`, async () => {
+      const page = await openPage();
+      await page.evaluate(({ api, token }) => window.chatProtocol.open(api, token, null), { api: gateway.api, token });
+      await page.evaluate(() => window.chatProtocol.send("tell me something long"));
+      const midway = await waitForState(page, (s) => s.status === "streaming" && textOf(lastMessage(s)).length > 40, "some streamed text");
 
-    await page.reload();
-    await loadClient(page);
-    const { liveTurnId } = await page.evaluate(
-      ({ api, token, threadId }) => window.chatProtocol.open(api, token, threadId),
-      { api: gateway.api, token, threadId: midway.threadId },
-    );
-    assert.ok(liveTurnId, "the turn was still running after the reload");
-    const followed = await waitForState(
-      page,
-      (s) => s.status === "ready" && lastMessage(s)?.role === "assistant" && lastMessage(s).parts.some((p) => p.state === "done"),
-      "the followed turn",
-    );
+      if (dropped) await cutNextEventStream(5);
+      await page.reload();
+      await loadClient(page);
+      const { liveTurnId } = await page.evaluate(
+        ({ api, token, threadId }) => window.chatProtocol.open(api, token, threadId),
+        { api: gateway.api, token, threadId: midway.threadId },
+      );
+      assert.ok(liveTurnId, "the turn was still running after the reload");
+      const followed = await waitForState(
+        page,
+        (s) => s.status === "ready" && lastMessage(s)?.role === "assistant" && lastMessage(s).parts.some((p) => p.state === "done"),
+        "the followed turn",
+      );
 
-    assert.equal(followed.error, null);
-    assert.ok(followed.requests.includes(`GET /chat/threads/${midway.threadId}/turns/${encodeURIComponent(liveTurnId)}/events`), followed.requests.join("\n"));
-    const stored = await settledThread(midway.threadId);
-    assert.deepEqual(followed.messages.map(shape), stored.messages.map(shape));
-    assert.equal(followed.messages.filter((message) => message.role === "user").length, 1);
-    assert.ok(textOf(lastMessage(followed)).startsWith(textOf(lastMessage(midway))));
-    await page.close();
-  });
+      assert.equal(followed.error, null);
+      assert.ok(followed.requests.includes(`GET /chat/threads/${midway.threadId}/turns/${encodeURIComponent(liveTurnId)}/events`), followed.requests.join("\n"));
+      const stored = await settledThread(midway.threadId);
+      assert.deepEqual(followed.messages.map(shape), stored.messages.map(shape));
+      assert.equal(followed.messages.filter((message) => message.role === "user").length, 1);
+      assert.ok(textOf(lastMessage(followed)).startsWith(textOf(lastMessage(midway))));
+      // Frames the browser received but the page had not read yet are lost with the connection, so the
+      // reconnect may start from the beginning; either way the result must match the stored turn.
+      const connections = followed.requests.filter((request) => /\/turns\/[^/]+\/events(\?after=\d+)?$/.test(request));
+      assert.equal(connections.length, dropped ? 2 : 1, followed.requests.join("\n"));
+      await page.close();
+    });
+  }
 });
