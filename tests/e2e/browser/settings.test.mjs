@@ -1,0 +1,132 @@
+import assert from "node:assert/strict";
+import { after, before, describe, it } from "node:test";
+import { launchBrowser, startGateway } from "./harness.mjs";
+
+let gateway;
+let browser;
+
+before(async () => {
+  gateway = await startGateway();
+  browser = await launchBrowser();
+  const oid = await gateway.seedPerson({ displayName: "Settings Tester" });
+  const token = await gateway.tokenFor(oid);
+  await browser.context.addCookies([{ name: "orvia_studio_token", value: token, url: gateway.site }]);
+});
+
+after(async () => {
+  await browser?.close();
+  await gateway?.close();
+});
+
+const LOCAL_APP = `
+export async function bootstrap() {}
+export async function mount() {
+  const line = document.createElement("p");
+  line.className = "local-build";
+  line.textContent = "Local app from the dev server";
+  document.getElementById("studio-root").append(line);
+}
+export async function unmount() { document.getElementById("studio-root").replaceChildren(); }
+`;
+
+// A signed-in page on a path that mounts no module, with the settings opened from the account menu.
+async function openSettings(path = "/nothing-here") {
+  const page = await browser.context.newPage();
+  await page.goto(gateway.site + "/robots.txt");
+  await page.evaluate(() => localStorage.clear());
+  await page.goto(gateway.site + path);
+  await page.locator("[data-shell-account-trigger]").click();
+  await page.locator("[data-shell-settings]").click();
+  const dialog = page.locator('#web-settings dialog[aria-label="Settings"]');
+  await dialog.waitFor({ state: "visible" });
+  return { page, dialog };
+}
+
+const stored = (page, key) => page.evaluate((name) => localStorage.getItem(name), key);
+
+describe("web settings dialog in the browser", () => {
+  it("developer mode stores only valid local URLs and the override object, and the registry loads them", async () => {
+    const { page, dialog } = await openSettings();
+    assert.equal(await page.locator("#desktop-settings").innerHTML(), "");
+    assert.equal(await page.locator("#update-banner").innerHTML(), "");
+
+    const fields = dialog.locator(".bw-settings__dev-fields");
+    assert.equal(await fields.isVisible(), false);
+    await dialog.getByLabel("Developer mode").check();
+    assert.equal(await stored(page, "orvia.devMode"), "true");
+    await fields.waitFor({ state: "visible" });
+
+    const local = dialog.getByLabel("Local app URL (served at /apps/local-dev)");
+    const localNote = fields.locator(".bw-settings__field").first().locator(".bw-settings__note");
+    await local.pressSequentially("http://localhost:");
+    assert.equal(await localNote.innerText(), "Must be http://localhost:<port>/… (localhost http only).");
+    assert.equal(await stored(page, "orvia.localAppUrl"), null);
+    await local.pressSequentially("5180/src/main.tsx");
+    assert.equal(await localNote.isVisible(), false);
+    assert.equal(await stored(page, "orvia.localAppUrl"), "http://localhost:5180/src/main.tsx");
+
+    const override = dialog.getByLabel("Override @orvia-apps/team-pulse");
+    await override.fill("http://127.0.0.1:5181/main.js");
+    assert.equal(await stored(page, "orvia.appOverrides"), null);
+    await override.fill("http://localhost:5181/main.js");
+    assert.deepEqual(JSON.parse(await stored(page, "orvia.appOverrides")), {
+      "@orvia-apps/team-pulse": "http://localhost:5181/main.js",
+    });
+
+    // What the dialog stored is what the local-app slot reads.
+    await page.route("http://localhost:5180/src/main.tsx", (route) =>
+      route.fulfill({ contentType: "text/javascript", body: LOCAL_APP, headers: { "Access-Control-Allow-Origin": "*" } }),
+    );
+    await page.goto(gateway.site + "/apps/local-dev");
+    await page.locator("#studio-root .local-build", { hasText: "Local app from the dev server" }).waitFor();
+
+    await page.locator("[data-shell-account-trigger]").click();
+    await page.locator("[data-shell-settings]").click();
+    assert.equal(await dialog.getByLabel("Local app URL (served at /apps/local-dev)").inputValue(), "http://localhost:5180/src/main.tsx");
+    await dialog.getByLabel("Local app URL (served at /apps/local-dev)").fill("");
+    assert.equal(await stored(page, "orvia.localAppUrl"), null);
+    await dialog.getByLabel("Override @orvia-apps/team-pulse").fill("");
+    assert.equal(await stored(page, "orvia.appOverrides"), "{}");
+    await page.close();
+  });
+
+  it("toggling dad jokes stores the preference and dispatches orvia:dad-jokes-changed", async () => {
+    const { page, dialog } = await openSettings();
+    await page.evaluate(() => {
+      window.dadJokeEvents = [];
+      window.addEventListener("orvia:dad-jokes-changed", (event) => window.dadJokeEvents.push(event.detail));
+    });
+    const option = dialog.getByLabel("Dad jokes while you wait");
+    assert.equal(await option.isChecked(), true);
+    await option.uncheck();
+    assert.equal(await stored(page, "orvia.dadJokes"), "false");
+    await option.check();
+    assert.equal(await stored(page, "orvia.dadJokes"), null);
+    assert.deepEqual(await page.evaluate(() => window.dadJokeEvents), [false, true]);
+    await page.close();
+  });
+
+  it("the memory link closes the dialog only on a plain primary click", async () => {
+    const { page, dialog } = await openSettings();
+    const link = dialog.getByRole("link", { name: "see and manage what Orvia remembers" });
+    const opened = [];
+    const onPage = (other) => opened.push(other);
+    browser.context.on("page", onPage);
+    for (const click of [{ modifiers: ["Control"] }, { modifiers: ["Shift"] }, { button: "middle" }]) {
+      await link.click(click);
+      assert.equal(await dialog.isVisible(), true, JSON.stringify(click));
+      assert.equal(new URL(page.url()).pathname, "/nothing-here");
+    }
+    browser.context.off("page", onPage);
+    await Promise.all(opened.map((other) => other.close()));
+
+    // Session storage outlives the navigation, so it can tell whether the dialog closed before the page left.
+    await dialog.evaluate((node) =>
+      node.addEventListener("close", () => sessionStorage.setItem("e2e.settingsClosed", String(Date.now()))),
+    );
+    await Promise.all([page.waitForURL(gateway.site + "/memory"), link.click()]);
+    await page.locator("#shell-title", { hasText: "Memory" }).waitFor();
+    assert.ok(await page.evaluate(() => sessionStorage.getItem("e2e.settingsClosed")));
+    await page.close();
+  });
+});
