@@ -37,10 +37,15 @@ async function openApp(route, slug) {
   return { page, scripts };
 }
 
-async function gatewayJson(method, route, appId) {
+async function gatewayJson(method, route, appId, body) {
   const response = await fetch(gateway.api + route, {
     method,
-    headers: { Authorization: `Bearer ${token}`, ...(appId ? { "X-Orvia-App": appId } : {}) },
+    headers: {
+      Authorization: `Bearer ${token}`,
+      ...(appId ? { "X-Orvia-App": appId } : {}),
+      ...(body ? { "Content-Type": "application/json" } : {}),
+    },
+    body: body ? JSON.stringify(body) : undefined,
   });
   assert.equal(response.status, 200, `${method} ${route}`);
   return response.json();
@@ -139,6 +144,23 @@ describe("hosted apps from the CDN stand-in", () => {
       (await gatewayJson("GET", "/api/app-data/items", "checklists")).rows.map((row) => row.value.text),
       ["Book the venue"],
     );
+    await page.close();
+  });
+
+  it("turns only stored http and https addresses into links", async () => {
+    const rows = [
+      ["0001", { title: "Wiki", url: "https://wiki.orvia.example/start" }],
+      ["0002", { title: "Sneaky", url: "javascript:alert(document.cookie)" }],
+      ["0003", { title: "Inline", url: "data:text/html,<script>alert(1)</script>" }],
+    ];
+    for (const [key, value] of rows) await gatewayJson("PUT", `/api/app-data/links/${key}`, "team-links", { value });
+    const page = await browser.context.newPage();
+    await page.goto(gateway.site + "/apps/team-links");
+    const links = appRoot(page, "team-links").locator("a");
+    await links.first().waitFor();
+    assert.deepEqual(await links.evaluateAll((anchors) => anchors.map((anchor) => [anchor.textContent, anchor.href])), [
+      ["Wiki", "https://wiki.orvia.example/start"],
+    ]);
     await page.close();
   });
 

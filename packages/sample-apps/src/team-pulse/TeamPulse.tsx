@@ -66,7 +66,8 @@ export function TeamPulse({ clients }: { clients: AppClients }) {
       ) : (
         <label className="tp-gauge">
           <span>
-            Average of the last {recent.length} check-ins: {average.toFixed(1)}
+            {recent.length === 1 ? "Your first check-in" : `Average of the last ${recent.length} check-ins`}:{" "}
+            {average.toFixed(1)}
           </span>
           <meter min={1} max={5} low={2.5} high={3.5} optimum={5} value={average} />
         </label>
