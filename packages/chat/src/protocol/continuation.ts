@@ -60,6 +60,10 @@ export class QuestionClaims {
     return fresh.length > 0;
   }
 
+  has(key: string): boolean {
+    return this.settled.has(key) || this.pending.has(key);
+  }
+
   settle(): void {
     for (const key of this.pending) this.settled.add(key);
     this.pending.clear();

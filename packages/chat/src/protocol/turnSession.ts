@@ -2,7 +2,8 @@ import type { UIMessage } from "ai";
 import type { ApprovalDecisionOptions, ChatClient, QuestionBinding } from "../client/chatClient";
 import type { ChatConnection } from "../client/chatRequest";
 import type { ChatThread } from "../client/records";
-import { answeredQuestionKeys, QuestionClaims, shouldContinue } from "./continuation";
+import { answeredQuestionKeys, QuestionClaims, questionRuleHolds, shouldContinue } from "./continuation";
+import { questionBinding, storedAnswer } from "./questionBinding";
 import { TurnChat } from "./turnChat";
 import { isTurnBusy, type ContinuationRefusal, type RequestKind } from "./turnRequest";
 import { TurnTransport, type TurnTransportOptions } from "./turnTransport";
@@ -276,6 +277,33 @@ export class TurnSession {
       shouldContinue: () => this.mounted,
       ...options,
     });
+  }
+
+  /** What an answer to this question must carry; null when the question is no longer the one waiting. */
+  async loadQuestionBinding(messageId: string, toolCallId: string, args: unknown): Promise<QuestionBinding | null> {
+    const threadId = this.threadId;
+    if (threadId === null) return null;
+    return questionBinding(await this.options.client.getThread(threadId), threadId, messageId, toolCallId, args);
+  }
+
+  /**
+   * The answer already stored for a question (after "already answered"); `fresh` when recording it
+   * locally should still start the continuation.
+   */
+  async readStoredAnswer(
+    messageId: string | undefined,
+    toolCallId: string,
+    args: unknown,
+  ): Promise<{ answer: unknown; fresh: boolean } | null> {
+    if (this.threadId === null) return null;
+    const detail = await this.options.client.getThread(this.threadId);
+    const stored = storedAnswer(detail, messageId, toolCallId, args);
+    if (!stored) return null;
+    const fresh =
+      stored.isLastMessage &&
+      questionRuleHolds(detail.messages) &&
+      !this.claims.has(stored.messageId + ":" + toolCallId);
+    return { answer: stored.answer, fresh };
   }
 
   answerQuestion(toolCallId: string, answer: unknown, binding?: QuestionBinding) {
