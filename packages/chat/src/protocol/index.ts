@@ -1,6 +1,7 @@
 export { checkChunk, FINISH_REASONS, TURN_STATUS_CHUNK, type ChunkType, type StreamChunk } from "./chunkSchema";
 export { answeredQuestionKeys, QUESTION_TOOL, QuestionClaims, questionRuleHolds, shouldContinue } from "./continuation";
 export { InterruptedTurnError } from "./directStream";
+export { canonicalJson, questionBinding, storedAnswer, type StoredAnswer } from "./questionBinding";
 export { runErrorText, type RunErrorText } from "./runErrorCard";
 export { MAX_UNFRAMED_CHARS, OversizedFrameError } from "./sseFrames";
 export { TurnChat } from "./turnChat";
