@@ -165,7 +165,7 @@ describe("chat protocol in the browser", () => {
   });
 
   for (const dropped of [false, true]) {
-    it(`a reload in the middle of a turn follows it to the end${dropped ? ", across a dropped event stream," : ""} nothing duplicated or lost`, async () => {
+    it(`a reload in the middle of a turn follows it to the end${dropped ? ", across a dropped event stream," : ","} nothing duplicated or lost`, async () => {
       const page = await openPage();
       await page.evaluate(({ api, token }) => window.chatProtocol.open(api, token, null), { api: gateway.api, token });
       await page.evaluate(() => window.chatProtocol.send("tell me something long"));
