@@ -60,7 +60,8 @@ describe("desktop settings dialog", () => {
   });
 
   it("shows Orvia Studio alone when the version cannot be read", async () => {
-    const { dialog } = await setup(fakeUpdater({ version: () => Promise.reject("app|version is not permitted") }).updater);
+    const unreadable = fakeUpdater({ version: () => Promise.reject("app|version is not permitted") });
+    const { dialog } = await setup(unreadable.updater);
     expect(dialog.querySelector(".bw-settings__version")?.textContent).toBe("Orvia Studio");
   });
 
@@ -83,14 +84,22 @@ describe("desktop settings dialog", () => {
   it("logs a menu handler that cannot be registered and still opens from the window event", async () => {
     const error = vi.spyOn(console, "error").mockImplementation(() => {});
     const view = await setup(fakeUpdater({ onSettingsMenu: () => Promise.reject("event not permitted") }).updater);
-    expect(error).toHaveBeenCalledWith("[desktop-update] failed to register settings menu handler:", "event not permitted");
+    expect(error).toHaveBeenCalledWith(
+      "[desktop-update] failed to register settings menu handler:",
+      "event not permitted",
+    );
     window.dispatchEvent(new Event("orvia:open-settings"));
     expect(view.dialog.open).toBe(true);
   });
 
   it.each([
     { name: "no update", check: async () => null, status: "You're up to date", logged: false },
-    { name: "a failed check", check: () => Promise.reject("feed unreachable"), status: "Couldn't check for updates", logged: true },
+    {
+      name: "a failed check",
+      check: () => Promise.reject("feed unreachable"),
+      status: "Couldn't check for updates",
+      logged: true,
+    },
   ])("manual check with $name shows $status", async ({ check, status, logged }) => {
     const error = vi.spyOn(console, "error").mockImplementation(() => {});
     let answer: () => void = () => {};
@@ -109,7 +118,7 @@ describe("desktop settings dialog", () => {
     else expect(error).not.toHaveBeenCalled();
   });
 
-  it("a manual check that finds an update closes settings and offers it even after a dismissal; Not now stores nothing", async () => {
+  it("a manual check offers a found update even after a dismissal, and its Not now stores nothing", async () => {
     sessionStorage.setItem(UPDATE_DISMISSED_KEY, "1");
     const update: AvailableUpdate = scriptedUpdate("1.5.0").update;
     const view = await setup(fakeUpdater({ check: async () => update }).updater);
@@ -129,11 +138,11 @@ describe("desktop settings dialog", () => {
   it.each([
     [false, true, true],
     [true, false, false],
-  ])("telemetry opted out %s starts checked %s; toggling stores opt-out %s and re-runs the sync", async (optedOut, checked, storedOptOut) => {
+  ])("telemetry opted out %s: checked %s; a toggle stores opt-out %s and re-runs", async (optedOut, checked, optOut) => {
     const view = await setup(fakeUpdater().updater, fakeTelemetry(optedOut));
     expect(view.telemetryBox.checked).toBe(checked);
     view.telemetryBox.click();
-    expect(view.telemetry.writeOptOut).toHaveBeenCalledWith(storedOptOut);
+    expect(view.telemetry.writeOptOut).toHaveBeenCalledWith(optOut);
     expect(view.telemetry.rerun).toHaveBeenCalledTimes(1);
   });
 });

@@ -30,7 +30,8 @@ function telemetrySection(doc: Document, telemetry: TelemetrySettingsHooks): HTM
   const { section, checkbox } = checkboxOption(
     doc,
     "Contribute Claude Code telemetry",
-    "Shares Claude Code usage data (sessions, tool calls, token counts — no prompt or file content) with Brinwell for internal analysis. Turn off any time.",
+    "Shares Claude Code usage data (sessions, tool calls, token counts — no prompt or file content) " +
+      "with Brinwell for internal analysis. Turn off any time.",
   );
   checkbox.checked = !telemetry.readOptOut();
   checkbox.addEventListener("change", () => {

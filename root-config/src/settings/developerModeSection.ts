@@ -66,7 +66,11 @@ export function developerModeSection(
     { className: "bw-settings__dev-fields" },
     localUrlField(
       doc,
-      ["Local app URL (served at ", element(doc, "a", { text: "/apps/local-dev", attrs: { href: "/apps/local-dev" } }), ")"],
+      [
+        "Local app URL (served at ",
+        element(doc, "a", { text: "/apps/local-dev", attrs: { href: "/apps/local-dev" } }),
+        ")",
+      ],
       "http://localhost:5180/src/main.tsx",
       readLocalAppUrl(storage) ?? "",
       (url) => storeLocalAppUrl(storage, url),

@@ -20,8 +20,8 @@ function open(storage: Record<string, string> = {}) {
   setupWebSettings({ host, storage: localStorage, moduleNames: MODULES, desktop: false });
   window.dispatchEvent(new Event("orvia:open-settings"));
   const dialog = host.querySelector("dialog")!;
-  const field = (placeholderOrLabel: string) => {
-    const label = [...dialog.querySelectorAll("label")].find((node) => node.textContent?.startsWith(placeholderOrLabel))!;
+  const field = (labelText: string) => {
+    const label = [...dialog.querySelectorAll("label")].find((node) => node.textContent?.startsWith(labelText))!;
     const input = label.querySelector("input")!;
     const note = label.parentElement!.querySelector<HTMLElement>(".bw-settings__note")!;
     const type = (value: string) => {

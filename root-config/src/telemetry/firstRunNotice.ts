@@ -1,7 +1,9 @@
 import { buildUpdateDialog, dialogButton } from "../update/updateDialog";
 
 const NOTICE_TEXT =
-  "Orvia collects Claude Code usage metrics (tokens, cost, model, session counts), linked to your Orvia account, to measure adoption. No prompts or code are collected. Manage this in Settings > Contribute Claude Code telemetry.";
+  "Orvia collects Claude Code usage metrics (tokens, cost, model, session counts), linked to your Orvia account, " +
+  "to measure adoption. No prompts or code are collected. " +
+  "Manage this in Settings > Contribute Claude Code telemetry.";
 
 // Resolves when the notice closes, by "Got it" or the dialog's own Escape; rejects when it cannot be shown.
 export function showTelemetryNotice(doc: Document): Promise<void> {

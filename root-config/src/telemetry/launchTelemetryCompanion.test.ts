@@ -1,6 +1,10 @@
 import { beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 import { installDialogSupport, pressEscape } from "../settings/testing/dialogSupport";
-import { launchTelemetryCompanion, telemetrySettingsHooks, type CompanionEnvironment } from "./launchTelemetryCompanion";
+import {
+  launchTelemetryCompanion,
+  telemetrySettingsHooks,
+  type CompanionEnvironment,
+} from "./launchTelemetryCompanion";
 import { TELEMETRY_NOTICE_SEEN_KEY, TELEMETRY_OPT_OUT_KEY } from "./preferences";
 import { fakeBridge, fakeGateway } from "./testing/fakes";
 
@@ -35,7 +39,7 @@ const commands = (calls: { name: string }[]) => calls.map(({ name }) => name);
 
 describe("launchTelemetryCompanion", () => {
   it.each([
-    ["Got it", (dialog: HTMLDialogElement) => dialog.querySelector<HTMLButtonElement>(".bw-telemetry-notice-ack")!.click()],
+    ["Got it", (dialog: HTMLDialogElement) => dialog.querySelector<HTMLButtonElement>("button")!.click()],
     ["Escape", pressEscape],
   ])("shows the notice before any network call; closing it with %s marks it seen and syncs", async (_, close) => {
     const { env, bridge, gateway } = environment();
@@ -47,7 +51,9 @@ describe("launchTelemetryCompanion", () => {
     expect(dialog.className).toBe("bw-update-dialog");
     expect(dialog.querySelector("h2")?.textContent).toBe("Claude Code telemetry");
     expect(dialog.querySelector(".bw-update-dialog__body")?.textContent).toContain("No prompts or code are collected.");
-    expect(dialog.querySelector(".bw-telemetry-notice-ack")?.className).toBe("bw-update-install bw-telemetry-notice-ack");
+    const ack = dialog.querySelector("button");
+    expect(ack?.textContent).toBe("Got it");
+    expect(ack?.className).toBe("bw-update-install bw-telemetry-notice-ack");
     expect(gateway.fetch).not.toHaveBeenCalled();
     expect(bridge.invoke).not.toHaveBeenCalled();
     expect(localStorage.getItem(TELEMETRY_NOTICE_SEEN_KEY)).toBeNull();
@@ -77,7 +83,10 @@ describe("launchTelemetryCompanion", () => {
     });
     const { env, bridge } = environment();
     await launchTelemetryCompanion(env);
-    expect(warn).toHaveBeenCalledWith("[telemetry-companion] first-run notice failed to render:", expect.any(DOMException));
+    expect(warn).toHaveBeenCalledWith(
+      "[telemetry-companion] first-run notice failed to render:",
+      expect.any(DOMException),
+    );
     expect(notice()).toBeNull();
     expect(localStorage.getItem(TELEMETRY_NOTICE_SEEN_KEY)).toBe("true");
     expect(commands(bridge.calls)).toEqual(["telemetry_detect", "telemetry_install"]);
@@ -88,7 +97,8 @@ describe("launchTelemetryCompanion", () => {
     const warn = vi.spyOn(console, "warn").mockImplementation(() => {});
     const { env } = environment();
     const failure = new Error("bridge chunk missing");
-    await expect(launchTelemetryCompanion({ ...env, loadInvoke: () => Promise.reject(failure) })).resolves.toBeUndefined();
+    const launched = launchTelemetryCompanion({ ...env, loadInvoke: () => Promise.reject(failure) });
+    await expect(launched).resolves.toBeUndefined();
     expect(warn).toHaveBeenCalledWith("[telemetry-companion] launch orchestration failed:", failure);
   });
 });

@@ -162,8 +162,7 @@ describe("syncTelemetryHook", () => {
   it("still resolves when the enrolment report cannot be sent", async () => {
     const bridge = fakeBridge({ telemetry_detect: false });
     const gateway = fakeGateway({ "/v1/telemetry/enroll": "throw" });
-    await expect(
-      syncTelemetryHook({ invoke: bridge.invoke, fetch: gateway.fetch, gatewayBaseUrl: BASE, token: "", optedOut: false }),
-    ).resolves.toBe("absent");
+    const context = { invoke: bridge.invoke, fetch: gateway.fetch, gatewayBaseUrl: BASE, token: "", optedOut: false };
+    await expect(syncTelemetryHook(context)).resolves.toBe("absent");
   });
 });

@@ -221,7 +221,8 @@ describe("automatic update check", () => {
 
   it("logs a failed check and shows nothing", async () => {
     const error = vi.spyOn(console, "error").mockImplementation(() => {});
-    await checkForUpdates({ host, updater: updater(() => Promise.reject("feed unreachable")), session: sessionStorage });
+    const failing = updater(() => Promise.reject("feed unreachable"));
+    await checkForUpdates({ host, updater: failing, session: sessionStorage });
     expect(error).toHaveBeenCalledWith("[desktop-update] update check failed:", "feed unreachable");
     expect(host.childElementCount).toBe(0);
   });

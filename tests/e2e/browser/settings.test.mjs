@@ -35,6 +35,8 @@ async function openSettings(path = "/nothing-here") {
   await page.goto(gateway.site + "/robots.txt");
   await page.evaluate(() => localStorage.clear());
   await page.goto(gateway.site + path);
+  // The dialog is built after the chrome is wired, so the account menu answers clicks from here on.
+  await page.locator("#web-settings dialog").waitFor({ state: "attached" });
   await page.locator("[data-shell-account-trigger]").click();
   await page.locator("[data-shell-settings]").click();
   const dialog = page.locator('#web-settings dialog[aria-label="Settings"]');
@@ -75,15 +77,21 @@ describe("web settings dialog in the browser", () => {
 
     // What the dialog stored is what the local-app slot reads.
     await page.route("http://localhost:5180/src/main.tsx", (route) =>
-      route.fulfill({ contentType: "text/javascript", body: LOCAL_APP, headers: { "Access-Control-Allow-Origin": "*" } }),
+      route.fulfill({
+        contentType: "text/javascript",
+        body: LOCAL_APP,
+        headers: { "Access-Control-Allow-Origin": "*" },
+      }),
     );
     await page.goto(gateway.site + "/apps/local-dev");
     await page.locator("#studio-root .local-build", { hasText: "Local app from the dev server" }).waitFor();
+    await page.locator("#web-settings dialog").waitFor({ state: "attached" });
 
     await page.locator("[data-shell-account-trigger]").click();
     await page.locator("[data-shell-settings]").click();
-    assert.equal(await dialog.getByLabel("Local app URL (served at /apps/local-dev)").inputValue(), "http://localhost:5180/src/main.tsx");
-    await dialog.getByLabel("Local app URL (served at /apps/local-dev)").fill("");
+    const reopened = dialog.getByLabel("Local app URL (served at /apps/local-dev)");
+    assert.equal(await reopened.inputValue(), "http://localhost:5180/src/main.tsx");
+    await reopened.fill("");
     assert.equal(await stored(page, "orvia.localAppUrl"), null);
     await dialog.getByLabel("Override @orvia-apps/team-pulse").fill("");
     assert.equal(await stored(page, "orvia.appOverrides"), "{}");
