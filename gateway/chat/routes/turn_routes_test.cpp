@@ -1,0 +1,400 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <future>
+#include <numeric>
+#include <random>
+#include <thread>
+
+#include "chat/testing/chat_gateway.h"
+
+namespace orvia::gateway::chat::testing {
+namespace {
+
+std::vector<std::string> types_of(const std::vector<Json>& chunks) {
+  std::vector<std::string> types;
+  for (const auto& chunk : chunks) types.push_back(chunk.value("type", ""));
+  return types;
+}
+
+const Json* first_of(const std::vector<Json>& chunks, std::string_view type) {
+  for (const auto& chunk : chunks) {
+    if (chunk.value("type", "") == type) return &chunk;
+  }
+  return nullptr;
+}
+
+std::string streamed_text(const std::vector<Json>& chunks) {
+  std::string text;
+  for (const auto& chunk : chunks) {
+    if (chunk.value("type", "") == "text-delta") text += chunk.value("delta", "");
+  }
+  return text;
+}
+
+std::string turn_status(const std::vector<Json>& chunks) {
+  std::string status;
+  for (const auto& chunk : chunks) {
+    if (chunk.value("type", "") == "data-turn-status") status = chunk["data"].value("status", "");
+  }
+  return status;
+}
+
+const Json* part_of_type(const Json& message, std::string_view type) {
+  for (const auto& part : message["parts"]) {
+    if (part.value("type", "") == type) return &part;
+  }
+  return nullptr;
+}
+
+std::string message_text(const Json& message) {
+  std::string text;
+  for (const auto& part : message["parts"]) {
+    if (part.value("type", "") == "text") text += part.value("text", "");
+  }
+  return text;
+}
+
+class TurnRoutes : public ::testing::Test {
+ protected:
+  ChatGateway gateway;
+  std::string ben = gateway.token(kBen);
+
+  Reply read(const std::string& thread) const {
+    return gateway.call("GET", "/chat/threads/" + thread, ben);
+  }
+  Reply decide(const std::string& thread, const std::string& approval, bool approved,
+               Json extra = Json::object()) const {
+    extra["approved"] = approved;
+    return gateway.call("POST", "/chat/threads/" + thread + "/approvals/" + approval, ben, extra);
+  }
+  Stream continue_turn(const std::string& thread) const {
+    return gateway.send(thread, ben, {{"continuation", true}});
+  }
+};
+
+TEST_F(TurnRoutes, gateway_chat_prose_turn_streams_saves_and_replays_the_same_log) {
+  const auto thread = gateway.new_thread(ben);
+  const auto sent = gateway.send(thread, ben, {{"text", "Hello   there\nfriend"}});
+  ASSERT_EQ(sent.status, 200);
+  ASSERT_TRUE(sent.done);
+  const auto chunks = sent.chunks();
+  ASSERT_FALSE(chunks.empty());
+  EXPECT_EQ(chunks.front().value("type", ""), "start");
+  EXPECT_EQ(chunks.back().value("type", ""), "finish");
+  EXPECT_EQ(turn_status(chunks), "completed");
+  std::vector<std::int64_t> expected_ids(chunks.size());
+  std::iota(expected_ids.begin(), expected_ids.end(), 1);
+  EXPECT_EQ(sent.ids(), expected_ids);
+
+  const auto replay = gateway.follow(thread, sent.turn_id, ben, std::nullopt);
+  EXPECT_TRUE(replay.done);
+  EXPECT_EQ(replay.chunks(), chunks);
+  EXPECT_EQ(replay.ids(), expected_ids);
+
+  const auto detail = read(thread);
+  ASSERT_EQ(detail.status, 200);
+  EXPECT_EQ(detail.body["thread"]["title"], "Hello there friend");
+  EXPECT_TRUE(detail.body["liveTurn"].is_null());
+  ASSERT_EQ(detail.body["messages"].size(), 2u);
+  const auto& answer = detail.body["messages"][1];
+  EXPECT_EQ(answer["role"], "assistant");
+  EXPECT_EQ(answer["id"], chunks.front()["messageId"]);
+  EXPECT_EQ(message_text(answer), streamed_text(chunks));
+  EXPECT_NE(message_text(answer).find("**three**"), std::string::npos);
+  EXPECT_NE(part_of_type(answer, "data-model"), nullptr);
+  EXPECT_EQ(part_of_type(answer, "data-turn-status"), nullptr);
+}
+
+TEST_F(TurnRoutes, gateway_chat_resumed_streams_give_the_exact_log_at_random_drop_points) {
+  std::mt19937 random(20261216);
+  for (int turn = 0; turn < 4; ++turn) {
+    const auto thread = gateway.new_thread(ben);
+    std::uniform_int_distribution<int> first_cut(0, 60);
+    gateway.drop_next_stream("/chat/threads/*/messages", first_cut(random));
+    auto piece = gateway.send(thread, ben, {{"text", "a long answer please"}});
+    ASSERT_EQ(piece.status, 200);
+    const std::string turn_id = piece.turn_id;
+    ASSERT_FALSE(turn_id.empty());
+    std::vector<Frame> assembled = piece.frames;
+    bool done = piece.done;
+    std::int64_t after = piece.last_id();
+    for (int attempt = 0; !done && attempt < 200; ++attempt) {
+      std::uniform_int_distribution<int> cut(0, 40);
+      const bool cut_this_one = attempt < 12;
+      if (cut_this_one) gateway.drop_next_stream("/chat/threads/*/turns/*/events", cut(random));
+      piece = gateway.follow(thread, turn_id, ben, after);
+      ASSERT_EQ(piece.status, 200);
+      assembled.insert(assembled.end(), piece.frames.begin(), piece.frames.end());
+      done = piece.done;
+      if (piece.last_id() > 0) after = piece.last_id();
+    }
+    ASSERT_TRUE(done);
+    const auto whole = gateway.follow(thread, turn_id, ben, 0);
+    std::vector<std::int64_t> ids;
+    for (const auto& frame : assembled) {
+      if (frame.id) ids.push_back(*frame.id);
+    }
+    std::vector<std::int64_t> expected(whole.ids().size());
+    std::iota(expected.begin(), expected.end(), 1);
+    EXPECT_EQ(whole.ids(), expected);
+    EXPECT_EQ(ids, expected) << "turn " << turn;
+    Stream joined;
+    joined.frames = assembled;
+    EXPECT_EQ(streamed_text(joined.chunks()), streamed_text(whole.chunks()));
+  }
+}
+
+TEST_F(TurnRoutes, gateway_chat_running_turn_shows_in_thread_read_and_refuses_a_second_send) {
+  ChatGateway slow({.token_rate = 300});
+  const auto token = slow.token(kBen);
+  const auto thread = slow.new_thread(token);
+  std::promise<std::string> started;
+  auto turn = std::async(std::launch::async, [&] {
+    bool told = false;
+    return slow.send(thread, token, {{"text", "something long"}}, [&](const Frame& frame) {
+      if (!told && frame.data.find("data-turn-status") != std::string::npos) {
+        told = true;
+        started.set_value(Json::parse(frame.data)["data"].value("turnId", ""));
+      }
+      return true;
+    });
+  });
+  const std::string turn_id = started.get_future().get();
+
+  const auto during = slow.call("GET", "/chat/threads/" + thread, token);
+  EXPECT_EQ(during.body["liveTurn"], (Json{{"turnId", turn_id}}));
+  ASSERT_EQ(during.body["messages"].size(), 1u);
+  EXPECT_EQ(during.body["messages"][0]["role"], "user");
+
+  const auto second = slow.send(thread, token, {{"text", "another"}});
+  EXPECT_EQ(second.status, 409);
+  const auto refusal = Json::parse(second.error);
+  EXPECT_EQ(refusal["code"], "turn_running");
+  EXPECT_EQ(refusal["turnId"], turn_id);
+
+  // A follower that joins late sees the whole turn from its first event.
+  const auto followed = slow.follow(thread, turn_id, token, std::nullopt);
+  const auto sent = turn.get();
+  EXPECT_TRUE(followed.done);
+  EXPECT_EQ(followed.chunks(), sent.chunks());
+
+  const auto after = slow.call("GET", "/chat/threads/" + thread, token);
+  EXPECT_TRUE(after.body["liveTurn"].is_null());
+  EXPECT_EQ(after.body["messages"].size(), 2u);
+}
+
+TEST_F(TurnRoutes, gateway_chat_approved_call_is_settled_first_by_the_continuation) {
+  const auto thread = gateway.new_thread(ben, {{"approvalMode", "ask"}});
+  const auto paused = gateway.send(thread, ben, {{"text", "please create an issue"}});
+  ASSERT_TRUE(paused.done);
+  const auto chunks = paused.chunks();
+  EXPECT_EQ(turn_status(chunks), "paused");
+  EXPECT_EQ(chunks.back(), (Json{{"type", "finish"}, {"finishReason", "tool-calls"}}));
+  const Json* request = first_of(chunks, "tool-approval-request");
+  ASSERT_NE(request, nullptr);
+  const std::string approval = request->value("approvalId", "");
+  const std::string call = request->value("toolCallId", "");
+
+  const auto early = continue_turn(thread);
+  EXPECT_EQ(early.status, 409);
+  EXPECT_EQ(Json::parse(early.error), (Json{{"error", "no pending approval"}}));
+
+  EXPECT_EQ(decide(thread, approval, true).status, 200);
+  const auto again = decide(thread, approval, false);
+  EXPECT_EQ(again.status, 409);
+  EXPECT_EQ(again.body["code"], "approval_decided");
+
+  const auto stored = read(thread).body["messages"][1];
+  EXPECT_EQ(stored["parts"].back()["type"], "text");
+  const Json* tool = part_of_type(stored, "tool-jira_create_issue");
+  ASSERT_NE(tool, nullptr);
+  EXPECT_EQ((*tool)["state"], "approval-responded");
+  EXPECT_EQ((*tool)["approval"]["approved"], true);
+
+  const auto resumed = continue_turn(thread);
+  ASSERT_EQ(resumed.status, 200);
+  const auto more = resumed.chunks();
+  EXPECT_EQ(more.front()["messageId"], stored["id"]);
+  const auto types = types_of(more);
+  const auto output = std::ranges::find(types, "tool-output-available");
+  const auto next_step = std::ranges::find(types, "start-step");
+  ASSERT_NE(output, types.end());
+  EXPECT_LT(output, next_step);
+  EXPECT_EQ(first_of(more, "tool-output-available")->value("toolCallId", ""), call);
+  EXPECT_EQ(turn_status(more), "completed");
+
+  const auto final_read = read(thread).body;
+  ASSERT_EQ(final_read["messages"].size(), 2u);
+  const auto& message = final_read["messages"][1];
+  EXPECT_EQ((*part_of_type(message, "tool-jira_create_issue"))["state"], "output-available");
+  EXPECT_NE(message_text(message).find("ORV-142"), std::string::npos);
+  EXPECT_EQ(continue_turn(thread).status, 409);
+}
+
+TEST_F(TurnRoutes, gateway_chat_two_calls_in_one_step_continue_only_when_both_are_decided) {
+  const auto thread = gateway.new_thread(ben, {{"approvalMode", "ask"}});
+  const auto paused = gateway.send(thread, ben, {{"text", "compare the two"}});
+  std::vector<std::string> approvals;
+  for (const auto& chunk : paused.chunks()) {
+    if (chunk.value("type", "") == "tool-approval-request") {
+      approvals.push_back(chunk.value("approvalId", ""));
+    }
+  }
+  ASSERT_EQ(approvals.size(), 2u);
+  EXPECT_EQ(decide(thread, approvals[0], true).status, 200);
+  EXPECT_EQ(continue_turn(thread).status, 409);
+  EXPECT_EQ(decide(thread, approvals[1], false, {{"reason", "not now"}}).status, 200);
+
+  const auto resumed = continue_turn(thread);
+  const auto types = types_of(resumed.chunks());
+  const auto settled_end = std::ranges::find(types, "start-step");
+  EXPECT_EQ(std::count(types.begin(), settled_end, "tool-output-available"), 1);
+  EXPECT_EQ(std::count(types.begin(), settled_end, "tool-output-denied"), 1);
+  const auto message = read(thread).body["messages"][1];
+  EXPECT_EQ((*part_of_type(message, "tool-confluence_search_pages"))["approval"]["reason"],
+            "not now");
+  EXPECT_NE(message_text(message).find("I did not search Confluence."), std::string::npos);
+}
+
+TEST_F(TurnRoutes, gateway_chat_decision_waits_until_the_asking_turn_is_saved) {
+  ChatGateway slow({.token_rate = 25});
+  const auto token = slow.token(kBen);
+  const auto thread = slow.new_thread(token, {{"approvalMode", "ask"}});
+  Reply during;
+  const auto paused = slow.send(thread, token, {{"text", "create it"}}, [&](const Frame& frame) {
+    if (during.status == 0 && frame.data.find("tool-approval-request") != std::string::npos) {
+      const auto approval = Json::parse(frame.data).value("approvalId", "");
+      during = slow.call("POST", "/chat/threads/" + thread + "/approvals/" + approval, token,
+                         {{"approved", true}});
+    }
+    return true;
+  });
+  ASSERT_TRUE(paused.done);
+  EXPECT_EQ(during.status, 409);
+  EXPECT_EQ(
+      during.body,
+      (Json{{"error", "approval not ready"}, {"code", "approval_not_ready"}, {"retryable", true}}));
+  const auto approval = first_of(paused.chunks(), "tool-approval-request")->value("approvalId", "");
+  EXPECT_EQ(slow.call("POST", "/chat/threads/" + thread + "/approvals/" + approval, token,
+                      {{"approved", true}})
+                .status,
+            200);
+}
+
+TEST_F(TurnRoutes, gateway_chat_permissions_and_mode_decide_whether_a_call_asks) {
+  struct Case {
+    const char* name;
+    const char* mode;
+    std::optional<const char*> setting;  // on jira_create_issue
+    bool asks;
+    bool hidden;
+  };
+  const Case cases[] = {
+      {"mode all runs writes", "all", std::nullopt, false, false},
+      {"mode reads asks before writes", "reads", std::nullopt, true, false},
+      {"own allow beats mode ask", "ask", "allow", false, false},
+      {"own ask beats mode all", "all", "ask", true, false},
+      {"own deny hides the tool", "all", "deny", false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.setting) {
+      gateway.call("PUT", "/chat/tool-permissions/jira_create_issue", ben,
+                   {{"effect", *c.setting}});
+    } else {
+      gateway.call("DELETE", "/chat/tool-permissions/jira_create_issue", ben);
+    }
+    const auto thread = gateway.new_thread(ben, {{"approvalMode", c.mode}});
+    const auto chunks = gateway.send(thread, ben, {{"text", "create it"}}).chunks();
+    EXPECT_EQ(first_of(chunks, "tool-approval-request") != nullptr, c.asks);
+    EXPECT_EQ(first_of(chunks, "tool-input-start") == nullptr, c.hidden);
+    EXPECT_EQ(turn_status(chunks), c.asks ? "paused" : "completed");
+  }
+}
+
+TEST_F(TurnRoutes, gateway_chat_forced_reason_asks_and_must_be_acknowledged) {
+  gateway.call("PUT", "/chat/tool-permissions/jira_create_issue", ben, {{"effect", "allow"}});
+  const auto thread = gateway.new_thread(ben, {{"approvalMode", "all"}});
+  const auto chunks = gateway.send(thread, ben, {{"text", "something sensitive"}}).chunks();
+  const Json* reason = first_of(chunks, "data-approval-reason");
+  const Json* request = first_of(chunks, "tool-approval-request");
+  ASSERT_NE(reason, nullptr);
+  ASSERT_NE(request, nullptr);
+  const std::string approval = request->value("approvalId", "");
+  EXPECT_EQ((*reason)["data"], (Json{{"approvalId", approval},
+                                     {"toolCallId", request->value("toolCallId", "")},
+                                     {"reason", "run_code_taint"}}));
+  EXPECT_EQ(decide(thread, approval, true).body["code"], "approval_reason_not_acknowledged");
+  EXPECT_EQ(decide(thread, approval, true, {{"acknowledgedReason", "run_code_taint"}}).status, 200);
+}
+
+TEST_F(TurnRoutes, gateway_chat_question_is_answered_once_then_the_run_goes_on) {
+  const auto thread = gateway.new_thread(ben);
+  const auto asked = gateway.send(thread, ben, {{"text", "ask me something"}});
+  EXPECT_EQ(turn_status(asked.chunks()), "paused");
+  const auto detail = read(thread).body;
+  ASSERT_EQ(detail["pendingInteractions"].size(), 1u);
+  const auto pending = detail["pendingInteractions"][0];
+  EXPECT_EQ(pending["messageId"], detail["messages"][1]["id"]);
+  EXPECT_EQ(pending["input"]["answerType"], "choice");
+  const std::string path = "/chat/threads/" + thread + "/answers/" + pending.value("callId", "");
+
+  const auto wrong = gateway.call("POST", path, ben, {{"answer", "NOPE"}});
+  EXPECT_EQ(wrong.status, 400);
+  EXPECT_EQ(wrong.body["reason"], "pick one of the options");
+  const auto mismatch =
+      gateway.call("POST", path, ben, {{"answer", "ORV"}, {"interactionId", "other"}});
+  EXPECT_EQ(mismatch.body["code"], "question_mismatch");
+  EXPECT_EQ(
+      gateway
+          .call("POST", path, ben, {{"answer", "ORV"}, {"interactionId", pending["interactionId"]}})
+          .status,
+      200);
+  const auto twice = gateway.call("POST", path, ben, {{"answer", "OPS"}});
+  EXPECT_EQ(twice.status, 409);
+  EXPECT_EQ(twice.body["error"], "already answered");
+
+  const auto stored = read(thread).body;
+  EXPECT_TRUE(stored["pendingInteractions"].empty());
+  EXPECT_EQ((*part_of_type(stored["messages"][1], "tool-ask_human"))["output"],
+            (Json{{"status", "answered"}, {"answer", "ORV"}}));
+  const auto resumed = continue_turn(thread);
+  EXPECT_EQ(streamed_text(resumed.chunks()), "Thanks, I will use ORV.");
+}
+
+TEST_F(TurnRoutes, gateway_chat_error_scenario_ends_the_turn_failed) {
+  const auto thread = gateway.new_thread(ben);
+  const auto sent = gateway.send(thread, ben, {{"text", "make it fail"}});
+  EXPECT_TRUE(sent.done);
+  const auto chunks = sent.chunks();
+  EXPECT_NE(first_of(chunks, "error"), nullptr);
+  EXPECT_EQ(turn_status(chunks), "failed");
+  EXPECT_EQ(chunks.back(), (Json{{"type", "finish"}, {"finishReason", "error"}}));
+}
+
+TEST_F(TurnRoutes, gateway_chat_refuses_malformed_turn_requests) {
+  const auto thread = gateway.new_thread(ben);
+  struct Case {
+    Json body;
+    const char* error;
+  };
+  const Case cases[] = {
+      {Json::object(), "text must be a string"},
+      {{{"text", ""}}, "a message needs text or an attachment"},
+      {{{"text", "hi"}, {"model", "orvia-legacy"}}, "unknown or disabled model"},
+      {{{"text", "hi"}, {"skillName", "missing"}}, "unknown skill"},
+      {{{"text", "hi"}, {"attachmentIds", {"not-mine"}}}, "unknown attachment"},
+  };
+  for (const auto& c : cases) {
+    const auto refused = gateway.send(thread, ben, c.body);
+    EXPECT_EQ(refused.status, 400) << c.body.dump();
+    EXPECT_EQ(Json::parse(refused.error)["error"], c.error);
+  }
+  const auto bad_after =
+      gateway.call("GET", "/chat/threads/" + thread + "/turns/x/events?after=-1", ben);
+  EXPECT_EQ(bad_after.status, 400);
+}
+
+}  // namespace
+}  // namespace orvia::gateway::chat::testing
