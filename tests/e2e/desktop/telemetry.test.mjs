@@ -1,6 +1,6 @@
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import { rmSync, writeFileSync } from "node:fs";
+import { mkdirSync, rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, afterEach, before, beforeEach, describe, test } from "node:test";
 import { launch, sleep, tempDir, until } from "./harness.mjs";
@@ -68,7 +68,7 @@ describe("desktop telemetry sync against orvia-gateway", () => {
     return oid;
   };
 
-  test("first start shows the notice before any telemetry call, installs on Got it, and the settings option uninstalls", async () => {
+  test("first start shows the notice before any telemetry call, installs on Got it, and the settings option uninstalls and reinstalls", async () => {
     writeSettings(home, userSettings);
     const oid = await signedInWindow("Telemetry Tester");
 
@@ -150,6 +150,29 @@ describe("desktop telemetry sync against orvia-gateway", () => {
     const left = claudeFolder(home);
     assert.deepEqual(Object.keys(left), ["settings.json"]);
     assert.equal(left["settings.json"].text, pretty(userSettings), "only our Stop group is removed");
+
+    // Turned on again, the notice already seen: the hook comes back at once.
+    await app.click('[data-e2e="telemetry-option"]');
+    const [, , reinstalled] = await awaitEnrollments(oid, 3);
+    assert.equal(reinstalled.state, "installed");
+    assert.equal(await app.script(noticeState), null);
+    assert.equal(claudeFolder(home)["settings.json"].text, pretty(withHook));
+  });
+
+  test("closing the notice with Escape marks it seen and installs", async () => {
+    mkdirSync(claudeDir(home));
+    const oid = await signedInWindow("Escape Tester");
+    await until("the telemetry notice", () => app.script(noticeState).catch(() => null), { timeout: 20_000 });
+
+    const escape = "\uE00C";
+    await app.request("POST", `/session/${app.sessionId}/actions`, {
+      actions: [{ type: "key", id: "keyboard", actions: [{ type: "keyDown", value: escape }, { type: "keyUp", value: escape }] }],
+    });
+    const [report] = await awaitEnrollments(oid, 1);
+    assert.equal(report.state, "installed");
+    assert.equal(await app.script(noticeState), null);
+    assert.equal(await app.script(`return localStorage.getItem("orvia.telemetryNoticeSeen")`), "true");
+    assert.ok(claudeFolder(home)[HOOK_SCRIPT], "the hook script is installed");
   });
 
   const untouched = [
