@@ -33,6 +33,15 @@ const userSettings = {
 
 const pretty = (document) => JSON.stringify(document, null, 2);
 
+// A broken settings file beside an earlier install's files: a refused install or uninstall must
+// leave all three as they are.
+function writeBrokenSettings(home) {
+  mkdirSync(claudeDir(home));
+  writeFileSync(join(claudeDir(home), "settings.json"), '{ "hooks": ');
+  writeFileSync(join(claudeDir(home), HOOK_SCRIPT), "// hook");
+  writeFileSync(join(claudeDir(home), HOOK_CONFIG), '{"token": "old"}', { mode: 0o600 });
+}
+
 describe("desktop telemetry sync against orvia-gateway", () => {
   let gateway;
   let home;
@@ -194,17 +203,35 @@ describe("desktop telemetry sync against orvia-gateway", () => {
       ],
       state: "degraded",
     },
+    {
+      name: "a settings file that is not JSON makes the install fail as degraded, before anything is written",
+      prepare: () => writeBrokenSettings(home),
+      requests: [
+        { method: "POST", path: "/v1/telemetry/token", status: 200 },
+        { method: "POST", path: "/v1/telemetry/enroll", status: 200 },
+      ],
+      state: "degraded",
+    },
+    {
+      name: "opted out before the notice: no notice, and an uninstall refused by broken settings reports degraded",
+      prepare: () => writeBrokenSettings(home),
+      storage: { "orvia.telemetryOptOut": "true" },
+      requests: [{ method: "POST", path: "/v1/telemetry/enroll", status: 200 }],
+      state: "degraded",
+    },
   ];
 
-  for (const { name, prepare, requests, state } of untouched) {
+  const noticeSeen = { "orvia.telemetryNoticeSeen": "true" };
+  for (const { name, prepare, storage = noticeSeen, requests, state } of untouched) {
     test(name, async () => {
       await prepare();
       const before = claudeFolder(home);
-      const oid = await signedInWindow("Untouched Tester", { "orvia.telemetryNoticeSeen": "true" });
+      const oid = await signedInWindow("Untouched Tester", storage);
 
       const [report] = await awaitEnrollments(oid, 1);
       assert.equal(report.state, state);
       assert.equal(report.report.hook_installed, false);
+      assert.equal(await app.script(noticeState), null);
       assert.deepEqual(await gatewayControl.telemetryCalls(), requests);
       assert.deepEqual(claudeFolder(home), before, "nothing was written or removed");
     });
