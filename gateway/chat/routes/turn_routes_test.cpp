@@ -373,6 +373,27 @@ TEST_F(TurnRoutes, gateway_chat_error_scenario_ends_the_turn_failed) {
   EXPECT_EQ(chunks.back(), (Json{{"type", "finish"}, {"finishReason", "error"}}));
 }
 
+TEST(TurnKeepAlive, gateway_chat_quiet_followed_streams_get_comment_keep_alives) {
+  ChatGateway slow({.token_rate = 10, .keep_alive = std::chrono::milliseconds(30)});
+  const auto token = slow.token(kBen);
+  const auto thread = slow.new_thread(token);
+  std::promise<std::string> started;
+  auto sent = std::async(std::launch::async, [&] {
+    bool told = false;
+    return slow.send(thread, token, {{"text", "make it fail"}}, [&](const Frame& frame) {
+      if (!told && frame.data.find("data-turn-status") != std::string::npos) {
+        told = true;
+        started.set_value(Json::parse(frame.data)["data"].value("turnId", ""));
+      }
+      return true;
+    });
+  });
+  const auto followed = slow.follow(thread, started.get_future().get(), token, 0);
+  EXPECT_TRUE(followed.done);
+  EXPECT_TRUE(std::ranges::any_of(followed.frames, [](const Frame& f) { return f.comment; }));
+  EXPECT_EQ(followed.chunks(), sent.get().chunks());
+}
+
 TEST_F(TurnRoutes, gateway_chat_refuses_malformed_turn_requests) {
   const auto thread = gateway.new_thread(ben);
   struct Case {

@@ -1,0 +1,259 @@
+// Chunk delay of concurrently followed turn streams: each of --streams clients starts a long
+// scripted turn, lets go of the send stream and follows the turn's event stream. A chunk's delay
+// is how much later than its place on the stream's own schedule (one chunk per 1/rate seconds,
+// aligned on the stream's least-late chunk) it arrived. The reference is a bare cpp-httplib
+// server of the same process streaming the same number of frames on the same schedule.
+#include <httplib.h>
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "gateway.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using Json = nlohmann::json;
+
+constexpr const char* kBen = "3f0c2a8e-5b1d-4c7a-9e21-6d4b8a0f1c02";
+
+struct Settings {
+  int streams = 200;
+  int rate = 200;
+};
+
+struct Figures {
+  double p50_ms = 0;
+  double p99_ms = 0;
+  double max_ms = 0;
+  std::size_t chunks = 0;
+  int failed_streams = 0;
+};
+
+// Arrival times of one stream's frames -> each frame's lateness against the stream's schedule.
+void add_delays(const std::vector<Clock::time_point>& arrivals, double period_ms,
+                std::vector<double>& out) {
+  if (arrivals.empty()) return;
+  std::vector<double> offsets;
+  for (std::size_t k = 0; k < arrivals.size(); ++k) {
+    const double at =
+        std::chrono::duration<double, std::milli>(arrivals[k] - arrivals.front()).count();
+    offsets.push_back(at - static_cast<double>(k) * period_ms);
+  }
+  const double best = *std::ranges::min_element(offsets);
+  for (const double offset : offsets) out.push_back(offset - best);
+}
+
+Figures summarise(std::vector<double> delays, int failed) {
+  Figures figures;
+  figures.failed_streams = failed;
+  figures.chunks = delays.size();
+  if (delays.empty()) return figures;
+  std::ranges::sort(delays);
+  const auto at = [&](double q) {
+    return delays[static_cast<std::size_t>(q * static_cast<double>(delays.size() - 1))];
+  };
+  figures.p50_ms = at(0.50);
+  figures.p99_ms = at(0.99);
+  figures.max_ms = delays.back();
+  return figures;
+}
+
+// Reads an event stream, recording when each frame that carries data arrived.
+bool read_frames(httplib::Client& client, const std::string& path, const httplib::Headers& headers,
+                 std::vector<Clock::time_point>& arrivals) {
+  std::string buffer;
+  bool done = false;
+  const auto result = client.Get(path, headers, [&](const char* data, std::size_t length) {
+    const auto now = Clock::now();
+    buffer.append(data, length);
+    std::size_t end = 0;
+    while ((end = buffer.find("\n\n")) != std::string::npos) {
+      const std::string frame = buffer.substr(0, end);
+      buffer.erase(0, end + 2);
+      if (frame.find("data: [DONE]") != std::string::npos) {
+        done = true;
+      } else if (frame.find("\ndata: ") != std::string::npos) {
+        arrivals.push_back(now);
+      }
+    }
+    return true;
+  });
+  return result && result->status == 200 && done;
+}
+
+Figures run_reference(const Settings& settings, int frames) {
+  httplib::Server server;
+  server.new_task_queue = [&] {
+    return new httplib::ThreadPool(static_cast<std::size_t>(settings.streams + 16));
+  };
+  const auto period = std::chrono::duration_cast<Clock::duration>(
+      std::chrono::duration<double>(1.0 / settings.rate));
+  server.Get("/stream", [&](const httplib::Request&, httplib::Response& res) {
+    auto next = std::make_shared<Clock::time_point>(Clock::now());
+    auto sent = std::make_shared<int>(0);
+    res.set_chunked_content_provider(
+        "text/event-stream", [=](std::size_t, httplib::DataSink& sink) {
+          std::this_thread::sleep_until(*next += period);
+          const std::string frame = "id: " + std::to_string(++*sent) +
+                                    "\nevent: chunk\ndata: {\"payload\":{\"type\":\"text-delta\","
+                                    "\"id\":\"t\",\"delta\":\"word \"}}\n\n";
+          if (!sink.write(frame.data(), frame.size())) return false;
+          if (*sent == frames) {
+            sink.write("data: [DONE]\n\n", 14);
+            sink.done();
+          }
+          return true;
+        });
+  });
+  server.set_tcp_nodelay(true);
+  const int port = server.bind_to_any_port("127.0.0.1");
+  std::jthread listener([&] { server.listen_after_bind(); });
+  while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+
+  std::vector<std::vector<Clock::time_point>> arrivals(static_cast<std::size_t>(settings.streams));
+  std::vector<char> ok(static_cast<std::size_t>(settings.streams), 0);
+  {
+    std::vector<std::jthread> clients;
+    for (int s = 0; s < settings.streams; ++s) {
+      clients.emplace_back([&, s] {
+        httplib::Client client("127.0.0.1", port);
+        client.set_read_timeout(std::chrono::seconds(60));
+        ok[static_cast<std::size_t>(s)] =
+            read_frames(client, "/stream", {}, arrivals[static_cast<std::size_t>(s)]);
+      });
+    }
+  }
+  server.stop();
+  std::vector<double> delays;
+  int failed = 0;
+  for (int s = 0; s < settings.streams; ++s) {
+    if (!ok[static_cast<std::size_t>(s)]) ++failed;
+    add_delays(arrivals[static_cast<std::size_t>(s)], 1000.0 / settings.rate, delays);
+  }
+  return summarise(std::move(delays), failed);
+}
+
+struct GatewayRun {
+  Figures figures;
+  int frames_per_stream = 0;
+};
+
+GatewayRun run_gateway(const Settings& settings) {
+  std::random_device random;
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("orvia-gateway-turns-" + std::to_string(random()));
+  std::filesystem::create_directories(dir);
+  orvia::gateway::Config config;
+  config.port = 0;
+  config.browser_port = 0;
+  config.cdn_port = 0;
+  config.db_path = dir / "gateway.db";
+  config.browser_dir = dir;
+  config.cdn_dir = dir;
+  config.test_control = true;
+  config.token_rate = settings.rate;
+  auto started = orvia::gateway::Gateway::start(config);
+  if (!started) {
+    std::fprintf(stderr, "gateway did not start: %s\n", started.error().c_str());
+    std::exit(1);
+  }
+  auto& gateway = **started;
+  httplib::Client setup("127.0.0.1", gateway.port());
+  const auto token_reply =
+      setup.Post("/__test/token", Json{{"oid", kBen}}.dump(), "application/json");
+  const std::string token = Json::parse(token_reply->body)["token"];
+  const httplib::Headers auth = {{"Authorization", "Bearer " + token}};
+
+  std::vector<std::string> threads;
+  for (int s = 0; s < settings.streams; ++s) {
+    const auto created = setup.Post("/chat/threads", auth, "{}", "application/json");
+    threads.push_back(Json::parse(created->body)["thread"]["id"]);
+  }
+
+  std::vector<std::vector<Clock::time_point>> arrivals(static_cast<std::size_t>(settings.streams));
+  std::vector<char> ok(static_cast<std::size_t>(settings.streams), 0);
+  {
+    std::vector<std::jthread> clients;
+    for (int s = 0; s < settings.streams; ++s) {
+      clients.emplace_back([&, s] {
+        const auto& thread = threads[static_cast<std::size_t>(s)];
+        httplib::Client client("127.0.0.1", gateway.port());
+        client.set_read_timeout(std::chrono::seconds(60));
+        // Start the turn, take its id from the answer header and let the send stream go.
+        std::string turn_id;
+        httplib::Request request;
+        request.method = "POST";
+        request.path = "/chat/threads/" + thread + "/messages";
+        request.headers = auth;
+        request.headers.emplace("Content-Type", "application/json");
+        request.body = Json{{"text", "a long answer"}}.dump();
+        request.response_handler = [&](const httplib::Response& res) {
+          turn_id = res.get_header_value("X-Orvia-Turn-Id");
+          return false;
+        };
+        client.send(request);
+        if (turn_id.empty()) return;
+        httplib::Client follower("127.0.0.1", gateway.port());
+        follower.set_read_timeout(std::chrono::seconds(60));
+        ok[static_cast<std::size_t>(s)] =
+            read_frames(follower, "/chat/threads/" + thread + "/turns/" + turn_id + "/events", auth,
+                        arrivals[static_cast<std::size_t>(s)]);
+      });
+    }
+  }
+  std::vector<double> delays;
+  int failed = 0;
+  std::size_t longest = 0;
+  for (int s = 0; s < settings.streams; ++s) {
+    auto& mine = arrivals[static_cast<std::size_t>(s)];
+    if (!ok[static_cast<std::size_t>(s)]) ++failed;
+    longest = std::max(longest, mine.size());
+    add_delays(mine, 1000.0 / settings.rate, delays);
+  }
+  started->reset();
+  std::error_code ignored;
+  std::filesystem::remove_all(dir, ignored);
+  return {summarise(std::move(delays), failed), static_cast<int>(longest)};
+}
+
+int number(const char* text, int fallback) {
+  int value = fallback;
+  std::from_chars(text, text + std::char_traits<char>::length(text), value);
+  return value > 0 ? value : fallback;
+}
+
+void print(const char* name, const Figures& figures) {
+  std::printf("%-34s p50 %7.2f ms   p99 %7.2f ms   max %8.2f ms   chunks %7zu   failed %d\n", name,
+              figures.p50_ms, figures.p99_ms, figures.max_ms, figures.chunks,
+              figures.failed_streams);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Settings settings;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const std::string flag = argv[i];
+    if (flag == "--streams") settings.streams = number(argv[i + 1], settings.streams);
+    if (flag == "--rate") settings.rate = number(argv[i + 1], settings.rate);
+  }
+  spdlog::set_level(spdlog::level::warn);
+  std::printf("%d concurrent followed streams at %d chunks/s on loopback\n", settings.streams,
+              settings.rate);
+  const GatewayRun gateway = run_gateway(settings);
+  print("orvia-gateway followed turns", gateway.figures);
+  const Figures reference = run_reference(settings, gateway.frames_per_stream);
+  print("reference: bare streaming server", reference);
+  return gateway.figures.failed_streams == 0 && reference.failed_streams == 0 ? 0 : 1;
+}
