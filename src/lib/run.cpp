@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,14 +22,19 @@
 #include "lib/runtime/runtime.hpp"
 #include "lib/services/http_service.hpp"
 #include "lib/services/page_services.hpp"
+#include "lib/services/updater_service.hpp"
 #include "login/desktop_login.hpp"
 #include "shell/window_shell.hpp"
 #include "telemetry/commands.hpp"
+#include "updater/check.hpp"
+#include "updater/install.hpp"
 
 namespace orvia {
 namespace {
 
 constexpr int kStartupFailure = 101;
+constexpr std::string_view kUpdatePlatform = "linux-x86_64";
+constexpr const char* kRunningProgram = "/proc/self/exe";
 constexpr std::size_t kMaterialiseStackBytes = 8 * 1024 * 1024;
 
 using Materialised = std::expected<embedded::Context, std::string>;
@@ -123,10 +129,37 @@ shell::Asset serve(std::string_view path) {
   return asset;
 }
 
+// The program file as it is named now. Resolved at start-up because once an update has replaced
+// it, /proc/self/exe names the old, deleted file: an install would fail and a relaunch would start
+// the old version again.
+std::filesystem::path program_path() {
+  std::error_code error;
+  auto path = std::filesystem::read_symlink(kRunningProgram, error);
+  return error ? std::filesystem::path(kRunningProgram) : path;
+}
+
+services::Updater program_updater(const config::Settings& settings, std::filesystem::path program) {
+  const auto& deployment = settings.deployment;
+  return {
+      .check =
+          [&deployment, &identity = settings.identity] {
+            return updater::check(deployment.update_feed_url, identity.version, kUpdatePlatform);
+          },
+      .download_and_install =
+          [&deployment, program = std::move(program)](const updater::Update& update,
+                                                      std::chrono::milliseconds timeout,
+                                                      const updater::ProgressCallback& progress) {
+            return updater::download_and_install(update, deployment.update_public_key, program,
+                                                 progress, timeout);
+          },
+  };
+}
+
 }  // namespace
 
 int run(std::span<char* const> args) {
   const auto& settings = config::settings();
+  const std::filesystem::path program = program_path();
   const std::unique_ptr<shell::WindowShell> window_shell = shell::make_window_shell();
   const std::vector<std::string> allowed_gateways = strings(settings.allowed_gateways());
   const std::vector<std::string> ingest_endpoints = strings(settings.allowed_ingest_endpoints());
@@ -185,6 +218,7 @@ int run(std::span<char* const> args) {
             if (id == kSettingsMenuId) window_shell->emit("menu:settings", nullptr);
           },
       .setup = [&](shell::WindowShell& shell) -> std::expected<void, std::string> {
+        services::add_updater_service(stock, shell, runtime, program_updater(settings, program));
         auto menu = default_menu(settings.identity.product_name);
         add_settings_item(menu);
         shell.set_menu(std::move(menu));
@@ -197,7 +231,7 @@ int run(std::span<char* const> args) {
   http_client.reset();
   runtime.shutdown();
   if (status == 0 && relaunch_requested) {
-    execv("/proc/self/exe", args.data());
+    execv(program.c_str(), args.data());
     std::fprintf(stderr, "orvia-studio: relaunch failed: %s\n", std::strerror(errno));
     return EXIT_FAILURE;
   }

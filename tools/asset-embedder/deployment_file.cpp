@@ -15,6 +15,7 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 constexpr std::size_t kPublicKeyLength = 152;
+constexpr std::string_view kGenerateKey = "generate";
 constexpr std::string_view kIngestPath = "/v1/telemetry/client";
 
 std::expected<std::string, std::string> string_at(const Json& root, const char* pointer) {
@@ -65,9 +66,36 @@ std::expected<void, std::string> check_public_key(std::string_view key) {
   return {};
 }
 
+// The key to embed: the settings' own, or for "generate" the key the build made for this tree.
+// A generated key is a test key, so only the local profile may ask for one.
+std::expected<std::string, std::string> update_key(const std::string& setting,
+                                                   std::string_view profile,
+                                                   std::string_view generated_public_key) {
+  if (setting != kGenerateKey) return setting;
+  if (profile != "local") {
+    return std::unexpected("update.publicKey \"generate\" is only for the local profile");
+  }
+  if (generated_public_key.empty()) {
+    return std::unexpected(
+        "update.publicKey \"generate\" needs the build's generated key (--update-public-key)");
+  }
+  return std::string(generated_public_key);
+}
+
 }  // namespace
 
-std::expected<DeploymentValues, std::string> read_deployment(std::string_view json_text) {
+std::string public_key_setting(std::string_view public_key_file) {
+  std::string text(
+      sodium_base64_encoded_len(public_key_file.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
+  sodium_bin2base64(text.data(), text.size(),
+                    reinterpret_cast<const unsigned char*>(public_key_file.data()),
+                    public_key_file.size(), sodium_base64_VARIANT_ORIGINAL);
+  text.pop_back();  // the terminating NUL
+  return text;
+}
+
+std::expected<DeploymentValues, std::string> read_deployment(
+    std::string_view json_text, std::string_view generated_public_key) {
   const Json root = Json::parse(json_text, nullptr, false);
   if (root.is_discarded() || !root.is_object()) {
     return std::unexpected("settings are not a JSON object");
@@ -97,7 +125,9 @@ std::expected<DeploymentValues, std::string> read_deployment(std::string_view js
   values.app_origin = app_origin;
   values.gateway_url = gateway;
   values.development_gateway_url = development_gateway;
-  values.update_public_key = public_key;
+  auto key = update_key(public_key, profile, generated_public_key);
+  if (!key) return std::unexpected(key.error());
+  values.update_public_key = std::move(*key);
 
   const auto app = embedded::parse_url(app_origin, {.any_scheme = true});
   if (!app || app->path != "/" || app->has_userinfo || app->has_query_or_fragment ||
@@ -130,7 +160,9 @@ std::expected<DeploymentValues, std::string> read_deployment(std::string_view js
 
   if (!feed_path.starts_with('/')) return std::unexpected("update.feedPath must begin with \"/\"");
   values.update_feed_url = values.cdn_origin + feed_path;
-  if (auto key = check_public_key(public_key); !key) return std::unexpected(key.error());
+  if (auto checked = check_public_key(values.update_public_key); !checked) {
+    return std::unexpected(checked.error());
+  }
   return values;
 }
 

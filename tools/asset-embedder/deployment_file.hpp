@@ -27,7 +27,12 @@ struct DeploymentValues {
 
 // Parses and checks the settings text. Every origin must be https, except that the "local"
 // profile may use plain http on loopback; the update key, when present, must be the
-// 152-character base64 of the signing tool's public-key file.
-std::expected<DeploymentValues, std::string> read_deployment(std::string_view json_text);
+// 152-character base64 of the signing tool's public-key file. The local profile may name its key
+// "generate": `generated_public_key` (made by the build) is then embedded in its place.
+std::expected<DeploymentValues, std::string> read_deployment(
+    std::string_view json_text, std::string_view generated_public_key = {});
+
+// The update public-key setting for a public-key file: base64 of the file's text.
+std::string public_key_setting(std::string_view public_key_file);
 
 }  // namespace orvia::asset_embedder

@@ -84,6 +84,36 @@ TEST(DeploymentFile, ChecksEveryValue) {
   }
 }
 
+TEST(DeploymentFile, GeneratedKeyOnlyForTheLocalProfileAndOnlyWhenTheBuildMadeOne) {
+  // The signing tool's public-key file: a comment line and the key line.
+  const std::string key_file =
+      "untrusted comment: minisign public key FE5B6F22759FCD5\n"
+      "RWTV/Fkn8rblD1j8ZkB2nSlmbV1ZP1yJLaiQmSdjsayJfnODro9KEtE9\n";
+  const std::string generated = public_key_setting(key_file);
+  ASSERT_EQ(generated.size(), 152U);
+
+  Json settings = local_settings();
+  settings["update"]["publicKey"] = "generate";
+  const auto local = read_deployment(settings.dump(), generated);
+  ASSERT_TRUE(local.has_value()) << local.error();
+  EXPECT_EQ(local->update_public_key, generated);
+
+  const auto missing = read_deployment(settings.dump());
+  ASSERT_FALSE(missing.has_value());
+  EXPECT_TRUE(missing.error().contains("needs the build's generated key")) << missing.error();
+
+  settings["profile"] = "production";
+  settings["gateway"]["development"] = "https://gw-dev.example";
+  settings["cdn"] = {{"origin", "https://cdn.example"}, {"developmentOrigin", "https://cdn.dev"}};
+  const auto production = read_deployment(settings.dump(), generated);
+  ASSERT_FALSE(production.has_value());
+  EXPECT_TRUE(production.error().contains("only for the local profile")) << production.error();
+
+  // An explicit key is embedded as written, whatever the build generated.
+  settings["update"]["publicKey"] = kKey;
+  EXPECT_EQ(read_deployment(settings.dump(), generated)->update_public_key, kKey);
+}
+
 TEST(DeploymentFile, RefusesMalformedText) {
   for (const std::string text : {"", "{", "[]", "{\"profile\": \"local\"}"}) {
     SCOPED_TRACE(text);
@@ -98,7 +128,7 @@ TEST(DeploymentFile, CommittedProfilesAreValid) {
                      (std::string("settings.") + profile + ".json"));
     std::ostringstream text;
     text << in.rdbuf();
-    const auto values = read_deployment(text.str());
+    const auto values = read_deployment(text.str(), kKey);
     ASSERT_TRUE(values.has_value()) << values.error();
     EXPECT_EQ(values->profile, profile);
   }

@@ -19,11 +19,20 @@ namespace fs = std::filesystem;
 namespace embedder = orvia::asset_embedder;
 
 constexpr std::string_view kUsage =
-    "usage: orvia-asset-embedder --assets <dir> --settings <file> --out-dir <dir>";
+    "usage: orvia-asset-embedder --assets <dir> --settings <file> --out-dir <dir> "
+    "[--update-public-key <file>]";
 
 int fail(const std::string& message) {
   std::fprintf(stderr, "orvia-asset-embedder: %s\n", message.c_str());
   return 1;
+}
+
+// The whole file, or nothing when it cannot be read.
+std::string read_text(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  if (in) text << in.rdbuf();
+  return in ? text.str() : std::string();
 }
 
 // Writes beside the target and renames, so a failed run never leaves a half-written source
@@ -45,16 +54,22 @@ bool write_file(const fs::path& target, const std::string& content) {
 int main(int argc, char** argv) {
   std::map<std::string, std::string, std::less<>> options;
   for (int i = 1; i + 1 < argc; i += 2) options[argv[i]] = argv[i + 1];
-  if (argc != 7 || !options.contains("--assets") || !options.contains("--settings") ||
-      !options.contains("--out-dir")) {
+  const bool key_given = options.contains("--update-public-key");
+  if (argc != (key_given ? 9 : 7) || !options.contains("--assets") ||
+      !options.contains("--settings") || !options.contains("--out-dir")) {
     return fail(std::string(kUsage));
   }
 
-  std::ifstream settings_in(options["--settings"], std::ios::binary);
-  std::ostringstream settings_text;
-  if (settings_in) settings_text << settings_in.rdbuf();
-  if (!settings_in) return fail("cannot read settings " + options["--settings"]);
-  const auto deployment = embedder::read_deployment(settings_text.str());
+  const std::string settings_text = read_text(options["--settings"]);
+  if (settings_text.empty()) return fail("cannot read settings " + options["--settings"]);
+  std::string generated_key;
+  if (key_given) {
+    const std::string key_file = read_text(options["--update-public-key"]);
+    if (key_file.empty())
+      return fail("cannot read the update key " + options["--update-public-key"]);
+    generated_key = embedder::public_key_setting(key_file);
+  }
+  const auto deployment = embedder::read_deployment(settings_text, generated_key);
   if (!deployment) return fail(options["--settings"] + ": " + deployment.error());
 
   const auto bundle = embedder::bundle_directory(options["--assets"]);
