@@ -18,9 +18,9 @@ EventWriter::~EventWriter() {
   thread_.join();
 }
 
-void EventWriter::add(const std::string& turn_id, std::int64_t seq, const std::string& payload) {
+void EventWriter::add(const std::string& turn_id, std::int64_t seq, std::string payload) {
   std::scoped_lock lock(mutex_);
-  pending_.push_back({turn_id, seq, payload});
+  pending_.push_back({turn_id, seq, std::move(payload)});
 }
 
 void EventWriter::flush() {

@@ -20,7 +20,7 @@ class EventWriter {
   EventWriter(const EventWriter&) = delete;
   EventWriter& operator=(const EventWriter&) = delete;
 
-  void add(const std::string& turn_id, std::int64_t seq, const std::string& payload);
+  void add(const std::string& turn_id, std::int64_t seq, std::string payload);
   // Returns once every event added before the call is in the database (or was refused by it).
   void flush();
 

@@ -71,12 +71,12 @@ Json* MessageAssembly::find_approval_part(const std::string& approval_id) {
   return nullptr;
 }
 
-void MessageAssembly::append_to_open_part(const std::map<std::string, std::size_t>& open,
-                                          const Json& chunk) {
-  const auto found = open.find(text_of(chunk, "id"));
+void MessageAssembly::append_delta(bool reasoning, const std::string& id, std::string_view delta) {
+  const auto& open = reasoning ? open_reasoning_ : open_text_;
+  const auto found = open.find(id);
   if (found == open.end()) return;
-  auto& part = message_["parts"][found->second];
-  part["text"] = part.value("text", "") + text_of(chunk, "delta");
+  auto& text = message_["parts"][found->second]["text"];
+  if (text.is_string()) text.get_ref<std::string&>() += delta;
 }
 
 void MessageAssembly::apply(const Json& chunk) {
@@ -89,10 +89,8 @@ void MessageAssembly::apply(const Json& chunk) {
     const bool text = type == "text-start";
     parts.push_back({{"type", text ? "text" : "reasoning"}, {"text", ""}, {"state", "streaming"}});
     (text ? open_text_ : open_reasoning_)[text_of(chunk, "id")] = parts.size() - 1;
-  } else if (type == "text-delta") {
-    append_to_open_part(open_text_, chunk);
-  } else if (type == "reasoning-delta") {
-    append_to_open_part(open_reasoning_, chunk);
+  } else if (type == "text-delta" || type == "reasoning-delta") {
+    append_delta(type == "reasoning-delta", text_of(chunk, "id"), text_of(chunk, "delta"));
   } else if (type == "text-end" || type == "reasoning-end") {
     auto& open = type == "text-end" ? open_text_ : open_reasoning_;
     if (const auto found = open.find(text_of(chunk, "id")); found != open.end()) {

@@ -3,6 +3,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 
 namespace orvia::gateway::chat {
 
@@ -15,13 +16,14 @@ class MessageAssembly {
   explicit MessageAssembly(Json message);
 
   void apply(const Json& chunk);
+  // The same as applying a text-delta (or reasoning-delta) chunk, without building one.
+  void append_delta(bool reasoning, const std::string& id, std::string_view delta);
   const Json& message() const { return message_; }
   Json& message() { return message_; }
 
  private:
   Json* find_tool_part(const std::string& tool_call_id);
   Json* find_approval_part(const std::string& approval_id);
-  void append_to_open_part(const std::map<std::string, std::size_t>& open, const Json& chunk);
 
   Json message_;
   std::map<std::string, std::size_t> open_text_;

@@ -109,22 +109,35 @@ class TurnEngine::Runner {
  private:
   const std::string& turn_id() const { return run_->log->turn_id(); }
 
-  void emit(const Json& chunk, bool paced = true) {
-    if (interrupted_ && paced) return;
-    if (paced) {
-      next_emit_ += period();
-      const auto now = std::chrono::steady_clock::now();
-      // After a long stall start a fresh schedule instead of bursting to catch up.
-      if (next_emit_ < now - std::chrono::seconds(1)) next_emit_ = now;
-      if (!engine_.wait_until(next_emit_)) {
-        interrupted_ = true;
-        return;
-      }
-    }
-    std::string payload = chunk.dump();
+  // Waits for the chunk's slot on the schedule; false when the chunk is not to be sent.
+  bool pace(bool paced) {
+    if (!paced) return true;
+    if (interrupted_) return false;
+    next_emit_ += period();
+    const auto now = std::chrono::steady_clock::now();
+    // After a long stall start a fresh schedule instead of bursting to catch up.
+    if (next_emit_ < now - std::chrono::seconds(1)) next_emit_ = now;
+    if (!engine_.wait_until(next_emit_)) interrupted_ = true;
+    return !interrupted_;
+  }
+
+  void publish(std::string payload) {
     const auto id = run_->log->append(payload);
-    engine_.writer_.add(turn_id(), id, payload);
+    engine_.writer_.add(turn_id(), id, std::move(payload));
+  }
+
+  void emit(const Json& chunk, bool paced = true) {
+    if (!pace(paced)) return;
+    publish(chunk.dump());
     assembly_.apply(chunk);
+  }
+
+  // Deltas are most of a turn: written out directly rather than built as JSON objects.
+  void emit_delta(const std::string& kind, const std::string& id, const std::string& delta) {
+    if (!pace(true)) return;
+    publish("{\"type\":\"" + kind + "-delta\",\"id\":" + Json(id).dump() +
+            ",\"delta\":" + Json(delta).dump() + "}");
+    assembly_.append_delta(kind == "reasoning", id, delta);
   }
 
   std::chrono::steady_clock::duration period() const {
@@ -141,7 +154,7 @@ class TurnEngine::Runner {
     const std::string type(kind);
     emit({{"type", type + "-start"}, {"id", id}});
     for (const auto& token : tokens_of(text)) {
-      emit({{"type", type + "-delta"}, {"id", id}, {"delta", token}});
+      emit_delta(type, id, token);
     }
     emit({{"type", type + "-end"}, {"id", id}});
   }
