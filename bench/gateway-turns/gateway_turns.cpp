@@ -26,6 +26,9 @@ using Clock = std::chrono::steady_clock;
 using Json = nlohmann::json;
 
 constexpr const char* kBen = "3f0c2a8e-5b1d-4c7a-9e21-6d4b8a0f1c02";
+// Streams start spread over this time, as users do, rather than in one burst of connects that
+// the listener's short accept queue would turn into SYN retries.
+constexpr auto kRampUp = std::chrono::milliseconds(1000);
 
 struct Settings {
   int streams = 200;
@@ -89,6 +92,10 @@ bool read_frames(httplib::Client& client, const std::string& path, const httplib
     }
     return true;
   });
+  if (!result) {
+    std::fprintf(stderr, "stream %s: %s after %zu frames\n", path.c_str(),
+                 httplib::to_string(result.error()).c_str(), arrivals.size());
+  }
   return result && result->status == 200 && done;
 }
 
@@ -123,10 +130,13 @@ Figures run_reference(const Settings& settings, int frames) {
 
   std::vector<std::vector<Clock::time_point>> arrivals(static_cast<std::size_t>(settings.streams));
   std::vector<char> ok(static_cast<std::size_t>(settings.streams), 0);
+  const auto start = Clock::now() + std::chrono::milliseconds(100);
+  const auto stagger = kRampUp / settings.streams;
   {
     std::vector<std::jthread> clients;
     for (int s = 0; s < settings.streams; ++s) {
       clients.emplace_back([&, s] {
+        std::this_thread::sleep_until(start + stagger * s);
         httplib::Client client("127.0.0.1", port);
         client.set_read_timeout(std::chrono::seconds(60));
         ok[static_cast<std::size_t>(s)] =
@@ -183,27 +193,38 @@ GatewayRun run_gateway(const Settings& settings) {
 
   std::vector<std::vector<Clock::time_point>> arrivals(static_cast<std::size_t>(settings.streams));
   std::vector<char> ok(static_cast<std::size_t>(settings.streams), 0);
+  const auto start = Clock::now() + std::chrono::milliseconds(100);
+  const auto stagger = kRampUp / settings.streams;
   {
     std::vector<std::jthread> clients;
     for (int s = 0; s < settings.streams; ++s) {
       clients.emplace_back([&, s] {
         const auto& thread = threads[static_cast<std::size_t>(s)];
-        httplib::Client client("127.0.0.1", gateway.port());
-        client.set_read_timeout(std::chrono::seconds(60));
-        // Start the turn, take its id from the answer header and let the send stream go.
+        std::this_thread::sleep_until(start + stagger * s);
+        // Start the turn, take its id from the answer header and close the send stream.
         std::string turn_id;
-        httplib::Request request;
-        request.method = "POST";
-        request.path = "/chat/threads/" + thread + "/messages";
-        request.headers = auth;
-        request.headers.emplace("Content-Type", "application/json");
-        request.body = Json{{"text", "a long answer"}}.dump();
-        request.response_handler = [&](const httplib::Response& res) {
-          turn_id = res.get_header_value("X-Orvia-Turn-Id");
-          return false;
-        };
-        client.send(request);
-        if (turn_id.empty()) return;
+        {
+          httplib::Client client("127.0.0.1", gateway.port());
+          client.set_read_timeout(std::chrono::seconds(60));
+          httplib::Request request;
+          request.method = "POST";
+          request.path = "/chat/threads/" + thread + "/messages";
+          request.headers = auth;
+          request.headers.emplace("Content-Type", "application/json");
+          request.body = Json{{"text", "a long answer"}}.dump();
+          request.response_handler = [&](const httplib::Response& res) {
+            turn_id = res.get_header_value("X-Orvia-Turn-Id");
+            return false;
+          };
+          const auto sent = client.send(request);
+          if (!sent && turn_id.empty()) {
+            std::fprintf(stderr, "send: %s\n", httplib::to_string(sent.error()).c_str());
+          }
+        }
+        if (turn_id.empty()) {
+          std::fprintf(stderr, "turn of thread %s did not start\n", thread.c_str());
+          return;
+        }
         httplib::Client follower("127.0.0.1", gateway.port());
         follower.set_read_timeout(std::chrono::seconds(60));
         ok[static_cast<std::size_t>(s)] =
