@@ -1,6 +1,7 @@
 // What the telemetry tests read: the coding agent's folder on disk, the gateway's request log and
 // stored enrolments, and the page's notice and settings dialog.
 import { existsSync, mkdirSync, readdirSync, readFileSync, statSync, writeFileSync } from "node:fs";
+import { connect } from "node:net";
 import { join } from "node:path";
 import { until } from "./harness.mjs";
 import { apiOrigin } from "./local-gateway.mjs";
@@ -19,6 +20,25 @@ const control = async (method, path, body) => {
   return response.json();
 };
 
+const answers = (port) =>
+  new Promise((done) => {
+    const socket = connect(port, "127.0.0.1");
+    socket.setTimeout(1000, () => socket.destroy(new Error("no answer")));
+    socket.once("connect", () => {
+      socket.end();
+      done(true);
+    });
+    socket.once("error", () => done(false));
+  });
+
+// The gateway's port is fixed, so a gateway another run left there would answer in place of ours
+// and vanish mid-test: wait (bounded) until nobody listens before starting our own.
+export const awaitFreeGatewayPort = () =>
+  until(`${apiOrigin} to be free of another gateway`, async () => !(await answers(Number(new URL(apiOrigin).port))), {
+    timeout: 180_000,
+    every: 1000,
+  });
+
 export const gatewayControl = {
   clearRequests: () => control("DELETE", "/__test/requests"),
   clearFaults: () => control("DELETE", "/__test/faults"),
@@ -35,16 +55,23 @@ export const gatewayControl = {
     (await control("GET", "/__test/telemetry")).enrollments.filter((entry) => entry.oid === oid),
 };
 
-// Waits until the person's enrolment reports number `count` and answers them.
-export const awaitEnrollments = (oid, count) =>
-  until(
-    `${count} enrolment report(s)`,
-    async () => {
-      const found = await gatewayControl.enrollments(oid);
-      return found.length >= count ? found : null;
-    },
-    { timeout: 20_000 },
-  );
+// Waits until the person's enrolment reports number `count` and answers them; a timeout names
+// the telemetry requests the gateway saw.
+export async function awaitEnrollments(oid, count) {
+  try {
+    return await until(
+      `${count} enrolment report(s)`,
+      async () => {
+        const found = await gatewayControl.enrollments(oid);
+        return found.length >= count ? found : null;
+      },
+      { timeout: 20_000 },
+    );
+  } catch (error) {
+    const seen = await gatewayControl.telemetryRequests().then(JSON.stringify, (cause) => cause.message);
+    throw new Error(`${error.message}; telemetry requests: ${seen}`);
+  }
+}
 
 export function claudeDir(home) {
   return join(home, ".claude");

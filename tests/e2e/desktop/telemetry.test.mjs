@@ -9,6 +9,7 @@ import {
   HOOK_CONFIG,
   HOOK_SCRIPT,
   awaitEnrollments,
+  awaitFreeGatewayPort,
   claudeDir,
   claudeFolder,
   gatewayControl,
@@ -48,6 +49,7 @@ describe("desktop telemetry sync against orvia-gateway", () => {
   let app;
 
   before(async () => {
+    await awaitFreeGatewayPort();
     gateway = await startGateway();
   });
 
