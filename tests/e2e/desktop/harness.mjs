@@ -85,11 +85,11 @@ function descendsFrom(pid, ancestor) {
 }
 
 // The app process the driver launched: our binary, below the xvfb-run process tree.
-export function findAppPid(ancestor) {
+export function findAppPid(ancestor, binary = appBinary) {
   for (const entry of readdirSync("/proc")) {
     const pid = Number(entry);
     if (!pid) continue;
-    if (executable(pid) === appBinary && descendsFrom(pid, ancestor)) return pid;
+    if (executable(pid) === binary && descendsFrom(pid, ancestor)) return pid;
   }
   return 0;
 }
@@ -120,7 +120,8 @@ function killTree(pid) {
 
 // One app launch: a driver under xvfb-run, a session, and the app's pid.
 // `xdg` keeps the XDG data and cache folders of an earlier launch; the caller then removes it.
-export async function launch({ env = {}, xdg: keptXdg } = {}) {
+// `binary` launches another copy of the program (one an update may replace).
+export async function launch({ env = {}, xdg: keptXdg, binary = appBinary } = {}) {
   const port = await freePort();
   const home = env.HOME ?? tempDir("orvia-e2e-home-");
   const xdg = keptXdg ?? tempDir("orvia-e2e-xdg-");
@@ -177,12 +178,12 @@ export async function launch({ env = {}, xdg: keptXdg } = {}) {
       capabilities: {
         alwaysMatch: {
           browserName,
-          "webkitgtk:browserOptions": { binary: appBinary, args: ["--automation"] },
+          "webkitgtk:browserOptions": { binary, args: ["--automation"] },
         },
       },
     });
     app.sessionId = session.sessionId;
-    app.pid = await until("the app process", () => findAppPid(driver.pid), { timeout: 5_000 });
+    app.pid = await until("the app process", () => findAppPid(driver.pid, binary), { timeout: 5_000 });
   } catch (error) {
     await stop();
     throw new Error(`${error.message}\n${driverLog}`);
@@ -203,6 +204,19 @@ export async function launch({ env = {}, xdg: keptXdg } = {}) {
         args: [name, args],
       }),
     url: () => request("GET", path("/url")),
+    // A real pointer click on the first element matching the CSS selector, retried while something
+    // (a fading splash, an opening dialog) still covers it.
+    click: (selector) =>
+      until(`a click on ${selector}`, async () => {
+        const found = await request("POST", path("/element"), { using: "css selector", value: selector });
+        return request("POST", path(`/element/${Object.values(found)[0]}/click`), {}).then(
+          () => true,
+          (error) => {
+            if (/element click intercepted|not interactable/.test(error.message)) return false;
+            throw error;
+          },
+        );
+      }),
     navigate: (url) => request("POST", path("/url"), { url }),
     screenshot: async () => Buffer.from(await request("GET", path("/screenshot")), "base64"),
     waitForDocument: () =>

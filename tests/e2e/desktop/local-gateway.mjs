@@ -1,0 +1,118 @@
+// Starts a real orvia-gateway on the local profile's fixed loopback ports (the origins the desktop
+// build embeds: API 47800, CDN stand-in 47802) with a temporary database and CDN folder, and stops
+// it again. The gateway comes from the same build as the app binary unless ORVIA_GATEWAY_BINARY says.
+import { spawn } from "node:child_process";
+import { existsSync, mkdirSync, rmSync } from "node:fs";
+import { createServer } from "node:net";
+import { dirname, join, resolve } from "node:path";
+import { appBinary, freePort, sleep, tempDir } from "./harness.mjs";
+
+export const apiOrigin = "http://127.0.0.1:47800";
+export const cdnOrigin = "http://127.0.0.1:47802";
+export const buildDir = resolve(dirname(appBinary), "../..");
+const gatewayBinary = resolve(process.env.ORVIA_GATEWAY_BINARY ?? join(buildDir, "gateway/orvia-gateway"));
+
+// The gateway's listeners share their ports (SO_REUSEPORT), so a second gateway would start beside
+// another test run's and take half of its connections: a port counts as free only when a plain
+// listener can take it.
+function portFree(port) {
+  return new Promise((done) => {
+    const server = createServer();
+    server.once("error", () => done(false));
+    server.listen({ port, host: "127.0.0.1", exclusive: true }, () => server.close(() => done(true)));
+  });
+}
+
+// The one gateway process this test owns: resolves once it listens, or with its exit status and
+// output when it could not start (another process holding the fixed ports, for example).
+function spawnGateway(workDir, cdnDir, browserPort) {
+  const child = spawn(
+    gatewayBinary,
+    [
+      "--test-control",
+      "--db", join(workDir, "gateway.db"),
+      "--port", "47800",
+      "--cdn-port", "47802",
+      "--browser-port", String(browserPort),
+      "--cdn-dir", cdnDir,
+      "--browser-dir", join(workDir, "browser"),
+    ],
+    { stdio: ["ignore", "pipe", "pipe"] },
+  );
+  let output = "";
+  return new Promise((settle) => {
+    const timer = setTimeout(() => {
+      child.kill("SIGKILL");
+      settle({ child: null, output: `${output}\nno listening line within 15 s` });
+    }, 15_000);
+    const read = (chunk) => {
+      output += chunk;
+      if (output.includes("orvia-gateway on http://127.0.0.1:47800")) {
+        clearTimeout(timer);
+        settle({ child, output });
+      }
+    };
+    child.stdout.on("data", read);
+    child.stderr.on("data", read);
+    child.once("exit", (code) => {
+      clearTimeout(timer);
+      settle({ child: null, output: `${output}\nexited with ${code}` });
+    });
+  });
+}
+
+export async function startGateway() {
+  if (!existsSync(gatewayBinary)) throw new Error(`${gatewayBinary} is missing: build orvia-gateway`);
+  const workDir = tempDir("orvia-e2e-gateway-");
+  const cdnDir = join(workDir, "cdn");
+  mkdirSync(cdnDir);
+  mkdirSync(join(workDir, "browser"));
+
+  // The ports are fixed by the embedded settings; wait a bounded time while another run holds them.
+  const deadline = Date.now() + 120_000;
+  let started;
+  for (;;) {
+    const free = (await portFree(47800)) && (await portFree(47802));
+    started = free ? await spawnGateway(workDir, cdnDir, await freePort()) : { child: null, output: "ports in use" };
+    if (started.child || Date.now() > deadline) break;
+    await sleep(1000);
+  }
+  const { child } = started;
+  if (!child) {
+    rmSync(workDir, { recursive: true, force: true });
+    throw new Error(`orvia-gateway did not start on 127.0.0.1:47800 and :47802\n${started.output}`);
+  }
+
+  const close = async () => {
+    if (child.exitCode === null && child.signalCode === null) {
+      const exited = new Promise((done) => child.once("exit", done));
+      child.kill("SIGTERM");
+      const timer = setTimeout(() => child.kill("SIGKILL"), 3000);
+      await exited;
+      clearTimeout(timer);
+    }
+    rmSync(workDir, { recursive: true, force: true });
+  };
+
+  const post = async (path, body) => {
+    const response = await fetch(apiOrigin + path, {
+      method: "POST",
+      headers: { "Content-Type": "application/json" },
+      body: JSON.stringify(body),
+    });
+    if (!response.ok) throw new Error(`POST ${path}: ${response.status} ${await response.text()}`);
+    return response.json();
+  };
+
+  return {
+    cdnDir,
+    close,
+    // Answers the new person's oid.
+    seedPerson: async (person) => (await post("/__test/seed", { people: [person] })).people[0],
+    tokenFor: async (oid) => (await post("/__test/token", { oid })).token,
+    profile: async (token) => {
+      const response = await fetch(`${apiOrigin}/api/me`, { headers: { Authorization: `Bearer ${token}` } });
+      return { status: response.status, body: response.ok ? await response.json() : null };
+    },
+  };
+}
