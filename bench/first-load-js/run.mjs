@@ -1,0 +1,75 @@
+// Prints, per route, the JavaScript a first page load fetches before the route's module can mount:
+// /config.js, the root module and its static imports, then the route's module entry and its static
+// imports, bare specifiers resolved through the root document's import map. Sizes are brotli
+// (quality 11, as embedded). The reference beside them is the shared React vendor set alone, measured
+// in the same run. Usage: node bench/first-load-js/run.mjs [dist-desktop]
+import { readFileSync, existsSync } from "node:fs";
+import path from "node:path";
+import { brotliCompressSync, constants } from "node:zlib";
+
+const root = path.resolve(process.argv[2] ?? "dist-desktop");
+const html = readFileSync(path.join(root, "index.html"), "utf8");
+const importMap = JSON.parse(html.match(/<script type="importmap">([\s\S]*?)<\/script>/)[1]).imports;
+const rootModule = html.match(/<script type="module" src="([^"]+)"/)[1];
+
+const brotliSize = (bytes) =>
+  brotliCompressSync(bytes, { params: { [constants.BROTLI_PARAM_QUALITY]: 11 } }).length;
+
+// Static imports only: `import … from "x"`, `import "x"`, `export … from "x"`; `import("x")` is lazy.
+const staticImport = /(?:^|[;}\s])(?:import|export)\s*(?:[\w$*{}\s,]+?\s*from\s*)?["']([^"']+)["']/g;
+
+function resolve(specifier, fromPath) {
+  if (specifier.startsWith("./") || specifier.startsWith("../") || specifier.startsWith("/")) {
+    return new URL(specifier, `http://app${fromPath}`).pathname;
+  }
+  return importMap[specifier] ?? null;
+}
+
+function closure(entries) {
+  const seen = new Set();
+  const queue = [...entries];
+  while (queue.length > 0) {
+    const urlPath = queue.pop();
+    if (seen.has(urlPath) || !urlPath.startsWith("/")) continue;
+    const file = path.join(root, urlPath);
+    if (!existsSync(file)) throw new Error(`${urlPath} is imported but not built`);
+    seen.add(urlPath);
+    for (const [, specifier] of readFileSync(file, "utf8").matchAll(staticImport)) {
+      const target = resolve(specifier, urlPath);
+      if (target) queue.push(target);
+    }
+  }
+  return seen;
+}
+
+function measure(paths) {
+  let raw = 0;
+  let compressed = 0;
+  for (const urlPath of paths) {
+    const bytes = readFileSync(path.join(root, urlPath));
+    raw += bytes.length;
+    compressed += brotliSize(bytes);
+  }
+  return { files: paths.size, raw, compressed };
+}
+
+const kB = (n) => `${(n / 1000).toFixed(1)} kB`;
+const shell = closure(["/config.js", rootModule]);
+const vendor = measure(
+  closure(["react", "react-dom", "react-dom/client"].map((s) => importMap[s])),
+);
+
+const routes = Object.entries(importMap).filter(
+  ([name, target]) =>
+    name.startsWith("@orvia-studio/") && target.startsWith("/") && !/\/(sdk|chat\/embed)\b/.test(target),
+);
+console.log(`reference: React vendor set ${kB(vendor.compressed)} brotli (${vendor.files} files)`);
+console.log(`root document scripts alone: ${kB(measure(shell).compressed)} brotli`);
+console.log("route module                      files   raw        brotli     x vendor");
+for (const [name, target] of routes) {
+  const all = new Set([...shell, ...closure([target])]);
+  const m = measure(all);
+  console.log(
+    `${name.padEnd(33)} ${String(m.files).padStart(5)}   ${kB(m.raw).padEnd(10)} ${kB(m.compressed).padEnd(10)} ${(m.compressed / vendor.compressed).toFixed(2)}`,
+  );
+}
