@@ -189,7 +189,15 @@ std::expected<std::unique_ptr<Gateway>, std::string> Gateway::start(Config confi
 
   // Set before binding so accepted sockets inherit it: without it small answers wait on Nagle
   // and delayed ACKs (about 40 ms each on loopback).
-  for (auto* server : {&state->api, &state->browser, &state->cdn}) server->set_tcp_nodelay(true);
+  // SO_REUSEADDR without cpp-httplib's default SO_REUSEPORT: a second gateway on the same port must
+  // fail to bind instead of silently sharing connections (and signing tokens with another key).
+  for (auto* server : {&state->api, &state->browser, &state->cdn}) {
+    server->set_tcp_nodelay(true);
+    server->set_socket_options([](socket_t sock) {
+      const int yes = 1;
+      ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
+  }
   auto port = bind(state->api, cfg.host, cfg.port);
   if (!port) return std::unexpected(port.error());
   auto browser_port = bind(state->browser, cfg.host, cfg.browser_port);

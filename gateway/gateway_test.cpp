@@ -46,6 +46,18 @@ TEST(Gateway, TestControlIsRefusedOffLoopback) {
   EXPECT_NE(started.error().find("loopback"), std::string::npos);
 }
 
+TEST(Gateway, ASecondGatewayCannotListenOnATakenPort) {
+  RunningGateway first;
+  Config config;
+  config.port = first.cdn_port();
+  config.browser_port = 0;
+  config.cdn_port = 0;
+  config.db_path = first.dir() / "second.db";
+  auto second = Gateway::start(std::move(config));
+  ASSERT_FALSE(second);
+  EXPECT_NE(second.error().find("cannot listen"), std::string::npos);
+}
+
 TEST(Gateway, ServesTheBrowserBuildAndTheCdnOnTheirOwnPorts) {
   RunningGateway gateway;
   std::ofstream(gateway.dir() / "browser" / "index.html") << "<html>root</html>";
