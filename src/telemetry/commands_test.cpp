@@ -7,14 +7,15 @@
 #include <vector>
 
 #include "telemetry/claude_dir.hpp"
-#include "telemetry/test_support.hpp"
+#include "testing/scoped_env.hpp"
+#include "testing/temp_files.hpp"
 
 namespace orvia::telemetry {
 namespace {
 
 using testing::ScopedEnv;
 using testing::TempDir;
-using testing::write_text;
+using testing::write_file;
 
 TEST(ClaudeDir, HomeThenUserProfileThenNone) {
   struct Case {
@@ -51,7 +52,7 @@ TEST(TelemetryCommands, DetectSeesTheAgentDirectoryAsFileOrDirectory) {
   TempDir home;
   ScopedEnv home_env("HOME", home.path().string());
   EXPECT_FALSE(telemetry_detect());
-  write_text(home.path() / ".claude", "");
+  write_file(home.path() / ".claude", "");
   EXPECT_TRUE(telemetry_detect());
 }
 

@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "telemetry/test_support.hpp"
+#include "testing/temp_files.hpp"
 
 namespace orvia::telemetry {
 namespace {
 
 TEST(HookScript, EmbedsTheScriptByteForByte) {
-  const std::string source = testing::read_text(ORVIA_TELEMETRY_HOOK_SCRIPT_SOURCE);
+  const std::string source = testing::read_file(ORVIA_TELEMETRY_HOOK_SCRIPT_SOURCE);
   ASSERT_FALSE(source.empty());
   EXPECT_EQ(hook_script(), source);
 }

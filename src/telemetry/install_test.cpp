@@ -10,7 +10,8 @@
 #include "telemetry/commands.hpp"
 #include "telemetry/hook_script.hpp"
 #include "telemetry/settings_merge.hpp"
-#include "telemetry/test_support.hpp"
+#include "testing/scoped_env.hpp"
+#include "testing/temp_files.hpp"
 
 namespace orvia::telemetry {
 namespace {
@@ -18,10 +19,10 @@ namespace {
 using settings_merge::Document;
 using testing::file_names;
 using testing::mode_of;
-using testing::read_text;
+using testing::read_file;
 using testing::ScopedEnv;
 using testing::TempDir;
-using testing::write_text;
+using testing::write_file;
 
 const std::string kDevelopmentIngest = "http://127.0.0.1:47800/v1/telemetry/client";
 const std::string kProductionIngest = "https://gateway.orvia.example/v1/telemetry/client";
@@ -59,25 +60,25 @@ TEST_F(Installer, FreshHomeGetsTheThreeFiles) {
   EXPECT_EQ(file_names(claude()),
             (std::vector<std::string>{"orvia-telemetry-hook.mjs", "orvia-telemetry.json",
                                       "settings.json"}));
-  EXPECT_EQ(read_text(script()), hook_script());
+  EXPECT_EQ(read_file(script()), hook_script());
   EXPECT_EQ(mode_of(script()), 0644u);
-  EXPECT_EQ(read_text(config()), "{\n  \"token\": \"  secret token \\t\",\n  \"ingest_url\": \"" +
+  EXPECT_EQ(read_file(config()), "{\n  \"token\": \"  secret token \\t\",\n  \"ingest_url\": \"" +
                                      kDevelopmentIngest + "\"\n}");
   EXPECT_EQ(mode_of(config()), 0600u);
   EXPECT_EQ(mode_of(settings()), 0644u);
-  const auto written = Document::parse(read_text(settings()));
+  const auto written = Document::parse(read_file(settings()));
   EXPECT_EQ(written["hooks"]["Stop"][0]["hooks"][0]["command"], command());
 }
 
 TEST_F(Installer, ExistingSettingsKeepTheirContentAndBecomeWorldReadable) {
   const auto old_umask = ::umask(077);
   std::filesystem::create_directory(claude());
-  write_text(settings(), R"({"theme": "dark", "hooks": {"Stop": [{"matcher": "mine"}]}})");
+  write_file(settings(), R"({"theme": "dark", "hooks": {"Stop": [{"matcher": "mine"}]}})");
   std::filesystem::permissions(
       settings(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 
   const auto first = install();
-  const auto first_text = read_text(settings());
+  const auto first_text = read_file(settings());
   const auto second = install();
   ::umask(old_umask);
 
@@ -86,7 +87,7 @@ TEST_F(Installer, ExistingSettingsKeepTheirContentAndBecomeWorldReadable) {
   EXPECT_EQ(mode_of(settings()), 0644u);
   EXPECT_EQ(mode_of(script()), 0644u);
   EXPECT_EQ(mode_of(config()), 0600u);
-  EXPECT_EQ(read_text(settings()), first_text);
+  EXPECT_EQ(read_file(settings()), first_text);
   const auto written = Document::parse(first_text);
   EXPECT_EQ(written.begin().key(), "theme");
   ASSERT_EQ(written["hooks"]["Stop"].size(), 2u);
@@ -151,24 +152,24 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Installer, InvalidSettingsAreNeverOverwrittenNorAnythingElseTouched) {
   std::filesystem::create_directory(claude());
-  write_text(settings(), "{ \"theme\": ");
-  write_text(config(), "old config");
-  write_text(script(), "old script");
+  write_file(settings(), "{ \"theme\": ");
+  write_file(config(), "old config");
+  write_file(script(), "old script");
 
   for (const auto& result : {install(), telemetry_uninstall()}) {
     ASSERT_FALSE(result.has_value());
     EXPECT_TRUE(result.error().starts_with(settings().string() + " is not valid JSON ("))
         << result.error();
   }
-  EXPECT_EQ(read_text(settings()), "{ \"theme\": ");
-  EXPECT_EQ(read_text(config()), "old config");
-  EXPECT_EQ(read_text(script()), "old script");
+  EXPECT_EQ(read_file(settings()), "{ \"theme\": ");
+  EXPECT_EQ(read_file(config()), "old config");
+  EXPECT_EQ(read_file(script()), "old script");
   EXPECT_EQ(file_names(claude()).size(), 3u);
 }
 
 TEST_F(Installer, InstallingAgainRepairsAPartialInstallation) {
   std::filesystem::create_directories(config());  // the config cannot replace a directory
-  write_text(config() / "occupied", "");
+  write_file(config() / "occupied", "");
 
   const auto failed = install();
   ASSERT_FALSE(failed.has_value());
@@ -179,13 +180,13 @@ TEST_F(Installer, InstallingAgainRepairsAPartialInstallation) {
   std::filesystem::remove_all(config());
   const auto repaired = install();
   ASSERT_TRUE(repaired.has_value()) << repaired.error();
-  EXPECT_EQ(Document::parse(read_text(config()))["token"], "tok");
-  EXPECT_EQ(Document::parse(read_text(settings()))["hooks"]["Stop"].size(), 1u);
+  EXPECT_EQ(Document::parse(read_file(config()))["token"], "tok");
+  EXPECT_EQ(Document::parse(read_file(settings()))["hooks"]["Stop"].size(), 1u);
 }
 
 TEST_F(Installer, UninstallKeepsUserHooksAndIsRepeatable) {
   std::filesystem::create_directory(claude());
-  write_text(settings(), R"({"hooks": {"Stop": [{"matcher": "mine"}]}, "z": 1})");
+  write_file(settings(), R"({"hooks": {"Stop": [{"matcher": "mine"}]}, "z": 1})");
   ASSERT_TRUE(install().has_value());
 
   const auto first = telemetry_uninstall();
@@ -200,19 +201,19 @@ TEST_F(Installer, UninstallKeepsUserHooksAndIsRepeatable) {
   },
   "z": 1
 })";
-  EXPECT_EQ(read_text(settings()), expected);
+  EXPECT_EQ(read_file(settings()), expected);
   EXPECT_EQ(file_names(claude()), std::vector<std::string>{"settings.json"});
 
   const auto second = telemetry_uninstall();
   ASSERT_TRUE(second.has_value()) << second.error();
-  EXPECT_EQ(read_text(settings()), expected);
+  EXPECT_EQ(read_file(settings()), expected);
 }
 
 TEST_F(Installer, UninstallWithoutSettingsRemovesOnlyTheProgramFiles) {
   std::filesystem::create_directory(claude());
-  write_text(config(), "{}");
-  write_text(script(), "");
-  write_text(claude() / "other.json", "{}");
+  write_file(config(), "{}");
+  write_file(script(), "");
+  write_file(claude() / "other.json", "{}");
 
   const auto result = telemetry_uninstall();
   ASSERT_TRUE(result.has_value()) << result.error();
@@ -221,7 +222,7 @@ TEST_F(Installer, UninstallWithoutSettingsRemovesOnlyTheProgramFiles) {
 
 TEST_F(Installer, UninstallStopsAtAFileItCannotRemove) {
   std::filesystem::create_directories(config());
-  write_text(script(), "");
+  write_file(script(), "");
 
   const auto result = telemetry_uninstall();
   ASSERT_FALSE(result.has_value());

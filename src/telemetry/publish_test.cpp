@@ -9,15 +9,15 @@
 #include <thread>
 #include <vector>
 
-#include "telemetry/test_support.hpp"
+#include "testing/temp_files.hpp"
 
 namespace orvia::telemetry {
 namespace {
 
 using testing::file_names;
-using testing::read_text;
+using testing::read_file;
 using testing::TempDir;
-using testing::write_text;
+using testing::write_file;
 
 // Names of the files created in a directory, in order, as inotify reports them.
 class CreatedFiles {
@@ -69,25 +69,25 @@ TEST(Publish, TemporaryNamesCarryPidAndSequenceAndAreCreatedExclusively) {
   // A file already holding the next temporary name is never shared or overwritten.
   const auto squatter = dir.path() / ("settings.json." + std::to_string(::getpid()) + "." +
                                       std::to_string(next) + ".tmp");
-  write_text(squatter, "not mine");
+  write_file(squatter, "not mine");
   const auto refused = publish(target, "three", false);
   ASSERT_FALSE(refused.has_value());
   EXPECT_EQ(refused.error(), "File exists (os error 17)");
-  EXPECT_EQ(read_text(squatter), "not mine");
-  EXPECT_EQ(read_text(target), "two");
+  EXPECT_EQ(read_file(squatter), "not mine");
+  EXPECT_EQ(read_file(target), "two");
 }
 
 TEST(Publish, FailedRenameLeavesTargetAndNoTemporaryFile) {
   TempDir dir;
   const auto target = dir.path() / "settings.json";
   std::filesystem::create_directory(target);
-  write_text(target / "keep", "kept");
+  write_file(target / "keep", "kept");
 
   const auto result = publish(target, "new", false);
   ASSERT_FALSE(result.has_value());
   EXPECT_EQ(result.error(), "Is a directory (os error 21)");
   EXPECT_EQ(file_names(dir.path()), std::vector<std::string>{"settings.json"});
-  EXPECT_EQ(read_text(target / "keep"), "kept");
+  EXPECT_EQ(read_file(target / "keep"), "kept");
 }
 
 TEST(Publish, MissingDirectoryFailsAtCreate) {
@@ -114,14 +114,14 @@ TEST(Publish, ConcurrentPublicationsNeverCollide) {
     }
   }
   EXPECT_EQ(failures, std::vector<int>(kThreads, 0));
-  EXPECT_TRUE(read_text(target).starts_with("writer "));
+  EXPECT_TRUE(read_file(target).starts_with("writer "));
   EXPECT_EQ(file_names(dir.path()), std::vector<std::string>{"settings.json"});
 }
 
 TEST(RemoveIfExists, DeletesOrToleratesAbsenceOtherwiseReports) {
   TempDir dir;
   const auto file = dir.path() / "orvia-telemetry.json";
-  write_text(file, "{}");
+  write_file(file, "{}");
   EXPECT_TRUE(remove_if_exists(file).has_value());
   EXPECT_FALSE(std::filesystem::exists(file));
   EXPECT_TRUE(remove_if_exists(file).has_value());

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "telemetry/test_support.hpp"
+#include "testing/temp_files.hpp"
 
 namespace orvia::telemetry::settings_merge {
 namespace {
 
 using testing::TempDir;
-using testing::write_text;
+using testing::write_file;
 
 struct Step {
   bool add;
@@ -42,7 +42,7 @@ TEST_P(SettingsMergeCases, EditsOnlyTheProgramsStopHookGroups) {
   const MergeCase& test = GetParam();
   TempDir dir;
   const auto path = dir.path() / "settings.json";
-  if (test.file) write_text(path, *test.file);
+  if (test.file) write_file(path, *test.file);
 
   auto document = load_settings(path);
   ASSERT_TRUE(document.has_value()) << document.error();
@@ -132,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SettingsMerge, RoundTripKeepsKeyOrderAndWritesTheFileFormat) {
   TempDir dir;
   const auto path = dir.path() / "settings.json";
-  write_text(path, R"({"zeta": {"b": [], "a": {}}, "hooks": {"PreToolUse": [1, 2.5, null]},)"
+  write_file(path, R"({"zeta": {"b": [], "a": {}}, "hooks": {"PreToolUse": [1, 2.5, null]},)"
                    R"( "alpha": "caf\u00e9 \"q\" ✓", "n": -3})");
   auto document = load_settings(path);
   ASSERT_TRUE(document.has_value()) << document.error();
@@ -174,14 +174,14 @@ TEST(SettingsMerge, RefusesAnythingButAJsonObject) {
   const auto path = dir.path() / "settings.json";
   for (const std::string text : {"[]", "{\"a\": 1,\n  oops}", "\"text\"", "{\"a\": 1"}) {
     SCOPED_TRACE(text);
-    write_text(path, text);
+    write_file(path, text);
     const auto document = load_settings(path);
     ASSERT_FALSE(document.has_value());
     EXPECT_TRUE(document.error().starts_with(path.string() + " is not valid JSON ("))
         << document.error();
     EXPECT_TRUE(document.error().ends_with("); refusing to overwrite it")) << document.error();
   }
-  write_text(path, "{\"a\": 1,\n  oops}");
+  write_file(path, "{\"a\": 1,\n  oops}");
   EXPECT_NE(load_settings(path).error().find("line 2, column 3"), std::string::npos)
       << load_settings(path).error();
 }

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <thread>
 
+#include "testing/temp_files.hpp"
 #include "updater/check.hpp"
 #include "updater/http_get.hpp"
 #include "updater/test_support.hpp"
@@ -19,11 +20,11 @@ namespace orvia::updater {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::file_names;
-using testing::read_file;
+using orvia::testing::file_names;
+using orvia::testing::read_file;
+using orvia::testing::TempDir;
+using orvia::testing::write_file;
 using testing::SigningKey;
-using testing::TempDir;
-using testing::write_file;
 
 constexpr const char* kFeedPath = "/orvia-studio-desktop/latest.json";
 constexpr const char* kPlatform = "linux-x86_64";

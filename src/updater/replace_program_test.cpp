@@ -6,15 +6,15 @@
 #include <cerrno>
 #include <string>
 
-#include "updater/test_support.hpp"
+#include "testing/temp_files.hpp"
 
 namespace orvia::updater {
 namespace {
 
-using testing::file_names;
-using testing::read_file;
-using testing::TempDir;
-using testing::write_file;
+using orvia::testing::file_names;
+using orvia::testing::read_file;
+using orvia::testing::TempDir;
+using orvia::testing::write_file;
 
 constexpr std::string_view kOldProgram = "old program bytes";
 constexpr std::string_view kNewProgram = "new program bytes, somewhat longer";

@@ -7,13 +7,14 @@
 #include <optional>
 #include <string>
 
+#include "testing/temp_files.hpp"
 #include "updater/test_support.hpp"
 
 namespace orvia::updater {
 namespace {
 
+using orvia::testing::TempDir;
 using testing::SigningKey;
-using testing::TempDir;
 using testing::to_base64;
 
 constexpr std::string_view kArtifact = "#!/bin/sh\necho orvia 0.2.65\n";
@@ -36,7 +37,7 @@ class UpdaterSignature : public ::testing::Test {
     directory_ = std::make_unique<TempDir>();
     release_key_ = std::make_unique<SigningKey>(directory_->path(), "release");
     other_key_ = std::make_unique<SigningKey>(directory_->path(), "other");
-    testing::write_file(artifact_path(), kArtifact);
+    orvia::testing::write_file(artifact_path(), kArtifact);
   }
   static void TearDownTestSuite() {
     other_key_.reset();

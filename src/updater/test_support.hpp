@@ -1,61 +1,18 @@
 #pragma once
 
 #include <sodium.h>
-#include <stdlib.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <vector>
 
-// Helpers for this folder's tests: temporary directories, files, and key pairs and signatures
-// made by the real signing tool at test time (no key is ever stored in the repository).
+#include "testing/temp_files.hpp"
+
+// Helpers for this folder's tests: key pairs and signatures made by the real signing tool at
+// test time (no key is ever stored in the repository).
 namespace orvia::updater::testing {
-
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "orvia-updater-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
-
-inline void write_file(const std::filesystem::path& path, std::string_view bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
-inline std::string read_file(const std::filesystem::path& path) {
-  std::ostringstream bytes;
-  bytes << std::ifstream(path, std::ios::binary).rdbuf();
-  return bytes.str();
-}
-
-inline std::vector<std::string> file_names(const std::filesystem::path& directory) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::ranges::sort(names);
-  return names;
-}
 
 inline std::string to_base64(std::string_view bytes) {
   std::string text(sodium_base64_encoded_len(bytes.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
@@ -84,7 +41,7 @@ class SigningKey {
   }
 
   // The update public key setting: base64 of the public-key file.
-  std::string public_key_setting() const { return to_base64(read_file(public_)); }
+  std::string public_key_setting() const { return to_base64(orvia::testing::read_file(public_)); }
 
   // Base64 of the signature file for `file`, as a release manifest carries it.
   std::string sign(const std::filesystem::path& file, bool legacy = false,
@@ -92,7 +49,7 @@ class SigningKey {
     const std::filesystem::path signature = file.string() + ".minisig";
     run(std::string(ORVIA_MINISIGN) + " -S" + (legacy ? " -l" : "") + " -s " + quoted(secret_) +
         " -m " + quoted(file) + " -x " + quoted(signature) + " -t '" + trusted_comment + "'");
-    return to_base64(read_file(signature));
+    return to_base64(orvia::testing::read_file(signature));
   }
 
  private:
