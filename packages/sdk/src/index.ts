@@ -19,7 +19,7 @@ export type { FetchLike } from "./fetchLike";
 export { pageFetch, selectGatewayFetch } from "./gatewayFetch";
 export { GatewayAuthError, LlmUnavailableError } from "./errors";
 export { pathSegment } from "./pathSegment";
-export { SESSION_ID_KEY } from "./sessionId";
+export { currentSessionId, SESSION_ID_KEY } from "./sessionId";
 export type { Announcement, AnnouncementStatus } from "./announcement";
 export type { EngagementReport, EngagementTrophy } from "./engagement";
 export {

@@ -1,4 +1,4 @@
-import { SESSION_ID_KEY, type FetchLike } from "@orvia-studio/sdk";
+import { currentSessionId, type FetchLike } from "@orvia-studio/sdk";
 import { ChatRequestError, ChatUnauthorizedError } from "./errors";
 
 export interface ChatConnection {
@@ -9,26 +9,10 @@ export interface ChatConnection {
   sessionId?: () => string;
 }
 
-let pageSessionId: string | null = null;
-
-/** Shares the SDK's per-tab id; where sessionStorage is unusable one id lives as long as the page. */
-export function tabSessionId(): string {
-  try {
-    const stored = sessionStorage.getItem(SESSION_ID_KEY);
-    if (stored !== null) return stored;
-    const fresh = crypto.randomUUID();
-    sessionStorage.setItem(SESSION_ID_KEY, fresh);
-    return fresh;
-  } catch {
-    pageSessionId ??= crypto.randomUUID();
-    return pageSessionId;
-  }
-}
-
 /** Built per request so a token obtained after the client was made is still sent. */
 export function chatHeaders(connection: ChatConnection, jsonBody: boolean): Record<string, string> {
   const headers: Record<string, string> = {
-    "X-Orvia-Session-Id": (connection.sessionId ?? tabSessionId)(),
+    "X-Orvia-Session-Id": (connection.sessionId ?? currentSessionId)(),
   };
   const token = connection.getToken();
   if (token) headers["Authorization"] = "Bearer " + token;

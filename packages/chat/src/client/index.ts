@@ -8,7 +8,7 @@ export {
   type SkillDraft,
 } from "./chatClient";
 export { APPROVAL_RETRY_DELAYS_MS, type ApprovalRetryHooks } from "./approvalPost";
-export { chatHeaders, chatUrl, refusalError, tabSessionId, type ChatConnection } from "./chatRequest";
+export { chatHeaders, chatUrl, refusalError, type ChatConnection } from "./chatRequest";
 export {
   ApprovalNotReadyError,
   ApprovalRetryStoppedError,
