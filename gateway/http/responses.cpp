@@ -1,5 +1,7 @@
 #include "http/responses.h"
 
+#include <charconv>
+
 namespace orvia::gateway::http {
 
 void send_json(httplib::Response& res, int status, const Json& body) {
@@ -23,6 +25,21 @@ std::optional<Json> json_body(const httplib::Request& req, httplib::Response& re
     return std::nullopt;
   }
   return body;
+}
+
+std::optional<std::int64_t> integer_param(const httplib::Request& req, httplib::Response& res,
+                                          const std::string& name, std::int64_t fallback,
+                                          std::int64_t min, std::int64_t max,
+                                          std::string_view error) {
+  if (!req.has_param(name)) return fallback;
+  const std::string text = req.get_param_value(name);
+  std::int64_t value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size() || value < min || value > max) {
+    send_error(res, 400, error);
+    return std::nullopt;
+  }
+  return value;
 }
 
 std::string_view status_error_text(int status) {

@@ -1,5 +1,3 @@
-#include <charconv>
-
 #include "routes/routes.h"
 
 namespace orvia::gateway::routes {
@@ -18,14 +16,9 @@ Json optional_text(const store::Statement& row, int column) {
 }
 
 void list_announcements(Call& call) {
-  std::int64_t limit = kDefaultLimit;
-  if (call.req.has_param("limit")) {
-    const auto text = call.req.get_param_value("limit");
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), limit);
-    if (ec != std::errc() || end != text.data() + text.size() || limit < 1 || limit > kMaxLimit) {
-      return http::send_error(call.res, 400, "limit must be an integer from 1 to 200");
-    }
-  }
+  const auto limit = http::integer_param(call.req, call.res, "limit", kDefaultLimit, 1, kMaxLimit,
+                                         "limit must be an integer from 1 to 200");
+  if (!limit) return;
   auto& db = call.ctx.db;
   auto guard = db.lock();
   auto query = db.prepare(
@@ -33,7 +26,7 @@ void list_announcements(Call& call) {
       "created_by_oid, created_at, updated_at, published_at, expires_at FROM announcements "
       "WHERE status = 'published' AND (expires_at IS NULL OR expires_at > ?) "
       "ORDER BY pinned DESC, published_at DESC LIMIT ?");
-  query.bind(1, iso8601(call.ctx.config.clock())).bind(2, limit);
+  query.bind(1, iso8601(call.ctx.config.clock())).bind(2, *limit);
   auto list = Json::array();
   while (query.step()) {
     list.push_back(Json{{"announcementId", query.text(0)},

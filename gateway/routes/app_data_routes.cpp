@@ -1,5 +1,3 @@
-#include <charconv>
-
 #include "routes/names.h"
 #include "routes/people_json.h"
 #include "routes/routes.h"
@@ -50,19 +48,6 @@ Json row_json(const store::Statement& row) {
               {"updatedAt", row.text(4)}};
 }
 
-std::optional<std::int64_t> integer_param(Call& call, const char* name, std::int64_t fallback,
-                                          std::int64_t min, std::int64_t max) {
-  if (!call.req.has_param(name)) return fallback;
-  const auto text = call.req.get_param_value(name);
-  std::int64_t value = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size() || value < min || value > max) {
-    http::send_error(call.res, 400, std::string(name) + " is out of range");
-    return std::nullopt;
-  }
-  return value;
-}
-
 // Whose private rows a request may address: the caller, or anyone for an administrator.
 std::optional<std::string> target_owner(Call& call) {
   if (!call.req.has_param("oid")) return call.me().oid;
@@ -103,9 +88,11 @@ void list_values(Call& call) {
   if (!at) return;
   const auto owner = target_owner(call);
   if (!owner) return;
-  const auto limit = integer_param(call, "limit", kDefaultLimit, 1, kMaxLimit);
+  const auto limit = http::integer_param(call.req, call.res, "limit", kDefaultLimit, 1, kMaxLimit,
+                                         "limit is out of range");
   if (!limit) return;
-  const auto offset = integer_param(call, "offset", 0, 0, INT64_MAX);
+  const auto offset =
+      http::integer_param(call.req, call.res, "offset", 0, 0, INT64_MAX, "offset is out of range");
   if (!offset) return;
   const bool with_shared = call.req.get_param_value("all") == "true";
   auto& db = call.ctx.db;

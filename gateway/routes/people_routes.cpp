@@ -1,7 +1,5 @@
 #include <fmt/format.h>
 
-#include <charconv>
-
 #include "routes/people_json.h"
 #include "routes/routes.h"
 
@@ -27,27 +25,12 @@ std::string like_pattern(std::string_view text) {
   return out + "%";
 }
 
-std::optional<std::int64_t> parse_limit(const std::string& text) {
-  std::int64_t value = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size() || value < 1 ||
-      value > kMaxPeopleLimit) {
-    return std::nullopt;
-  }
-  return value;
-}
-
 void search(Call& call) {
   const auto& req = call.req;
-  std::int64_t limit = kDefaultPeopleLimit;
-  if (req.has_param("limit")) {
-    const auto parsed = parse_limit(req.get_param_value("limit"));
-    if (!parsed) {
-      return http::send_error(
-          call.res, 400, fmt::format("limit must be an integer from 1 to {}", kMaxPeopleLimit));
-    }
-    limit = *parsed;
-  }
+  const auto limit =
+      http::integer_param(req, call.res, "limit", kDefaultPeopleLimit, 1, kMaxPeopleLimit,
+                          fmt::format("limit must be an integer from 1 to {}", kMaxPeopleLimit));
+  if (!limit) return;
   auto& db = call.ctx.db;
   auto guard = db.lock();
   auto query = db.prepare(fmt::format(
@@ -61,7 +44,7 @@ void search(Call& call) {
   } else {
     query.bind(2, std::nullopt);
   }
-  query.bind(3, req.get_param_value("includeInactive") == "true").bind(4, limit);
+  query.bind(3, req.get_param_value("includeInactive") == "true").bind(4, *limit);
   auto people = Json::array();
   while (query.step()) people.push_back(person_json(query, call.ctx.api_base));
   http::send_json(call.res, 200, Json{{"people", std::move(people)}});

@@ -142,25 +142,33 @@ bool valid_rule_path(Call& call) {
   return true;
 }
 
+// Runs `sql` on the rule of the path (bound to owner, connector, capability and then `effect`, if
+// any) and clears the settings beneath it in the same transaction; returns the cleared tools.
+Json change_rule(Call& call, const char* sql, std::optional<std::string_view> effect) {
+  const auto& connector = call.params[0];
+  const auto& capability = call.params[1];
+  auto& db = call.ctx.db;
+  auto guard = db.lock();
+  return store::in_transaction(db, [&] {
+    auto statement = db.prepare(sql);
+    statement.bind(1, call.me().oid).bind(2, connector).bind(3, capability);
+    if (effect) statement.bind(4, *effect);
+    statement.run();
+    return clear_settings_beneath(db, call.me().oid, connector, capability);
+  });
+}
+
 void set_rule(Call& call) {
   if (!valid_rule_path(call)) return;
   const auto effect = requested_effect(call);
   if (!effect) return;
   const auto& connector = call.params[0];
   const auto& capability = call.params[1];
-  auto& db = call.ctx.db;
-  auto guard = db.lock();
-  Json cleared = store::in_transaction(db, [&] {
-    db.prepare(
-          "INSERT OR REPLACE INTO chat_connector_rules (owner_oid, connector, capability, effect) "
-          "VALUES (?, ?, ?, ?)")
-        .bind(1, call.me().oid)
-        .bind(2, connector)
-        .bind(3, capability)
-        .bind(4, effect_name(*effect))
-        .run();
-    return clear_settings_beneath(db, call.me().oid, connector, capability);
-  });
+  Json cleared = change_rule(
+      call,
+      "INSERT OR REPLACE INTO chat_connector_rules (owner_oid, connector, capability, effect) "
+      "VALUES (?, ?, ?, ?)",
+      effect_name(*effect));
   http::send_json(call.res, 200,
                   Json{{"connectorRule",
                         {{"connector", connector},
@@ -171,20 +179,10 @@ void set_rule(Call& call) {
 
 void clear_rule(Call& call) {
   if (!valid_rule_path(call)) return;
-  const auto& connector = call.params[0];
-  const auto& capability = call.params[1];
-  auto& db = call.ctx.db;
-  auto guard = db.lock();
-  Json cleared = store::in_transaction(db, [&] {
-    db.prepare(
-          "DELETE FROM chat_connector_rules WHERE owner_oid = ? AND connector = ? AND "
-          "capability = ?")
-        .bind(1, call.me().oid)
-        .bind(2, connector)
-        .bind(3, capability)
-        .run();
-    return clear_settings_beneath(db, call.me().oid, connector, capability);
-  });
+  Json cleared = change_rule(
+      call,
+      "DELETE FROM chat_connector_rules WHERE owner_oid = ? AND connector = ? AND capability = ?",
+      std::nullopt);
   http::send_json(call.res, 200, Json{{"clearedToolSettings", std::move(cleared)}});
 }
 

@@ -1,4 +1,3 @@
-#include <charconv>
 #include <memory>
 
 #include "auth/secrets.h"
@@ -129,20 +128,9 @@ void send_message(Call& call, TurnEngine& engine) {
   stream_turn(call, engine, *started);
 }
 
-std::optional<std::int64_t> after_param(Call& call) {
-  if (!call.req.has_param("after")) return 0;
-  const std::string text = call.req.get_param_value("after");
-  std::int64_t after = -1;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), after);
-  if (ec != std::errc() || end != text.data() + text.size() || after < 0) {
-    http::send_error(call.res, 400, "after must be a non-negative integer");
-    return std::nullopt;
-  }
-  return after;
-}
-
 void follow_turn(Call& call, TurnEngine& engine) {
-  const auto after = after_param(call);
+  const auto after = http::integer_param(call.req, call.res, "after", 0, 0, INT64_MAX,
+                                         "after must be a non-negative integer");
   if (!after) return;
   const std::string& turn_id = call.params[1];
   auto& db = call.ctx.db;
