@@ -12,9 +12,8 @@ export const cdnOrigin = "http://127.0.0.1:47802";
 export const buildDir = resolve(dirname(appBinary), "../..");
 const gatewayBinary = resolve(process.env.ORVIA_GATEWAY_BINARY ?? join(buildDir, "gateway/orvia-gateway"));
 
-// The gateway's listeners share their ports (SO_REUSEPORT), so a second gateway would start beside
-// another test run's and take half of its connections: a port counts as free only when a plain
-// listener can take it.
+// The local profile's gateway ports are fixed, so another run's gateway may still hold them: wait until
+// a plain listener can take them rather than failing the suite at once.
 function portFree(port) {
   return new Promise((done) => {
     const server = createServer();
