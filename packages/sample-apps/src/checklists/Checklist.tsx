@@ -27,7 +27,11 @@ export function Checklist({ clients }: { clients: AppClients }) {
     event.preventDefault();
     const trimmed = text.trim();
     if (trimmed === "") return;
-    if (await list.save(newItemKey(), { text: trimmed, done: false })) setText("");
+    // Clear at once so the next item can be typed while this one saves; give the text back on failure.
+    setText("");
+    if (!(await list.save(newItemKey(), { text: trimmed, done: false }))) {
+      setText((current) => (current === "" ? text : current));
+    }
   }
 
   async function mark(key: string, item: ChecklistItem, done: boolean) {

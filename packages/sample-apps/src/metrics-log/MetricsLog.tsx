@@ -34,7 +34,11 @@ export function MetricsLog({ clients }: { clients: AppClients }) {
       return;
     }
     setFormError(null);
-    if (await readings.save(day, { value })) setAmount("");
+    // Clear at once so the next reading can be typed while this one saves; give it back on failure.
+    setAmount("");
+    if (!(await readings.save(day, { value }))) {
+      setAmount((current) => (current === "" ? amount : current));
+    }
   }
 
   return (
