@@ -1,0 +1,13 @@
+export { readApprovalLevel, storeApprovalLevel } from "./approvalLevelStore";
+export { takeFirstMessage } from "./firstMessageHandoff";
+export { createRenameTracker, type RenameTracker, type RenameTrackerOptions } from "./renameTracker";
+export { parseAgentRunQuery, parseThreadPath, threadPath, type AgentRunQuery } from "./threadAddress";
+export {
+  displayTitle,
+  filterThreads,
+  groupThreads,
+  THREAD_GROUP_LABELS,
+  UNTITLED_THREAD,
+  type ThreadGroup,
+  type ThreadGroupLabel,
+} from "./threadGroups";
