@@ -1,6 +1,6 @@
 export { readApprovalLevel, storeApprovalLevel } from "./approvalLevelStore";
 export { takeFirstMessage } from "./firstMessageHandoff";
-export { createRenameTracker, type RenameTracker, type RenameTrackerOptions } from "./renameTracker";
+export { createRenameTracker, type RenameRequest, type RenameTracker } from "./renameTracker";
 export { parseAgentRunQuery, parseThreadPath, threadPath, type AgentRunQuery } from "./threadAddress";
 export {
   displayTitle,

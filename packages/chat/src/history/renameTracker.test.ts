@@ -25,14 +25,21 @@ function harness() {
     answers.push(answer);
     return answer.promise;
   });
-  const onError = vi.fn();
-  const tracker = createRenameTracker({
-    send,
-    apply: (threadId, title) => shown.set(threadId, title),
-    onError,
-  });
-  const rename = (title: string, threadId = "t1") => tracker.rename(threadId, title, shown.get(threadId));
-  return { answers, shown, send, onError, rename };
+  const errors: unknown[] = [];
+  const tracker = createRenameTracker();
+  const rename = (title: string, threadId = "t1") =>
+    tracker
+      .rename({
+        threadId,
+        title,
+        currentTitle: shown.get(threadId),
+        send: (sent) => send(threadId, sent),
+        apply: (applied) => shown.set(threadId, applied),
+      })
+      .catch((error: unknown) => {
+        errors.push(error);
+      });
+  return { answers, shown, send, errors, rename };
 }
 
 const refused = new Error("gateway error: 500");
@@ -94,7 +101,7 @@ describe("createRenameTracker", () => {
       expected: "Second",
     },
   ])("$name", async ({ renames, settle, expected }) => {
-    const { answers, shown, onError, rename } = harness();
+    const { answers, shown, errors, rename } = harness();
     const pending = renames.map((title) => rename(title));
     for (const [index, outcome] of settle) {
       if (outcome === "save") answers[index]?.resolve({ title: renames[index] });
@@ -103,7 +110,7 @@ describe("createRenameTracker", () => {
     }
     await Promise.all(pending);
     expect(shown.get("t1")).toBe(expected);
-    expect(onError).toHaveBeenCalledWith(refused);
+    expect(errors).toEqual(settle.filter(([, outcome]) => outcome === "fail").map(() => refused));
   });
 
   it("restores an untitled thread to no title", async () => {
