@@ -87,7 +87,7 @@ std::optional<Step> write_step(int index, const Json& previous, bool forced) {
 
 std::optional<Step> read_step(int index, const Json& previous, bool two) {
   if (index == 0) {
-    Step step{"",
+    Step step{"The answer is in the issue tracker: search the open issues first.",
               two ? "Let me check Jira and Confluence." : "Let me look that up in Jira.",
               {{"jira_search_issues", {{"jql", "project = ORV AND status = Open"}}, std::nullopt}},
               {},
