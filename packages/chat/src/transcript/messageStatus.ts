@@ -1,0 +1,20 @@
+import type { ChatStatus, UIMessage } from "ai";
+import { hasResult, isToolPart } from "./toolParts";
+
+export type MessageStatus = "running" | "requires-action" | "complete" | "incomplete";
+
+export interface MessageStatusInput {
+  isLast: boolean;
+  chatStatus: ChatStatus;
+  /** The last request failed (the run error card is due). */
+  failed: boolean;
+}
+
+/** Only the last message can still be running or be cut short; earlier ones are settled. */
+export function messageStatus(message: UIMessage, { isLast, chatStatus, failed }: MessageStatusInput): MessageStatus {
+  if (!isLast || message.role !== "assistant") return "complete";
+  if (failed || chatStatus === "error") return "incomplete";
+  if (chatStatus === "submitted" || chatStatus === "streaming") return "running";
+  // The run stopped while a call still lacks its result: it waits on the user.
+  return message.parts.some((part) => isToolPart(part) && !hasResult(part)) ? "requires-action" : "complete";
+}
