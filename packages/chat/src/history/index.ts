@@ -11,3 +11,7 @@ export {
   type ThreadGroup,
   type ThreadGroupLabel,
 } from "./threadGroups";
+export { type MenuAction, type MenuItem, type MenuNote, type Submenu } from "./menuItem";
+export { MenuButton, type MenuButtonProps } from "./MenuButton";
+export { PopupMenu, type PopupMenuProps } from "./PopupMenu";
+export { ThreadHistory, type ThreadHistoryProps } from "./ThreadHistory";
