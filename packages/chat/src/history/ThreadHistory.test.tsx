@@ -92,14 +92,16 @@ describe("ThreadHistory", () => {
     });
 
     it.each([
-      ["Enter", "{Enter}", [["t-1", "Q3 budget"]]],
-      ["leaving the field", "{Tab}", [["t-1", "Q3 budget"]]],
-      ["Escape", "{Escape}", []],
-    ])("%s ends the edit with the calls %j", async (_case, keys, calls) => {
+      ["Enter", "{Enter}", [["t-1", "Q3 budget"]], true],
+      ["leaving the field", "{Tab}", [["t-1", "Q3 budget"]], false],
+      ["Escape", "{Escape}", [], true],
+    ])("%s ends the edit with the calls %j", async (_case, keys, calls, focusOnPencil) => {
       const { user, onRename, field } = await startEditing();
       await user.clear(field);
       await user.type(field, `  Q3 budget  ${keys}`);
       expect(screen.queryByRole("textbox", { name: "Thread name" })).toBeNull();
+      const pencil = screen.getByRole("button", { name: "Rename Budget review" });
+      expect(document.activeElement === pencil).toBe(focusOnPencil);
       await user.click(document.body);
       expect(onRename.mock.calls).toEqual(calls);
     });

@@ -15,7 +15,7 @@ export interface ThreadRowProps {
   menuItems: MenuItem[];
 }
 
-/** Clicks the browser should handle itself: other buttons, or new tab/window/download modifiers. */
+/** Only this click opens in place; other buttons and modifier clicks (new tab, window, download) are the browser's. */
 const isPlainLeftClick = (event: MouseEvent) =>
   event.button === 0 && !event.ctrlKey && !event.metaKey && !event.shiftKey && !event.altKey;
 
