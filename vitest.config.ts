@@ -1,7 +1,12 @@
+import { fileURLToPath } from "node:url";
 import { defineConfig } from "vitest/config";
 
 export default defineConfig({
   define: { __ORVIA_HOSTED_APPS__: "[]" },
+  // At run time the import map serves the embed; tests take it from source.
+  resolve: {
+    alias: { "@orvia-studio/chat-embed": fileURLToPath(new URL("packages/chat/src/embed.tsx", import.meta.url)) },
+  },
   test: {
     include: [
       "root-config/src/**/*.test.{ts,tsx}",

@@ -1,0 +1,69 @@
+import {
+  completeLoginReturn,
+  createAuthClient,
+  createGatewayClient,
+  getRuntimeConfig,
+  selectGatewayFetch,
+  selectTokenStorage,
+} from "@orvia-studio/sdk";
+import { bounceToSignIn } from "@orvia-studio/app-sign-in";
+import * as React from "react";
+import * as ReactDOMClient from "react-dom/client";
+import singleSpaReact from "single-spa-react";
+import { createChatClient } from "./client";
+import { ChatPage } from "./page/ChatPage";
+import { cachedProfileName } from "./page/firstName";
+import type { ChatPageDeps } from "./page/pageDeps";
+import { createAlwaysAllowStore } from "./permissions";
+import { injectChatStyles } from "./styles";
+
+injectChatStyles();
+
+const { gatewayBaseUrl } = getRuntimeConfig();
+const fetchImpl = selectGatewayFetch();
+const tokenStorage = selectTokenStorage();
+const auth = createAuthClient({ gatewayBaseUrl, storage: tokenStorage, fetchImpl });
+const chat = createChatClient({ gatewayBaseUrl, getToken: () => auth.getToken(), fetchImpl });
+const deps: ChatPageDeps = {
+  gatewayBaseUrl,
+  fetchImpl,
+  auth,
+  chat,
+  gateway: createGatewayClient({ gatewayBaseUrl, auth, appId: "chat", fetchImpl }),
+  allowStore: createAlwaysAllowStore(chat),
+  bounce: () =>
+    bounceToSignIn({ tokenStorage, sessionStorage: window.sessionStorage, reload: () => window.location.reload() }),
+};
+
+function ChatRoot() {
+  return (
+    <ChatPage
+      deps={deps}
+      initialUserName={cachedProfileName()}
+      sidebarSlot={document.getElementById("shell-sidebar-slot")}
+    />
+  );
+}
+
+const lifecycles = singleSpaReact({
+  React,
+  ReactDOMClient,
+  rootComponent: ChatRoot,
+  domElementGetter: () => document.getElementById("studio-root") ?? document.body,
+  errorBoundary: () => <p className="ochat-load-failed">Failed to load chat</p>,
+});
+
+export const bootstrap = lifecycles.bootstrap;
+export const unmount = lifecycles.unmount;
+
+export async function mount(props: Parameters<typeof lifecycles.mount>[0]): Promise<unknown> {
+  const exchanged = await completeLoginReturn({
+    exchangeCode: (code) => auth.exchangeCode(code),
+    url: new URL(window.location.href),
+    replaceUrl: (url) => window.history.replaceState(window.history.state, "", url.pathname + url.search + url.hash),
+    reload: () => window.location.reload(),
+  });
+  // A successful exchange reloads the page; mounting now would only flash.
+  if (exchanged) return undefined;
+  return lifecycles.mount(props);
+}

@@ -1,0 +1,16 @@
+import type { AuthClient, FetchLike, GatewayClient } from "@orvia-studio/sdk";
+import type { ChatClient } from "../client";
+import type { AlwaysAllowStore } from "../view/types";
+
+/** What the chat page is built from; made once when the module loads (tests pass fakes). */
+export interface ChatPageDeps {
+  gatewayBaseUrl: string;
+  fetchImpl: FetchLike;
+  auth: AuthClient;
+  chat: ChatClient;
+  /** Reads the profile (app id "chat"). */
+  gateway: Pick<GatewayClient, "getProfile">;
+  allowStore: AlwaysAllowStore;
+  /** Clears the session and sends the user to the sign-in surface with the expired notice. */
+  bounce(): void;
+}

@@ -1,0 +1,20 @@
+import historyCss from "./history/history.css?inline";
+import pageCss from "./page/page.css?inline";
+import permissionsCss from "./permissions/permissions.css?inline";
+import transcriptCss from "./transcript/transcript.css?inline";
+import viewCss from "./view/view.css?inline";
+
+export const CHAT_STYLE_ID = "orvia-chat-styles";
+
+/** Adds the chat stylesheet to the document once; the page and the embed share it, first one wins. */
+export function injectChatStyles(doc: Document = document): void {
+  try {
+    if (doc.getElementById(CHAT_STYLE_ID)) return;
+    const style = doc.createElement("style");
+    style.id = CHAT_STYLE_ID;
+    style.textContent = [viewCss, transcriptCss, permissionsCss, historyCss, pageCss].join("\n");
+    doc.head.append(style);
+  } catch (error) {
+    console.error("orvia chat: style injection failed", error);
+  }
+}

@@ -1,0 +1,250 @@
+import { isDesktopRuntime, type FetchLike } from "@orvia-studio/sdk";
+import type { FileUIPart, UIMessage } from "ai";
+import { memo, useCallback, useEffect, useMemo, useRef, useState } from "react";
+import { createChatClient, effectiveDefaultModel, type ApprovalMode } from "../client";
+import {
+  Composer,
+  EmptyState,
+  FullAccessBanner,
+  WaitNarrator,
+  createAttachmentOutbox,
+  type AttachmentOutbox,
+} from "../composer";
+import { createAlwaysAllowStore } from "../permissions";
+import { TurnSession } from "../protocol";
+import {
+  ApprovalSlotContext,
+  AssistantMessage,
+  PendingAssistantMessage,
+  UserMessage,
+  WaterBackground,
+  messageStatus,
+  threadHasWaitingToolCall,
+} from "../transcript";
+import { useChatUi } from "./chatUiContext";
+import { ChatViewHandleContext, createDecisionGuards, type ChatViewHandle } from "./handle";
+import { createHostReporter } from "./hostReports";
+import { openExternalUrl } from "./openExternal";
+import type { OrviaChatProps } from "./types";
+import { useChatSnapshot, useSettledPrefix } from "./useChatSnapshot";
+import { useStickToBottom } from "./useStickToBottom";
+
+export interface ChatViewProps extends OrviaChatProps {
+  /** Reports every 401 answer to the host before the caller sees it. */
+  fetchImpl: FetchLike;
+}
+
+/** One mounted conversation. Takes the thread when it mounts and keeps its own state from then on. */
+export function ChatView(props: ChatViewProps) {
+  const { session, thread, chrome = {}, readOnly = false } = props;
+  const settings = useChatUi();
+  const settingsRef = useRef(settings);
+  settingsRef.current = settings;
+  const propsRef = useRef(props);
+  propsRef.current = props;
+
+  const [view] = useState(() => {
+    const connection = { gatewayBaseUrl: session.baseUrl.replace(/\/+$/, ""), getToken: session.getToken, fetchImpl: props.fetchImpl };
+    const client = createChatClient(connection);
+    const allowStore = props.allowStore ?? createAlwaysAllowStore(client);
+    const outbox: AttachmentOutbox = createAttachmentOutbox();
+    const turns: TurnSession = new TurnSession({
+      ...connection,
+      client,
+      threadId: thread.id,
+      messages: thread.initialMessages ?? [],
+      liveTurnId: thread.liveTurnId ?? null,
+      createThread: () => {
+        const approvalMode: ApprovalMode | undefined = settingsRef.current?.approvalLevel;
+        const create = propsRef.current.thread.create;
+        return create ? create(approvalMode ? { approvalMode } : {}) : client.createThread(approvalMode);
+      },
+      getModel: () => {
+        const current = settingsRef.current;
+        if (!current || current.selectedModelId === null) return undefined;
+        const selected = current.models.find((model) => model.id === current.selectedModelId && !model.disabled);
+        return (selected ?? effectiveDefaultModel(current.models))?.id;
+      },
+      getSkillName: () => settingsRef.current?.selectedSkillName ?? undefined,
+      beforeSend: () => propsRef.current.beforeSend?.() ?? Promise.resolve(),
+      peekAttachmentIds: () => outbox.peekIds(),
+      onThreadCreated: (created) => propsRef.current.thread.onCreated?.(created),
+      onSkillConsumed: () => settingsRef.current?.setSelectedSkillName(null),
+      onAttachmentsSent: (ids) => outbox.remove(ids),
+      onChange: () => setRevision((value) => value + 1),
+    });
+    const handle: ChatViewHandle = {
+      assetBase: connection.gatewayBaseUrl,
+      resolveApproval: (...args) => turns.resolveApproval(...args),
+      recordApproval: (approvalId, approved, reason) =>
+        void turns.chat.addToolApprovalResponse({ id: approvalId, approved, ...(reason ? { reason } : {}) }),
+      decisionGuards: createDecisionGuards(),
+      fetchAttachment: async (path, signal) => {
+        const token = session.getToken();
+        const response = await props.fetchImpl(connection.gatewayBaseUrl + path, {
+          headers: token ? { Authorization: `Bearer ${token}` } : {},
+          redirect: "error",
+          ...(signal ? { signal } : {}),
+        });
+        if (!response.ok) throw new Error(`attachment fetch failed: ${response.status}`);
+        return response.blob();
+      },
+      isToolAlwaysAllowed: (tool) => allowStore.isAllowed(tool),
+      allowToolAlways: (tool) => allowStore.allow(tool),
+      lastRequest: () => turns.lastRequest,
+      historyRecovery: () => turns.historyRecovery,
+      retryContinuation: () => void turns.retryContinuation(),
+      runHistoryRecovery: () => void turns.runHistoryRecovery(),
+      openExternal: isDesktopRuntime() ? openExternalUrl : null,
+      isDarkTheme: () => document.documentElement.getAttribute("data-theme") === "dark",
+    };
+    const reportToHost = createHostReporter(thread.initialMessages ?? []);
+    return { client, turns, handle, outbox, allowStore, reportToHost };
+  });
+  const [, setRevision] = useState(0);
+  const { turns, handle, outbox } = view;
+
+  useEffect(() => {
+    turns.mount();
+    void view.allowStore.hydrate();
+    return () => {
+      turns.unmount();
+      // Unsent uploads are abandoned with the view; this releases their local previews.
+      outbox.remove(outbox.peekIds());
+    };
+  }, [turns, outbox, view.allowStore]);
+
+  const { messages, status, error } = useChatSnapshot(turns.chat);
+  const running = status === "submitted" || status === "streaming";
+
+  const runningRef = useRef(false);
+  useEffect(() => {
+    if (runningRef.current !== running) {
+      runningRef.current = running;
+      propsRef.current.onRunningChange?.(running);
+    }
+  }, [running]);
+  useEffect(
+    () => () => {
+      if (runningRef.current) propsRef.current.onRunningChange?.(false);
+    },
+    [],
+  );
+
+  useEffect(() => {
+    view.reportToHost(messages, propsRef.current);
+  }, [messages, view]);
+
+  const initialMessage = props.initialMessage?.trim();
+  useEffect(() => {
+    if (readOnly || !initialMessage) return;
+    const timer = setTimeout(() => {
+      const chat = turns.chat;
+      if (chat.messages.length === 0 && chat.status !== "submitted" && chat.status !== "streaming") {
+        void chat.sendMessage({ text: initialMessage });
+      }
+    }, 0);
+    return () => clearTimeout(timer);
+    // Sent once, when the view mounts.
+  }, []);
+
+  const send = useCallback(
+    (text: string, files: FileUIPart[]) => void turns.chat.sendMessage({ text, files }),
+    [turns],
+  );
+  const stop = useMemo(() => () => void turns.stop(), [turns]);
+
+  const waiting = useMemo(() => threadHasWaitingToolCall(messages), [messages]);
+  const [approvalSlot, setApprovalSlot] = useState<HTMLElement | null>(null);
+  const viewport = useStickToBottom(messages, status);
+
+  const showBanner = settings !== null && settings.approvalLevel === "all" && !settings.fullAccessAcknowledged;
+  const composer = readOnly ? null : (
+    <>
+      {showBanner ? <FullAccessBanner /> : null}
+      <Composer
+        running={running}
+        variant={messages.length === 0 ? "empty" : "dock"}
+        {...(chrome.placeholder !== undefined ? { placeholder: chrome.placeholder } : {})}
+        {...(chrome.followUpPlaceholder !== undefined ? { followUpPlaceholder: chrome.followUpPlaceholder } : {})}
+        send={send}
+        stop={stop}
+        attachments={{ outbox, baseUrl: handle.assetBase, getToken: session.getToken, fetchImpl: props.fetchImpl }}
+      />
+    </>
+  );
+
+  const settled = useSettledPrefix(messages);
+  const last = messages[messages.length - 1];
+  const failed = status === "error" || error !== undefined;
+  const lastStatus = last ? messageStatus(last, { isLast: true, chatStatus: status, failed }) : "complete";
+  return (
+    <ChatViewHandleContext.Provider value={handle}>
+      <ApprovalSlotContext.Provider value={waiting ? approvalSlot : null}>
+        <div className={["ochat-view", props.className].filter(Boolean).join(" ")}>
+          <WaterBackground />
+          <div className="ochat-thread">
+            {messages.length === 0 ? (
+              <EmptyState
+                {...(props.userName !== undefined ? { userName: props.userName } : {})}
+                running={running}
+                readOnly={readOnly}
+                send={send}
+                chrome={chrome}
+                composer={composer}
+              />
+            ) : (
+              <>
+                <div className="ochat-viewport" ref={viewport}>
+                  <SettledMessages messages={settled} />
+                  {last ? (
+<MessageRow message={last} status={lastStatus} isLast />
+                  ) : null}
+                  {last?.role !== "assistant" && (running || failed) ? (
+                    <PendingAssistantMessage running={running} failed={failed} />
+                  ) : null}
+                </div>
+                <div className="ochat-dock">
+                  <div className="ochat-approval-slot" ref={setApprovalSlot} />
+                  {waiting || readOnly ? null : (
+                    <>
+                      {composer}
+                      <WaitNarrator
+                        running={running}
+                        suppressed={waiting || lastStatus === "incomplete"}
+                        jokes={chrome.jokes ?? true}
+                      />
+                    </>
+                  )}
+                </div>
+              </>
+            )}
+          </div>
+        </div>
+      </ApprovalSlotContext.Provider>
+    </ChatViewHandleContext.Provider>
+  );
+}
+
+const MessageRow = memo(function MessageRow(props: {
+  message: UIMessage;
+  status: ReturnType<typeof messageStatus>;
+  isLast: boolean;
+}) {
+  return props.message.role === "user" ? (
+    <UserMessage message={props.message} />
+  ) : (
+    <AssistantMessage message={props.message} status={props.status} isLast={props.isLast} />
+  );
+});
+
+/** Everything before the last message: rendered once, skipped while the last message streams. */
+const SettledMessages = memo(function SettledMessages({ messages }: { messages: UIMessage[] }) {
+  return (
+    <>
+      {messages.map((message) => (
+        <MessageRow key={message.id} message={message} status="complete" isLast={false} />
+      ))}
+    </>
+  );
+});
