@@ -43,6 +43,7 @@ export function RunGroup({ message, status, parts, route }: RunGroupProps) {
         <button type="button" className="ochat-run-pill" aria-expanded={false} onClick={() => setUserOpen(true)}>
           <CheckIcon className="ochat-ok" />
           <span className="ochat-run-primary">{texts.primary}</span>
+          {texts.meta !== "" || route?.fellBack ? " " : null}
           {texts.meta !== "" || route?.fellBack ? (
             <span className="ochat-run-meta">
               {texts.meta}
@@ -96,7 +97,12 @@ export function RunGroup({ message, status, parts, route }: RunGroupProps) {
             ) : null}
           </>
         )}
-        {active && elapsed !== null ? <span className="ochat-run-elapsed">{elapsed}</span> : null}
+        {active && elapsed !== null ? (
+          <>
+            {" "}
+            <span className="ochat-run-elapsed">{elapsed}</span>
+          </>
+        ) : null}
         <ChevronIcon className="ochat-chevron" />
       </button>
       {open ? (

@@ -1,0 +1,94 @@
+import { act, cleanup, fireEvent, screen } from "@testing-library/react";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { AssistantMessage } from "./AssistantMessage";
+import { assistant, doneTool, reasoning, source, text, tool } from "./messageFixtures";
+import type { MessageStatus } from "./messageStatus";
+import { renderWithHandle, testHandle } from "./testHandle";
+
+afterEach(cleanup);
+
+const finished = assistant([
+  reasoning(),
+  doneTool("jira_search", "a"),
+  doneTool("jira_get", "b"),
+  text("Found it ![chart](https://tracker.test/c.png)"),
+  doneTool("slack_post", "c"),
+  source("https://docs.test/guide", "Guide"),
+  source("ftp://files.test/x"),
+]);
+
+const show = (status: MessageStatus, message = finished, handle = testHandle()) =>
+  renderWithHandle(<AssistantMessage message={message} status={status} isLast />, handle);
+
+describe("AssistantMessage", () => {
+  it("renders runs, text and numbered sources in order", () => {
+    const { container } = show("complete");
+    const pills = [...container.querySelectorAll(".ochat-run-pill")].map((pill) => pill.textContent);
+    expect(pills).toEqual(["3 steps", "1 step"]);
+    expect(screen.getByText(/Found it/)).toBeTruthy();
+    expect(container.querySelector(".ochat-markdown img")).toBeNull();
+    const chips = [...container.querySelectorAll(".ochat-source")];
+    expect(chips.map((chip) => [chip.tagName, chip.textContent])).toEqual([
+      ["A", "1Guide"],
+      ["SPAN", "2files.test"],
+    ]);
+    expect(chips[0]?.getAttribute("rel")).toBe("noopener noreferrer");
+  });
+
+  describe("copy", () => {
+    const writeText = vi.fn(async (_text: string) => undefined);
+    beforeEach(() => {
+      vi.useFakeTimers();
+      Object.defineProperty(navigator, "clipboard", { value: { writeText }, configurable: true });
+    });
+    afterEach(() => {
+      vi.useRealTimers();
+      Reflect.deleteProperty(navigator, "clipboard");
+      writeText.mockClear();
+    });
+
+    it("copies the text with outside images as links and says so for three seconds", async () => {
+      show("complete");
+      await act(async () => fireEvent.click(screen.getByRole("button", { name: "Copy message" })));
+      expect(writeText).toHaveBeenCalledWith("Found it [chart](https://tracker.test/c.png)");
+      expect(screen.getByRole("button", { name: "Copied" })).toBeTruthy();
+      act(() => vi.advanceTimersByTime(2999));
+      expect(screen.getByRole("button", { name: "Copied" })).toBeTruthy();
+      act(() => vi.advanceTimersByTime(1));
+      expect(screen.getByRole("button", { name: "Copy message" })).toBeTruthy();
+    });
+
+    it("is hidden while the message streams and disabled without text", () => {
+      const { rerender } = show("running");
+      expect(screen.queryByRole("button", { name: "Copy message" })).toBeNull();
+      rerender(<AssistantMessage message={assistant([doneTool("a_b", "x")])} status="complete" isLast />);
+      expect(screen.getByRole("button", { name: "Copy message" }).hasAttribute("disabled")).toBe(true);
+    });
+  });
+
+  it("offers Retry under a failed run, and the recovery card in its place while the reply is re-read", () => {
+    const handle = testHandle({ lastRequest: () => ({ kind: "continuation", sent: true, signedOut: false }) });
+    const { rerender } = show("incomplete", finished, handle);
+    expect(screen.getByText("The response was interrupted.")).toBeTruthy();
+    fireEvent.click(screen.getByRole("button", { name: "Retry" }));
+    expect(handle.retryContinuation).toHaveBeenCalledTimes(1);
+
+    handle.historyRecovery = () => ({ messageId: finished.id, state: "failed" });
+    rerender(<AssistantMessage message={finished} status="incomplete" isLast />);
+    expect(screen.queryByRole("button", { name: "Retry" })).toBeNull();
+    expect(screen.getByText("The latest reply is unavailable.")).toBeTruthy();
+    fireEvent.click(screen.getByRole("button", { name: "Refresh reply" }));
+    expect(handle.runHistoryRecovery).toHaveBeenCalledTimes(1);
+  });
+
+  it.each([
+    ["text streaming", [text("Hel")], true],
+    ["no parts yet", [], true],
+    ["a run group shows its own progress", [text("a"), tool("jira_search", "a")], false],
+    ["a widget call without result", [tool("ask_human", "q")], false],
+    ["a widget call with its result", [doneTool("ask_human", "q")], true],
+  ])("working indicator: %s", (_name, parts, shown) => {
+    show("running", assistant(parts));
+    expect(screen.queryByText("Working…") !== null).toBe(shown);
+  });
+});
