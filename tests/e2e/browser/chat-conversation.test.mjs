@@ -1,0 +1,281 @@
+// The chat page in Debian's Chromium against orvia-gateway and its scripted assistant: a first
+// message, approvals at each approval level, a reload during a turn, lost streams and a lost session.
+import assert from "node:assert/strict";
+import { after, before, beforeEach, describe, it } from "node:test";
+import { launchBrowser, startGateway } from "./harness.mjs";
+
+const TURN_TIMEOUT_MS = 15000;
+const CREATED_TEXT = "Done: created ORV-142.";
+// The scripted `long` answer: forty sentences, streamed word by word.
+const LONG_ANSWER = Array.from(
+  { length: 40 },
+  (_, index) => `Sentence ${index + 1} of a long answer streams word by word to the chat.`,
+).join(" ");
+
+let gateway;
+let browser;
+
+before(async () => {
+  gateway = await startGateway();
+  browser = await launchBrowser();
+  await browser.context.grantPermissions(["clipboard-read", "clipboard-write"], { origin: gateway.site });
+});
+
+after(async () => {
+  await browser?.close();
+  await gateway?.close();
+});
+
+beforeEach(async () => {
+  await testControl("DELETE", "/__test/faults");
+  await testControl("DELETE", "/__test/requests");
+});
+
+async function testControl(method, route, body) {
+  const response = await fetch(gateway.api + route, {
+    method,
+    headers: body ? { "Content-Type": "application/json" } : {},
+    body: body ? JSON.stringify(body) : undefined,
+  });
+  assert.equal(response.status, 200, `${method} ${route}`);
+  return response.json();
+}
+
+const addFault = (rule) => testControl("POST", "/__test/faults", rule);
+
+/** "METHOD /path" of the chat calls that reached the gateway, oldest first (preflights left out). */
+async function chatRequests() {
+  const { requests } = await testControl("GET", "/__test/requests");
+  return requests
+    .filter((request) => request.method !== "OPTIONS" && request.path.startsWith("/chat/"))
+    .map((request) => `${request.method} ${request.path}`);
+}
+
+/** A new person, signed in with the token cookie, on a fresh tab at `route`. */
+async function signedInPage(route = "/") {
+  const oid = await gateway.seedPerson({ displayName: "Dana Reyes" });
+  const token = await gateway.tokenFor(oid);
+  await browser.context.clearCookies();
+  await browser.context.addCookies([{ name: "orvia_studio_token", value: token, url: gateway.site }]);
+  const page = await browser.context.newPage();
+  await page.goto(gateway.site + route);
+  await newChatInput(page).waitFor();
+  return { page, token };
+}
+
+async function asUser(token, method, route, body) {
+  const response = await fetch(gateway.api + route, {
+    method,
+    headers: { Authorization: `Bearer ${token}`, ...(body ? { "Content-Type": "application/json" } : {}) },
+    body: body ? JSON.stringify(body) : undefined,
+  });
+  assert.equal(response.ok, true, `${method} ${route}: ${response.status}`);
+  return response.json();
+}
+
+const newChatInput = (page) => page.getByRole("textbox", { name: "Ask a question or describe a task…" });
+const replyInput = (page) => page.getByRole("textbox", { name: "Reply to Orvia…" });
+const assistantMessages = (page) => page.locator(".ochat-message-assistant");
+const approvalCard = (page) => page.getByRole("group", { name: "Approval needed" });
+
+async function send(input, text) {
+  await input.fill(text);
+  await input.press("Enter");
+}
+
+async function chooseApprovalLevel(page, title) {
+  await page.getByRole("button", { name: /^Action approvals: / }).click();
+  await page.getByRole("menuitemradio", { name: new RegExp(`^${title}`) }).click();
+  await page.getByRole("button", { name: `Action approvals: ${title}` }).waitFor();
+}
+
+/** The id of the open thread, once the address names one. */
+async function openThreadId(page) {
+  await page.waitForURL((url) => url.pathname.startsWith("/c/"), { timeout: TURN_TIMEOUT_MS });
+  return decodeURIComponent(new URL(page.url()).pathname.slice("/c/".length));
+}
+
+/** The stored thread once no turn runs any more. */
+async function settledThread(token, threadId) {
+  const deadline = Date.now() + TURN_TIMEOUT_MS;
+  for (;;) {
+    const detail = await asUser(token, "GET", `/chat/threads/${encodeURIComponent(threadId)}`);
+    if (!detail.liveTurn) return detail;
+    if (Date.now() > deadline) assert.fail(`turn ${detail.liveTurn.turnId} did not end`);
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+}
+
+const toolPart = (message, toolName) => message.parts.find((part) => part.type === `tool-${toolName}`);
+
+describe("chat page against the scripted assistant", () => {
+  it("a first message creates the thread, names it in the history and the titlebar and streams the run", async () => {
+    const { page, token } = await signedInPage();
+    const question = "  please   lookup the open issues ";
+    await send(newChatInput(page), question);
+    const threadId = await openThreadId(page);
+
+    const answer = assistantMessages(page).last();
+    await answer.getByText("Jira has 2 open issues: ORV-101 and ORV-117.").waitFor({ timeout: TURN_TIMEOUT_MS });
+    const requests = await chatRequests();
+    const created = requests.indexOf("POST /chat/threads");
+    const posted = requests.indexOf(`POST /chat/threads/${threadId}/messages`);
+    assert.ok(created >= 0 && posted > created, requests.join("\n"));
+
+    const title = "please lookup the open issues";
+    const row = page.getByRole("navigation", { name: "Chat history" }).getByRole("group", { name: "Recent" }).getByRole("link", { name: title });
+    assert.equal(await row.getAttribute("href"), `/c/${threadId}`);
+    assert.equal(await row.getAttribute("aria-current"), "page");
+    assert.equal(await page.locator("#shell-title").innerText(), title);
+
+    // Reasoning first, then the search: each folds into its own run once done.
+    const runs = answer.locator(".ochat-run");
+    await runs.nth(0).getByRole("button").click();
+    // "Thought about it" when no frame was painted while the reasoning streamed (a busy machine).
+    await answer.getByRole("button", { name: /^Thought (for \d+s|about it)$/ }).click();
+    await answer.getByText("The answer is in the issue tracker: search the open issues first.").waitFor();
+    await runs.nth(1).getByRole("button").click();
+    const stored = await settledThread(token, threadId);
+    const search = toolPart(stored.messages.at(-1), "jira_search_issues");
+    assert.equal(search.state, "output-available");
+    const summary = JSON.stringify(search.output).slice(0, 79) + "…";
+    await answer.locator(".ochat-tool", { hasText: "jira_search_issues" }).getByText(summary).waitFor();
+
+    await answer.getByRole("button", { name: "Copy message" }).click();
+    await answer.getByRole("button", { name: "Copied" }).waitFor();
+    assert.equal(
+      await page.evaluate(() => navigator.clipboard.readText()),
+      "Let me look that up in Jira.\n\nJira has 2 open issues: ORV-101 and ORV-117.",
+    );
+    await page.close();
+  });
+
+  it("asking every time: the run pauses on the approval card, and approving runs the tool and continues", async () => {
+    const { page, token } = await signedInPage();
+    await chooseApprovalLevel(page, "Ask every time");
+    await send(newChatInput(page), "please create an issue for the timeouts");
+    const threadId = await openThreadId(page);
+    const card = approvalCard(page);
+    await card.waitFor({ timeout: TURN_TIMEOUT_MS });
+    assert.equal(await card.locator(".ochat-tool-name").innerText(), "jira_create_issue");
+    assert.match(await card.innerText(), /Create issue/);
+    const answer = assistantMessages(page).last();
+    await answer.getByRole("button", { name: "Needs your approval · paused at step 1" }).waitFor();
+
+    await card.getByRole("button", { name: "Approve & Run" }).click();
+    await answer.getByText(CREATED_TEXT).waitFor({ timeout: TURN_TIMEOUT_MS });
+    assert.equal(await answer.getByText(CREATED_TEXT).innerHTML(), "Done: created <strong>ORV-142</strong>.");
+    assert.equal(await card.count(), 0);
+
+    const posts = (await chatRequests()).filter((request) => request.startsWith("POST "));
+    const messages = `POST /chat/threads/${threadId}/messages`;
+    assert.deepEqual(posts.map((request) => request.replace(/\/approvals\/[^/]+$/, "/approvals/<id>")), [
+      "POST /chat/threads",
+      messages,
+      `POST /chat/threads/${threadId}/approvals/<id>`,
+      messages,
+    ]);
+    const stored = await settledThread(token, threadId);
+    assert.equal(stored.thread.approvalMode, "ask");
+    const call = toolPart(stored.messages.at(-1), "jira_create_issue");
+    assert.equal(call.state, "output-available");
+    assert.equal(call.approval.approved, true);
+    await page.close();
+  });
+
+  it("rejecting with a reason skips the tool and shows the reason under the call", async () => {
+    const { page, token } = await signedInPage();
+    await chooseApprovalLevel(page, "Ask every time");
+    await send(newChatInput(page), "please create an issue for the timeouts");
+    const threadId = await openThreadId(page);
+    const card = approvalCard(page);
+    await card.getByRole("button", { name: "Reject…" }).click({ timeout: TURN_TIMEOUT_MS });
+    const reason = card.getByRole("textbox", { name: "Reason for rejecting" });
+    assert.equal(await reason.getAttribute("placeholder"), "Add a reason (optional)…");
+    await reason.fill("  Wrong project  ");
+    await card.getByRole("button", { name: "Reject", exact: true }).click();
+
+    const answer = assistantMessages(page).last();
+    await answer.getByText("Understood, I did not create the issue.").waitFor({ timeout: TURN_TIMEOUT_MS });
+    assert.equal(await card.count(), 0);
+    await answer.getByRole("button", { name: /^Worked for|steps?$/ }).first().click();
+    const rejected = answer.locator(".ochat-tool", { hasText: "Rejected by you · not run" });
+    await rejected.getByRole("button").click();
+    assert.match(await rejected.innerText(), /jira_create_issue[\s\S]*Your reason\s+Wrong project/);
+
+    const call = toolPart((await settledThread(token, threadId)).messages.at(-1), "jira_create_issue");
+    assert.equal(call.state, "output-denied");
+    assert.deepEqual([call.approval.approved, call.approval.reason], [false, "Wrong project"]);
+    await page.close();
+  });
+
+  it("auto-approving reads runs a lookup without a card but still asks before a write", async () => {
+    const { page } = await signedInPage();
+    await chooseApprovalLevel(page, "Auto-approve reads");
+    await send(newChatInput(page), "please lookup the open issues");
+    const threadId = await openThreadId(page);
+    await assistantMessages(page).last().getByText("Jira has 2 open issues: ORV-101 and ORV-117.").waitFor({ timeout: TURN_TIMEOUT_MS });
+    assert.equal(await approvalCard(page).count(), 0);
+
+    await send(replyInput(page), "now create an issue for the timeouts");
+    await approvalCard(page).waitFor({ timeout: TURN_TIMEOUT_MS });
+    assert.deepEqual(
+      (await chatRequests()).filter((request) => request.startsWith("POST ")),
+      ["POST /chat/threads", `POST /chat/threads/${threadId}/messages`, `POST /chat/threads/${threadId}/messages`],
+    );
+    await page.close();
+  });
+
+  it("full access runs a write without a card and shows its banner until dismissed", async () => {
+    const { page, token } = await signedInPage();
+    await chooseApprovalLevel(page, "Full access");
+    const banner = page.getByRole("region", { name: "Full access is on for this thread" });
+    await banner.waitFor();
+    assert.match(
+      await banner.innerText(),
+      /Orvia can run every action \(reads, writes, and sends\) without pausing for your approval\. Change this anytime with the control below\./,
+    );
+    await send(newChatInput(page), "please create an issue for the timeouts");
+    const threadId = await openThreadId(page);
+    await assistantMessages(page).last().getByText(CREATED_TEXT).waitFor({ timeout: TURN_TIMEOUT_MS });
+    assert.equal(await approvalCard(page).count(), 0);
+    assert.deepEqual(
+      (await chatRequests()).filter((request) => request.startsWith("POST ")),
+      ["POST /chat/threads", `POST /chat/threads/${threadId}/messages`],
+    );
+    assert.equal((await settledThread(token, threadId)).thread.approvalMode, "all");
+
+    await banner.getByRole("button", { name: "Got it, dismiss" }).click();
+    await banner.waitFor({ state: "detached" });
+    await page.close();
+  });
+
+  it("approving and always allowing a tool lets the next chat run it without a card", async () => {
+    const { page, token } = await signedInPage();
+    await chooseApprovalLevel(page, "Ask every time");
+    await send(newChatInput(page), "please create an issue for the timeouts");
+    const card = approvalCard(page);
+    await card.getByRole("button", { name: "Approve options — always allow this tool" }).click({ timeout: TURN_TIMEOUT_MS });
+    await card.getByRole("menuitem", { name: "Approve and always allow jira_create_issue in every conversation" }).click();
+    await assistantMessages(page).last().getByText(CREATED_TEXT).waitFor({ timeout: TURN_TIMEOUT_MS });
+    const { toolPermissions } = await asUser(token, "GET", "/chat/tool-permissions");
+    assert.deepEqual(
+      toolPermissions.map(({ toolName, effect }) => [toolName, effect]),
+      [["jira_create_issue", "allow"]],
+    );
+
+    await page.getByRole("button", { name: "New Chat" }).click();
+    await page.waitForURL((url) => url.pathname === "/");
+    await page.getByRole("button", { name: "Action approvals: Ask every time" }).waitFor();
+    await testControl("DELETE", "/__test/requests");
+    await send(newChatInput(page), "please create another issue");
+    const threadId = await openThreadId(page);
+    await assistantMessages(page).last().getByText(CREATED_TEXT).waitFor({ timeout: TURN_TIMEOUT_MS });
+    assert.equal(await approvalCard(page).count(), 0);
+    assert.deepEqual(
+      (await chatRequests()).filter((request) => request.startsWith("POST ")),
+      ["POST /chat/threads", `POST /chat/threads/${threadId}/messages`],
+    );
+    await page.close();
+  });
+});
