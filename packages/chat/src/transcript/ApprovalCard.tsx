@@ -151,7 +151,12 @@ export function ApprovalCard({ part, toolName, approvalReason, decision }: Appro
         <button type="button" className="ochat-button" disabled={sending} onClick={onRejectClick}>
           {reasonShown ? "Reject" : "Reject…"}
         </button>
-        <div className="ochat-split-button">
+        <div
+          className="ochat-split-button"
+          onBlur={(event) => {
+            if (!event.currentTarget.contains(event.relatedTarget as Node | null)) setMenuOpen(false);
+          }}
+        >
           <button type="button" className="ochat-button ochat-button-primary" disabled={sending} onClick={approve}>
             Approve &amp; Run
           </button>

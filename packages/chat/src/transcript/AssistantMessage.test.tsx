@@ -68,17 +68,36 @@ describe("AssistantMessage", () => {
 
   it("offers Retry under a failed run, and the recovery card in its place while the reply is re-read", () => {
     const handle = testHandle({ lastRequest: () => ({ kind: "continuation", sent: true, signedOut: false }) });
-    const { rerender } = show("incomplete", finished, handle);
+    const view = () => (
+      <div className="ochat-view">
+        <AssistantMessage message={finished} status="incomplete" isLast />
+        <textarea className="ochat-composer__input" aria-label="Message" />
+      </div>
+    );
+    const { rerender } = renderWithHandle(view(), handle);
     expect(screen.getByText("The response was interrupted.")).toBeTruthy();
     fireEvent.click(screen.getByRole("button", { name: "Retry" }));
     expect(handle.retryContinuation).toHaveBeenCalledTimes(1);
 
-    handle.historyRecovery = () => ({ messageId: finished.id, state: "failed" });
-    rerender(<AssistantMessage message={finished} status="incomplete" isLast />);
+    let recovery: ReturnType<typeof handle.historyRecovery> = { messageId: finished.id, state: "failed" };
+    handle.historyRecovery = () => recovery;
+    rerender(view());
     expect(screen.queryByRole("button", { name: "Retry" })).toBeNull();
     expect(screen.getByText("The latest reply is unavailable.")).toBeTruthy();
-    fireEvent.click(screen.getByRole("button", { name: "Refresh reply" }));
+    const refresh = screen.getByRole("button", { name: "Refresh reply" });
+    refresh.focus();
+    fireEvent.click(refresh);
     expect(handle.runHistoryRecovery).toHaveBeenCalledTimes(1);
+
+    recovery = { messageId: finished.id, state: "checking" };
+    rerender(view());
+    expect(screen.getByRole("status", { name: "Checking saved conversation" })).toBeTruthy();
+    fireEvent.click(refresh);
+    expect(handle.runHistoryRecovery).toHaveBeenCalledTimes(1);
+
+    recovery = null;
+    rerender(view());
+    expect(document.activeElement).toBe(screen.getByRole("textbox", { name: "Message" }));
   });
 
   it.each([

@@ -1,10 +1,23 @@
+import { useLayoutEffect, useRef } from "react";
 import { useChatViewHandle } from "../view/handle";
 import { Spinner, WarningIcon } from "./icons";
+
+/** The composer's text field; focus returns there when the card goes away under it. */
+const COMPOSER_INPUT = ".ochat-composer__input";
 
 /** Replaces the error card while the saved conversation is re-read. */
 export function HistoryRecoveryCard({ state }: { state: "checking" | "failed" }) {
   const handle = useChatViewHandle();
   const checking = state === "checking";
+  const buttonRef = useRef<HTMLButtonElement>(null);
+  useLayoutEffect(() => {
+    const button = buttonRef.current;
+    return () => {
+      if (button === null || document.activeElement !== button) return;
+      const scope = button.closest(".ochat-view") ?? document;
+      scope.querySelector<HTMLElement>(COMPOSER_INPUT)?.focus();
+    };
+  }, []);
   return (
     <div
       className="ochat-run-error ochat-recovery"
@@ -19,11 +32,15 @@ export function HistoryRecoveryCard({ state }: { state: "checking" | "failed" })
             : "The latest reply could not be loaded. Refresh to check the saved conversation."}
         </p>
       </div>
+      {/* Inert rather than disabled while checking, so a focused button keeps focus until the card goes. */}
       <button
+        ref={buttonRef}
         type="button"
         className="ochat-button"
-        disabled={checking}
-        onClick={() => handle.runHistoryRecovery()}
+        aria-disabled={checking}
+        onClick={() => {
+          if (!checking) handle.runHistoryRecovery();
+        }}
       >
         Refresh reply
       </button>
