@@ -8,6 +8,8 @@ describe("legacy redirect", () => {
     [{ pathname: "/inbox/x", search: "", hash: "" }, null],
     [{ pathname: "/inbox//", search: "", hash: "" }, null],
     [{ pathname: "/", search: "", hash: "" }, null],
+    [{ pathname: "/index.html", search: "?tab=x", hash: "#end" }, "/?tab=x#end"],
+    [{ pathname: "/c/index.html", search: "", hash: "" }, null],
     [{ pathname: "/constructor", search: "", hash: "" }, null],
   ])("%j → %s", (location, target) => {
     expect(legacyRedirect(location)).toBe(target);

@@ -1,4 +1,6 @@
-const LEGACY_ROUTES: Readonly<Record<string, string>> = { "/inbox": "/agents/inbox" };
+// "/index.html" is the document the desktop window opens at start; without this entry no module's rule
+// matches it and a signed-in start would show an empty main area instead of the chat page.
+const LEGACY_ROUTES: Readonly<Record<string, string>> = { "/inbox": "/agents/inbox", "/index.html": "/" };
 
 // Returns the address to replace the current one with, or null when the path is not a legacy route.
 export function legacyRedirect(location: Pick<Location, "pathname" | "search" | "hash">): string | null {
