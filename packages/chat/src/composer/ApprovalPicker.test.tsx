@@ -15,7 +15,7 @@ function renderPicker(options: HarnessOptions = {}) {
       <ApprovalPicker />
     </harness.SettingsHost>,
   );
-  return { spies: harness.spies, user: userEvent.setup() };
+  return { spies: harness.spies, user: userEvent.setup({ delay: null }) };
 }
 
 describe("ApprovalPicker and the full-access banner", () => {

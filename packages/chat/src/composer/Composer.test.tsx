@@ -22,7 +22,7 @@ function renderComposer(props: Partial<ComposerProps> = {}, settings: HarnessOpt
   const composer = <Composer running={false} variant="dock" send={send} stop={stop} attachments={null} {...props} />;
   const view = render(settings ? <harness.SettingsHost>{composer}</harness.SettingsHost> : composer);
   const input = screen.getByRole("textbox") as HTMLTextAreaElement;
-  return { send, stop, spies: harness.spies, input, view, user: userEvent.setup() };
+  return { send, stop, spies: harness.spies, input, view, user: userEvent.setup({ delay: null }) };
 }
 
 describe("Composer keys", () => {

@@ -186,7 +186,6 @@ export function Composer(props: ComposerProps) {
         rows={1}
         value={text}
         placeholder={placeholder}
-        aria-label={placeholder}
         aria-autocomplete={settings ? "list" : undefined}
         aria-controls={slash.open ? SLASH_LIST_ID : undefined}
         aria-activedescendant={slash.open ? slashOptionId(slash.active) : undefined}

@@ -14,7 +14,7 @@ function renderEmptyState(props: Partial<EmptyStateProps> = {}, level: ApprovalM
   const element = <EmptyState running={false} send={send} composer={composer} {...props} />;
   const harness = createSettingsHarness(level ? { approvalLevel: level } : {});
   render(level ? <harness.SettingsHost>{element}</harness.SettingsHost> : element);
-  return { send, user: userEvent.setup() };
+  return { send, user: userEvent.setup({ delay: null }) };
 }
 
 const LEDE = "Ask a question or start a task. Orvia can pull from Drive, Confluence, and Jira";

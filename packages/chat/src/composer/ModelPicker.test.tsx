@@ -22,7 +22,7 @@ function renderPicker(options: HarnessOptions) {
       <button type="button">elsewhere</button>
     </harness.SettingsHost>,
   );
-  return { spies: harness.spies, user: userEvent.setup() };
+  return { spies: harness.spies, user: userEvent.setup({ delay: null }) };
 }
 
 const chip = () => screen.getByRole("button", { expanded: false });
@@ -30,7 +30,7 @@ const menu = () => screen.queryByRole("menu", { name: "Choose a model" });
 const active = () => document.getElementById(menu()!.getAttribute("aria-activedescendant")!);
 
 describe("ModelPicker", () => {
-  it("moves with wrap-around and picks with Enter, Space or a digit; disabled models stay unpicked", async () => {
+  it("moves with wrap-around and picks with Enter", async () => {
     const { spies, user } = renderPicker({ models });
     expect(chip().textContent).toBe("Swift");
     await user.click(chip());
@@ -43,7 +43,10 @@ describe("ModelPicker", () => {
     await user.keyboard("{ArrowDown}{ArrowDown}{Enter}");
     expect(spies.setSelectedModelId).toHaveBeenLastCalledWith("deep");
     expect(menu()).toBeNull();
+  });
 
+  it("picks a numbered entry or the highlighted one with Space; a disabled entry stays unpicked", async () => {
+    const { spies, user } = renderPicker({ models, selectedModelId: "deep" });
     await user.click(screen.getByRole("button", { name: /Deep/ }));
     await user.keyboard("3");
     expect(menu()).not.toBeNull();
@@ -52,8 +55,7 @@ describe("ModelPicker", () => {
 
     await user.click(screen.getByRole("button", { name: /budget/ }));
     await user.keyboard("1");
-    expect(spies.setSelectedModelId).toHaveBeenLastCalledWith("swift");
-    expect(spies.setSelectedModelId).toHaveBeenCalledTimes(3);
+    expect(spies.setSelectedModelId.mock.calls).toEqual([["budget"], ["swift"]]);
   });
 
   it("closes on Escape and on a click outside", async () => {

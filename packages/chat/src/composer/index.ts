@@ -18,8 +18,6 @@ export { Composer, type ComposerProps } from "./Composer";
 export { EmptyState, type EmptyStateProps, type EmptyStateSuggestion } from "./EmptyState";
 export { WaitNarrator, type WaitNarratorProps } from "./WaitNarrator";
 export { FullAccessBanner } from "./FullAccessBanner";
-export { ModelPicker } from "./ModelPicker";
-export { ApprovalPicker } from "./ApprovalPicker";
 export { fullAccessBannerShown } from "./approvalOptions";
 export type { ComposerAttachments } from "./useAttachmentUploads";
 export {
@@ -29,6 +27,5 @@ export {
   type UploadedAttachment,
 } from "./attachmentOutbox";
 export { uploadAttachment, type AttachmentUploadConnection } from "./uploadAttachment";
-export { ACCEPTED_ATTACHMENT_TYPES, MAX_ATTACHMENT_BYTES, MAX_ATTACHMENTS_PER_MESSAGE } from "./attachmentRules";
+export { ACCEPTED_ATTACHMENT_TYPES } from "./attachmentRules";
 export { createJokeBag, type Joke, type JokeBag } from "./jokeBag";
-export { DAD_JOKES_CHANGED_EVENT, DAD_JOKES_KEY } from "./dadJokesPreference";
