@@ -4,7 +4,9 @@ import assert from "node:assert/strict";
 import { after, before, describe, it } from "node:test";
 import { launchBrowser, startGateway } from "./harness.mjs";
 
-const TURN_TIMEOUT_MS = 15000;
+// The machine may be shared with builds: a cold page load can take several seconds.
+const PAGE_TIMEOUT_MS = 30000;
+const TURN_TIMEOUT_MS = 30000;
 
 let gateway;
 let browser;
@@ -31,15 +33,25 @@ async function call(token, method, route, body) {
   return answer;
 }
 
-/** A fresh person signed in on a new page; each test gets its own, so stored state never leaks. */
-async function signIn(displayName, path = "/") {
+/** A fresh person, so that no test sees another's threads or settings. */
+async function newPerson(displayName) {
   const oid = await gateway.seedPerson({ displayName });
-  const token = await gateway.tokenFor(oid);
+  return { oid, token: await gateway.tokenFor(oid) };
+}
+
+async function openChat(token, path = "/") {
   await browser.context.addCookies([{ name: "orvia_studio_token", value: token, url: gateway.site }]);
   const page = await browser.context.newPage();
+  page.setDefaultTimeout(PAGE_TIMEOUT_MS / 2);
   await page.setViewportSize({ width: 1300, height: 900 });
   await page.goto(gateway.site + path);
-  return { page, token, oid };
+  await composer(page).waitFor({ timeout: PAGE_TIMEOUT_MS });
+  return page;
+}
+
+async function signIn(displayName) {
+  const person = await newPerson(displayName);
+  return { ...person, page: await openChat(person.token) };
 }
 
 const composer = (page) => page.getByRole("main").getByRole("textbox").first();
@@ -85,12 +97,13 @@ async function waitForThreadAddress(page) {
   return decodeURIComponent(new URL(page.url()).pathname.slice("/c/".length));
 }
 
-/** Waits until the stored thread has no live turn and returns it. */
-async function settledThread(token, threadId) {
+/** Waits until the stored thread holds `answers` assistant messages and no live turn, and returns it. */
+async function settledThread(token, threadId, answers = 1) {
   const deadline = Date.now() + TURN_TIMEOUT_MS;
   for (;;) {
     const detail = await call(token, "GET", `/chat/threads/${encodeURIComponent(threadId)}`);
-    if (detail.liveTurn === null && detail.messages.some((message) => message.role === "assistant")) return detail;
+    const stored = detail.messages.filter((message) => message.role === "assistant").length;
+    if (detail.liveTurn === null && stored >= answers) return detail;
     if (Date.now() > deadline) throw new Error(`thread ${threadId} did not settle`);
     await new Promise((resolve) => setTimeout(resolve, 200));
   }
@@ -194,6 +207,232 @@ describe("tool permissions panel", () => {
     await composer(page).press("Enter");
     await page.getByRole("group", { name: "Approval needed" }).waitFor({ timeout: TURN_TIMEOUT_MS });
     assert.match(await page.getByRole("group", { name: "Approval needed" }).innerText(), /jira_create_issue/);
+    await page.close();
+  });
+});
+
+/** The bodies of the user turns the page posts, in order (continuations left out). */
+function recordSentTurns(page) {
+  const bodies = [];
+  page.on("request", (request) => {
+    if (request.method() === "POST" && /\/chat\/threads\/[^/]+\/messages$/.test(new URL(request.url()).pathname)) {
+      const body = request.postDataJSON();
+      if (!body.continuation) bodies.push(body);
+    }
+  });
+  return bodies;
+}
+
+const userMessages = (detail) => detail.messages.filter((message) => message.role === "user");
+
+describe("composer", () => {
+  it("“/” offers the skills, arrow keys and Enter pick one, and the turn carries it", async () => {
+    const { token } = await newPerson("Wen Zhao");
+    for (const [name, description] of [
+      ["weekly-report", "Summarise the week"],
+      ["release-notes", "Draft release notes"],
+    ]) {
+      const content = `---\nname: ${name}\ndescription: ${description}\n---\nWrite it.`;
+      await call(token, "POST", "/chat/skills", { content });
+    }
+    const page = await openChat(token);
+    const sent = recordSentTurns(page);
+    const input = composer(page);
+    await input.click();
+    await input.pressSequentially("please /");
+    const menu = page.getByRole("listbox", { name: "Skills" });
+    assert.deepEqual(await menu.getByRole("option").allInnerTexts(), [
+      "/release-notesDraft release notes",
+      "/weekly-reportSummarise the week",
+    ]);
+    for (const [key, active] of [
+      ["ArrowDown", "ochat-slash-opt-1"],
+      ["ArrowDown", "ochat-slash-opt-0"],
+      ["ArrowUp", "ochat-slash-opt-1"],
+    ]) {
+      await page.keyboard.press(key);
+      assert.equal(await input.getAttribute("aria-activedescendant"), active, `after ${key}`);
+    }
+    await page.keyboard.press("Enter");
+    await menu.waitFor({ state: "detached" });
+    assert.equal(await input.inputValue(), "please /weekly-report ");
+
+    await input.pressSequentially("for my team");
+    await input.press("Enter");
+    const threadId = await waitForThreadAddress(page);
+    const detail = await settledThread(token, threadId);
+    assert.equal(sent.length, 1);
+    assert.equal(sent[0].skillName, "weekly-report");
+    assert.equal(sent[0].text, "please /weekly-report for my team");
+    assert.equal(userMessages(detail)[0].metadata.skillName, "weekly-report");
+    await page.close();
+  });
+
+  it("the model picker marks the default, and a picked model applies until “Back to …”", async () => {
+    const { page, token } = await signIn("Omar Haddad");
+    await page.getByRole("button", { name: "Auto", exact: true }).click();
+    const menu = page.getByRole("menu", { name: "Choose a model" });
+    const entries = await menu.getByRole("menuitemradio").evaluateAll((items) =>
+      items.map((item) => [item.textContent.includes("Default"), item.getAttribute("aria-disabled") === "true"]),
+    );
+    assert.deepEqual(entries, [
+      [true, false],
+      [false, false],
+      [false, false],
+      [false, true],
+    ]);
+    await menu.getByRole("menuitemradio", { name: /^Fast/ }).click();
+    const backToDefault = page.getByRole("button", { name: "Back to Auto" });
+    await backToDefault.waitFor();
+    await page.getByRole("button", { name: "Fast", exact: true }).waitFor();
+
+    await composer(page).fill("hello there");
+    await composer(page).press("Enter");
+    const threadId = await waitForThreadAddress(page);
+    await settledThread(token, threadId);
+    await backToDefault.click();
+    await page.getByRole("button", { name: "Auto", exact: true }).waitFor();
+    assert.equal(await backToDefault.count(), 0);
+    await page.getByRole("button", { name: "Send" }).waitFor();
+    await composer(page).fill("and again");
+    await composer(page).press("Enter");
+    const detail = await settledThread(token, threadId, 2);
+    assert.deepEqual(
+      userMessages(detail).map((message) => message.metadata.model),
+      ["orvia-fast", "orvia-auto"],
+    );
+    await page.close();
+  });
+
+  it("Shift+Enter inserts a line break and Enter sends the whole text", async () => {
+    const { page, token } = await signIn("Lena Fischer");
+    const sent = recordSentTurns(page);
+    const input = composer(page);
+    await input.click();
+    await input.pressSequentially("first line");
+    await input.press("Shift+Enter");
+    await input.pressSequentially("second line");
+    assert.equal(await input.inputValue(), "first line\nsecond line");
+    assert.equal(sent.length, 0);
+    await input.press("Enter");
+    const threadId = await waitForThreadAddress(page);
+    const detail = await settledThread(token, threadId);
+    assert.equal(await input.inputValue(), "");
+    assert.deepEqual(
+      userMessages(detail)[0].parts.map((part) => part.text),
+      ["first line\nsecond line"],
+    );
+    await page.close();
+  });
+
+  for (const [how, stop] of [
+    ["the Stop button", (page) => page.getByRole("button", { name: "Stop" }).click()],
+    ["Escape in the composer", (page) => composer(page).press("Escape")],
+  ]) {
+    it(`${how} stops a long answer where it stands`, async () => {
+      const { page, token } = await signIn("Kofi Mensah");
+      await composer(page).fill("tell me something long");
+      await composer(page).press("Enter");
+      const answer = page.getByRole("main").getByText(/^Sentence 1 of a long answer/);
+      await answer.waitFor({ timeout: TURN_TIMEOUT_MS });
+      await stop(page);
+      await page.getByRole("button", { name: "Send" }).waitFor();
+      assert.equal(await page.getByRole("button", { name: "Stop" }).count(), 0);
+      const shown = await answer.innerText();
+      const threadId = await waitForThreadAddress(page);
+      const stored = await settledThread(token, threadId);
+      const full = stored.messages
+        .at(-1)
+        .parts.filter((part) => part.type === "text")
+        .map((part) => part.text)
+        .join("");
+      // The gateway finished the answer; the page shows only what had arrived before the stop.
+      assert.equal(await answer.innerText(), shown);
+      assert.ok(shown.length < full.trim().length, `${shown.length} shown of ${full.length}`);
+      await page.close();
+    });
+  }
+});
+
+async function attachTextFile(page, name, text) {
+  const [chooser] = await Promise.all([
+    page.waitForEvent("filechooser"),
+    page.getByRole("button", { name: "Attach files" }).click(),
+  ]);
+  await chooser.setFiles({ name, mimeType: "text/plain", buffer: Buffer.from(text) });
+  await page.getByRole("button", { name: `Remove ${name}` }).waitFor();
+}
+
+async function addFault(rule) {
+  const response = await fetch(`${gateway.api}/__test/faults`, {
+    method: "POST",
+    headers: { "Content-Type": "application/json" },
+    body: JSON.stringify(rule),
+  });
+  assert.equal(response.status, 200, await response.text());
+}
+
+const fileParts = (message) => message.parts.filter((part) => part.type === "file");
+
+const UPLOAD_PREFLIGHT_DEFECT =
+  "orvia-gateway's CORS preflight does not allow X-Attachment-Filename, so the browser blocks every upload";
+
+describe("composer attachments", () => {
+  const blocked = { todo: UPLOAD_PREFLIGHT_DEFECT };
+
+  it("a sent file becomes a file part of the stored message and leaves the outbox", blocked, async () => {
+    const { page, token } = await signIn("Ines Carvalho");
+    const sent = recordSentTurns(page);
+    await attachTextFile(page, "notes.txt", "Quarterly numbers are in.\n");
+    await composer(page).fill("summarise the attached notes");
+    await composer(page).press("Enter");
+    const threadId = await waitForThreadAddress(page);
+    await settledThread(token, threadId);
+    assert.equal(await page.getByRole("button", { name: "Remove notes.txt" }).count(), 0);
+
+    await composer(page).fill("and thanks");
+    await composer(page).press("Enter");
+    const detail = await settledThread(token, threadId, 2);
+    const [first, second] = userMessages(detail);
+    assert.equal(sent[0].attachmentIds.length, 1);
+    assert.deepEqual(fileParts(first), [
+      {
+        type: "file",
+        url: `/chat/attachments/${sent[0].attachmentIds[0]}`,
+        mediaType: "text/plain",
+        filename: "notes.txt",
+      },
+    ]);
+    assert.deepEqual(fileParts(second), []);
+    assert.deepEqual(sent[1].attachmentIds ?? [], []);
+    await page.close();
+  });
+
+  it("a send the gateway refuses keeps the attachment for the next try", blocked, async () => {
+    const { page, token } = await signIn("Yusuf Demir");
+    await attachTextFile(page, "plan.txt", "Step one.\n");
+    await addFault({ method: "POST", path: "/chat/threads/*/messages", status: 500, count: 1 });
+    await clearRequests();
+    await composer(page).fill("read my plan");
+    await composer(page).press("Enter");
+    const threadId = await waitForThreadAddress(page);
+    await page.getByRole("button", { name: "Send" }).waitFor();
+    assert.equal(await page.getByRole("button", { name: "Remove plan.txt" }).count(), 1);
+    const refused = (await requests()).filter(
+      (request) => request.method === "POST" && request.path.endsWith("/messages"),
+    );
+    assert.deepEqual(
+      refused.map((request) => request.status),
+      [500],
+    );
+
+    await page.getByRole("alert").getByRole("button", { name: "Retry" }).click();
+    const detail = await settledThread(token, threadId);
+    assert.deepEqual(
+      userMessages(detail).map((message) => fileParts(message).map((part) => part.filename)),
+      [["plan.txt"]],
+    );
+    await page.getByRole("button", { name: "Remove plan.txt" }).waitFor({ state: "detached" });
     await page.close();
   });
 });
