@@ -1,0 +1,3 @@
+import type { Effect } from "./types";
+
+export const EFFECT_LABELS: Readonly<Record<Effect, string>> = { allow: "Allow", ask: "Ask", deny: "Deny" };
