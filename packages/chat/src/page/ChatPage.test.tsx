@@ -1,0 +1,171 @@
+import { act, cleanup, render, screen } from "@testing-library/react";
+import { useEffect } from "react";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { ChatUnauthorizedError, type ChatClient, type ChatThread, type ThreadDetail } from "../client";
+import { ChatPage, UNAVAILABLE_NOTICE } from "./ChatPage";
+import type { ChatPageDeps } from "./pageDeps";
+
+// The conversation itself is the embed; the page is tested through the props it hands it.
+const embed = vi.hoisted(() => ({ mounts: [] as string[], props: null as Record<string, unknown> | null, settings: null as unknown }));
+vi.mock("@orvia-studio/chat-embed", async () => {
+  const { createContext, useContext } = await import("react");
+  const ChatUiContext = createContext<unknown>(null);
+  function OrviaChat(props: Record<string, unknown>) {
+    embed.props = props;
+    embed.settings = useContext(ChatUiContext);
+    const thread = props["thread"] as { id: string | null };
+    useEffect(() => {
+      embed.mounts.push(thread.id ?? "new");
+    }, []);
+    return <div data-embed />;
+  }
+  return { OrviaChat, ChatUiContext };
+});
+
+const thread = (id: string, fields: Partial<ChatThread> = {}): ChatThread => ({ id, ...fields });
+const detail = (id: string, fields: Partial<ChatThread> = {}, messages: ThreadDetail["messages"] = []): ThreadDetail => ({
+  thread: thread(id, fields),
+  messages,
+  liveTurn: null,
+});
+
+function makeDeps(chat: Partial<ChatClient>) {
+  const bounce = vi.fn<() => void>();
+  const deps: ChatPageDeps = {
+    gatewayBaseUrl: "http://gateway.test",
+    fetchImpl: vi.fn(),
+    auth: { isAuthenticated: () => true, getToken: () => "t", beginLogin: vi.fn(), exchangeCode: vi.fn(), logout: vi.fn() },
+    chat: {
+      listModels: async () => [],
+      listSkills: async () => [],
+      listThreads: async () => [],
+      getThread: async (id: string) => detail(id),
+      setThreadApprovalMode: async (id: string) => thread(id),
+      ...chat,
+    } as ChatClient,
+    gateway: { getProfile: async () => ({ givenName: "Dana" }) },
+    allowStore: { hydrate: async () => {}, isAllowed: () => false, allow: vi.fn(), revoke: vi.fn() },
+    bounce,
+  };
+  return Object.assign(deps, { bounce });
+}
+
+async function renderPage(path: string, deps: ChatPageDeps) {
+  window.history.replaceState(null, "", path);
+  await act(async () => {
+    render(<ChatPage deps={deps} initialUserName={null} sidebarSlot={null} />);
+  });
+}
+
+const settings = () => embed.settings as { approvalLevel: string; setApprovalLevel(level: string): void };
+const embedThread = () => embed.props!["thread"] as { id: string | null; onCreated(thread: ChatThread): void };
+
+beforeEach(() => {
+  embed.mounts = [];
+  embed.props = null;
+  localStorage.clear();
+  sessionStorage.clear();
+});
+afterEach(() => cleanup());
+
+describe("chat page", () => {
+  it.each([
+    ["/c/abc%2Fdef", "/", null],
+    ["/c/", "/", null],
+    ["/c", "/", null],
+    ["/c/abc/", "/c/abc/", "abc"],
+  ])("address %s ends at %s and opens %s", async (path, address, opened) => {
+    const getThread = vi.fn(async (id: string) => detail(id));
+    await renderPage(path, makeDeps({ getThread }));
+    expect(window.location.pathname).toBe(address);
+    expect(getThread.mock.calls.map(([id]) => id)).toEqual(opened ? [opened] : []);
+    expect(embedThread().id).toBe(opened);
+  });
+
+  it("turns a thread it cannot read into a new chat with the notice", async () => {
+    vi.spyOn(console, "error").mockImplementation(() => {});
+    await renderPage("/c/gone", makeDeps({ getThread: async () => Promise.reject(new Error("404")) }));
+    expect(screen.getByText(UNAVAILABLE_NOTICE)).toBeTruthy();
+    expect(window.location.pathname).toBe("/");
+    expect(embedThread().id).toBeNull();
+  });
+
+  it("bounces to sign-in when any read answers 401", async () => {
+    const deps = makeDeps({ listThreads: async () => Promise.reject(new ChatUnauthorizedError()) });
+    await renderPage("/", deps);
+    expect(deps.bounce).toHaveBeenCalledTimes(1);
+    expect(document.querySelector("[data-embed]")).toBeNull();
+  });
+
+  it("starts new chats at the stored level and threads at their own, without storing it", async () => {
+    await renderPage("/", makeDeps({ getThread: async (id) => detail(id) }));
+    expect(settings().approvalLevel).toBe("all");
+    localStorage.setItem("orvia.chat.approvalLevel", "sometimes");
+    await act(async () => window.dispatchEvent(new Event("orvia:new-chat")));
+    expect(settings().approvalLevel).toBe("ask");
+    localStorage.setItem("orvia.chat.approvalLevel", "reads");
+    await act(async () => {
+      window.history.pushState(null, "", "/c/t1");
+      window.dispatchEvent(new PopStateEvent("popstate"));
+    });
+    expect(settings().approvalLevel).toBe("ask");
+    expect(localStorage.getItem("orvia.chat.approvalLevel")).toBe("reads");
+  });
+
+  it("reverts a refused approval change unless a newer change came since", async () => {
+    vi.spyOn(console, "warn").mockImplementation(() => {});
+    let refuse: (error: Error) => void = () => {};
+    const setThreadApprovalMode = vi.fn(() => new Promise<ChatThread>((_, reject) => (refuse = reject)));
+    await renderPage("/c/t1", makeDeps({ getThread: async (id) => detail(id, { approvalMode: "reads" }), setThreadApprovalMode }));
+    expect(settings().approvalLevel).toBe("reads");
+    await act(async () => settings().setApprovalLevel("all"));
+    await act(async () => refuse(new Error("500")));
+    expect(settings().approvalLevel).toBe("reads");
+    expect(localStorage.getItem("orvia.chat.approvalLevel")).toBe("reads");
+
+    await act(async () => settings().setApprovalLevel("all"));
+    const first = refuse;
+    await act(async () => settings().setApprovalLevel("ask"));
+    await act(async () => first(new Error("500")));
+    expect(settings().approvalLevel).toBe("ask");
+  });
+
+  it("keeps the view that created a thread and moves the address to it", async () => {
+    const listThreads = async () => [thread("old", { title: "Older chat" })];
+    await renderPage("/", makeDeps({ listThreads }));
+    await act(async () => embedThread().onCreated(thread("t9", { title: "Fresh question" })));
+    expect(window.location.pathname).toBe("/c/t9");
+    expect(embed.mounts).toEqual(["new"]);
+    const rows = [...document.querySelectorAll("a[href^='/c/']")].map((link) => link.textContent);
+    expect(rows.slice(0, 2)).toEqual(["Fresh question", "Older chat"]);
+  });
+
+  it("remounts the conversation on New Chat and reports the title", async () => {
+    const titles: string[] = [];
+    const onTitle = (event: Event) => titles.push((event as CustomEvent<string>).detail);
+    window.addEventListener("orvia:title", onTitle);
+    await renderPage("/c/t1", makeDeps({ listThreads: async () => [thread("t1", { title: "Budget review" })] }));
+    await act(async () => window.dispatchEvent(new Event("orvia:new-chat")));
+    window.removeEventListener("orvia:title", onTitle);
+    expect(embed.mounts).toEqual(["new", "t1", "new"]);
+    expect(window.location.pathname).toBe("/");
+    expect(titles).toContain("Budget review");
+    expect(titles.at(-1)).toBe("New chat");
+  });
+
+  it("hands over a first message only to a thread that has no messages yet", async () => {
+    const busy = detail("busy", {}, [{ id: "m1", role: "user", parts: [{ type: "text", text: "hi" }] }]);
+    sessionStorage.setItem("orvia:first-message:empty", "  Plan the offsite  ");
+    sessionStorage.setItem("orvia:first-message:busy", "Plan the offsite");
+    await renderPage("/c/empty", makeDeps({ getThread: async (id) => (id === "busy" ? busy : detail(id)) }));
+    expect(embed.props!["initialMessage"]).toBe("Plan the offsite");
+
+    await act(async () => {
+      window.history.pushState(null, "", "/c/busy");
+      window.dispatchEvent(new PopStateEvent("popstate"));
+    });
+    expect(embedThread().id).toBe("busy");
+    expect(embed.props!["initialMessage"]).toBeUndefined();
+    expect(sessionStorage.getItem("orvia:first-message:busy")).toBeNull();
+  });
+});
