@@ -23,7 +23,7 @@ export function LensBar({ tools, reportsIrreversible, lens, onLens, onBulk }: Le
             aria-pressed={option === lens}
             onClick={() => onLens(option)}
           >
-            {LENS_LABELS[option]}
+            {LENS_LABELS[option]}{" "}
             <span className="ochat-perm-chip-count">{tools.filter((tool) => inLens(tool, option)).length}</span>
           </button>
         ))}

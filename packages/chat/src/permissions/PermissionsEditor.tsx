@@ -127,7 +127,8 @@ export function PermissionsEditor(props: PermissionsEditorProps) {
 
   return (
     <>
-      <div className="ochat-perm-body">
+      {/* Choices made while writes run would be wiped by the reload that follows them. */}
+      <div className="ochat-perm-body" inert={props.saving}>
         <CatalogHeader toolCount={saved.rows.length} connectorCount={connectors.length} mode={mode} />
         <LevelsExplainer open={explainerOpen} marked={markedLevel} onToggle={() => setExplainerOpen(!explainerOpen)} />
         {saved.rows.length > 0 ? (

@@ -40,7 +40,7 @@ export function ToolPermissionRow(props: ToolPermissionRowProps) {
             className="ochat-perm-icon-button"
             aria-label={`Model-facing description for ${row.title}`}
             aria-expanded={describing}
-            aria-controls={descriptionId}
+            aria-controls={describing ? descriptionId : undefined}
             onClick={() => setDescribing((open) => !open)}
           >
             ⓘ
