@@ -1,3 +1,4 @@
+import composerCss from "./composer/composer.css?inline";
 import historyCss from "./history/history.css?inline";
 import pageCss from "./page/page.css?inline";
 import permissionsCss from "./permissions/permissions.css?inline";
@@ -12,7 +13,7 @@ export function injectChatStyles(doc: Document = document): void {
     if (doc.getElementById(CHAT_STYLE_ID)) return;
     const style = doc.createElement("style");
     style.id = CHAT_STYLE_ID;
-    style.textContent = [viewCss, transcriptCss, permissionsCss, historyCss, pageCss].join("\n");
+    style.textContent = [viewCss, transcriptCss, composerCss, permissionsCss, historyCss, pageCss].join("\n");
     doc.head.append(style);
   } catch (error) {
     console.error("orvia chat: style injection failed", error);

@@ -101,7 +101,8 @@ export function ChatView(props: ChatViewProps) {
     const reportToHost = createHostReporter(thread.initialMessages ?? []);
     return { client, turns, handle, outbox, allowStore, reportToHost };
   });
-  const [, setRevision] = useState(0);
+  // Advances when the session's last request or history recovery changes; the last message reads both.
+  const [revision, setRevision] = useState(0);
   const { turns, handle, outbox } = view;
 
   useEffect(() => {
@@ -154,7 +155,7 @@ export function ChatView(props: ChatViewProps) {
   );
   const stop = useMemo(() => () => void turns.stop(), [turns]);
 
-  const waiting = useMemo(() => threadHasWaitingToolCall(messages), [messages]);
+
   const [approvalSlot, setApprovalSlot] = useState<HTMLElement | null>(null);
   const viewport = useStickToBottom(messages, status);
 
@@ -178,6 +179,7 @@ export function ChatView(props: ChatViewProps) {
   const last = messages[messages.length - 1];
   const failed = status === "error" || error !== undefined;
   const lastStatus = last ? messageStatus(last, { isLast: true, chatStatus: status, failed }) : "complete";
+  const waiting = useMemo(() => threadHasWaitingToolCall(messages, lastStatus), [messages, lastStatus]);
   return (
     <ChatViewHandleContext.Provider value={handle}>
       <ApprovalSlotContext.Provider value={waiting ? approvalSlot : null}>
@@ -198,7 +200,7 @@ export function ChatView(props: ChatViewProps) {
                 <div className="ochat-viewport" ref={viewport}>
                   <SettledMessages messages={settled} />
                   {last ? (
-<MessageRow message={last} status={lastStatus} isLast />
+<MessageRow message={last} status={lastStatus} isLast revision={revision} />
                   ) : null}
                   {last?.role !== "assistant" && (running || failed) ? (
                     <PendingAssistantMessage running={running} failed={failed} />
@@ -230,6 +232,8 @@ const MessageRow = memo(function MessageRow(props: {
   message: UIMessage;
   status: ReturnType<typeof messageStatus>;
   isLast: boolean;
+  /** Only re-renders the row; the handle's state is read during render. */
+  revision?: number;
 }) {
   return props.message.role === "user" ? (
     <UserMessage message={props.message} />
