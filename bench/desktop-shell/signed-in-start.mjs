@@ -1,0 +1,116 @@
+// Prints the desktop build's cold start with a signed-in profile: process start → the first painted
+// frame of the chat page, beside a bare WebKitGTK page's process start → first contentful paint,
+// measured in the same round. Not a test: it asserts nothing.
+//   node bench/desktop-shell/signed-in-start.mjs [rounds]
+// Needs the app binary and its build's orvia-gateway (ORVIA_STUDIO_BINARY picks the build), the bare
+// page binary (ORVIA_BARE_PAGE_BINARY), xvfb-run and WebKitWebDriver. The gateway takes the local
+// profile's fixed ports 127.0.0.1:47800 and :47802; the start waits while another run holds them.
+import { readFileSync, rmSync } from "node:fs";
+import { dirname, join } from "node:path";
+import { fileURLToPath } from "node:url";
+import { launch, tempDir, until } from "../../tests/e2e/desktop/harness.mjs";
+import { startGateway } from "../../tests/e2e/desktop/local-gateway.mjs";
+import { measureBarePage } from "./bare-page.mjs";
+import { startedAtEpochMs } from "./processes.mjs";
+
+const chatPaintSource = readFileSync(join(dirname(fileURLToPath(import.meta.url)), "chat-paint.js"), "utf8");
+const rounds = Number(process.argv[2] ?? 3);
+const mountTimeoutMs = 15_000;
+const attemptsPerRound = 3;
+const budgetMs = 1000;
+const budgetRatio = 1.2;
+
+// A returning user: one launch stores the gateway token where the desktop build keeps it (the web
+// context's localStorage under XDG_DATA_HOME) and loads the page once signed in, so the profile cache
+// is filled as it would be on any later start.
+async function signInProfile(gateway, profile) {
+  const oid = await gateway.seedPerson({ displayName: "Bench Person" });
+  const token = await gateway.tokenFor(oid);
+  const app = await launch(profile);
+  try {
+    await app.waitForDocument();
+    await app.script("localStorage.setItem('orvia_studio_token', arguments[0]); location.reload();", [token]);
+    await until(
+      "the signed-in profile to be cached",
+      () => app.script("return localStorage.getItem('orvia.profile') !== null").catch(() => false),
+      { timeout: 30_000 },
+    );
+  } finally {
+    await app.stop();
+  }
+}
+
+// One cold start: the web cache is dropped, the web storage (token and profile) kept.
+async function measureSignedInStart(profile) {
+  rmSync(join(profile.xdg, "cache"), { recursive: true, force: true });
+  const app = await launch(profile);
+  try {
+    const result = await app.script(`return (${chatPaintSource})(arguments[0]);`, [mountTimeoutMs]);
+    const startedAt = startedAtEpochMs(app.pid);
+    const firstPaint = await app.script(
+      `return performance.timeOrigin +
+         (performance.getEntriesByType("paint").find((e) => e.name === "first-contentful-paint")?.startTime ?? NaN);`,
+    );
+    return {
+      ...result,
+      startToFirstPaint: firstPaint - startedAt,
+      startToChatPaint: result.outcome === "painted" ? result.paintedEpochMs - startedAt : NaN,
+    };
+  } finally {
+    await app.stop();
+  }
+}
+
+const median = (values) => {
+  const sorted = values.filter(Number.isFinite).sort((a, b) => a - b);
+  if (sorted.length === 0) return NaN;
+  const middle = Math.floor(sorted.length / 2);
+  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
+};
+const ms = (value) => (Number.isFinite(value) ? value.toFixed(0) : "—").padStart(14);
+
+const home = tempDir("orvia-bench-home-");
+const profile = { env: { HOME: home }, xdg: tempDir("orvia-bench-xdg-") };
+const gateway = await startGateway();
+const results = [];
+try {
+  await signInProfile(gateway, profile);
+  for (let round = 1; round <= rounds; round += 1) {
+    const bare = await measureBarePage({ idleMs: 0 });
+    let app;
+    for (let attempt = 1; attempt <= attemptsPerRound; attempt += 1) {
+      app = await measureSignedInStart(profile);
+      if (app.outcome !== "missed") break;
+    }
+    results.push({ round, bare: bare.startToPaint, ...app });
+  }
+} finally {
+  await gateway.close();
+  rmSync(home, { recursive: true, force: true });
+  rmSync(profile.xdg, { recursive: true, force: true });
+}
+
+console.log(
+  `${"round".padEnd(7)}${"bare page".padStart(14)}${"app 1st paint".padStart(14)}${"chat painted".padStart(14)}` +
+    `${"ratio".padStart(8)}  outcome (path)`,
+);
+for (const { round, bare, startToFirstPaint, startToChatPaint, outcome, path } of results) {
+  const ratio = startToChatPaint / bare;
+  console.log(
+    `${String(round).padEnd(7)}${ms(bare)}${ms(startToFirstPaint)}${ms(startToChatPaint)}` +
+      `${(Number.isFinite(ratio) ? ratio.toFixed(2) : "—").padStart(8)}  ${outcome} (${path})`,
+  );
+}
+const bareMedian = median(results.map((r) => r.bare));
+const chatMedian = median(results.map((r) => r.startToChatPaint));
+console.log(
+  `${"median".padEnd(7)}${ms(bareMedian)}${ms(median(results.map((r) => r.startToFirstPaint)))}${ms(chatMedian)}` +
+    `${(Number.isFinite(chatMedian / bareMedian) ? (chatMedian / bareMedian).toFixed(2) : "—").padStart(8)}`,
+);
+console.log(
+  `\nbudget: chat painted ≤ ${budgetRatio} × bare page (${ms(budgetRatio * bareMedian).trim()} ms at the median)` +
+    ` and ≤ ${budgetMs} ms; median chat painted ${ms(chatMedian).trim()} ms.` +
+    "\nAll figures in ms from the process start (/proc, 10 ms ticks). bare page: first contentful paint of a static page;" +
+    "\napp 1st paint: first contentful paint of the signed-in app (chrome and splash); chat painted: the first frame" +
+    "\nafter the chat module rendered into #studio-root (see README). The app runs under WebDriver (automation on).",
+);
