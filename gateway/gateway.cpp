@@ -110,7 +110,9 @@ void Gateway::State::configure_api() {
   api.set_error_handler(httplib::Server::HandlerWithResponse(
       [this](const httplib::Request& req, httplib::Response& res) {
         cors->decorate(req, res);
-        if (res.body.empty()) {
+        // Answers of our own always carry a type (their bodies may be streamed); only the
+        // server's own refusals (unrouted path, oversized request, …) get the generic text.
+        if (!res.has_header("Content-Type")) {
           http::send_error(res, res.status, http::status_error_text(res.status));
         }
         return httplib::Server::HandlerResponse::Handled;

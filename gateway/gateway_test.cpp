@@ -65,10 +65,13 @@ TEST(Gateway, ServesTheBrowserBuildAndTheCdnOnTheirOwnPorts) {
   std::ofstream(gateway.dir() / "cdn" / "lib.js") << "export const x = 1;";
 
   httplib::Client browser("127.0.0.1", gateway.browser_port());
-  auto script = browser.Get("/chat/main.js");
+  auto script = browser.Get("/chat/main.js", {{"Accept-Encoding", "br, gzip"}});
   ASSERT_TRUE(script);
   EXPECT_EQ(script->status, 200);
   EXPECT_EQ(script->get_header_value("Content-Type"), "text/javascript; charset=utf-8");
+  // Compressing per request at the encoder's top quality took seconds for the chat bundle.
+  EXPECT_FALSE(script->has_header("Content-Encoding"));
+  EXPECT_EQ(script->body, "export {};");
   auto route = browser.Get("/chat");
   EXPECT_EQ(route->status, 200);
   EXPECT_EQ(route->body, "<html>root</html>");

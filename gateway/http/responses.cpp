@@ -1,12 +1,26 @@
 #include "http/responses.h"
 
 #include <charconv>
+#include <memory>
+#include <utility>
 
 namespace orvia::gateway::http {
 
-void send_json(httplib::Response& res, int status, const Json& body) {
+// cpp-httplib brotli-compresses every text and JSON body at the encoder's highest quality, which
+// costs seconds for a large thread or bundle; a body given with its length is sent as it is.
+void send_body(httplib::Response& res, int status, std::string body,
+               std::string_view content_type) {
   res.status = status;
-  res.set_content(body.dump(), "application/json");
+  const auto shared = std::make_shared<const std::string>(std::move(body));
+  res.set_content_provider(
+      shared->size(), std::string(content_type),
+      [shared](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+        return sink.write(shared->data() + offset, length);
+      });
+}
+
+void send_json(httplib::Response& res, int status, const Json& body) {
+  send_body(res, status, body.dump(), "application/json");
 }
 
 void send_error(httplib::Response& res, int status, std::string_view message) {

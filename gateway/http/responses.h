@@ -12,6 +12,8 @@ namespace orvia::gateway::http {
 
 using Json = nlohmann::ordered_json;
 
+// Sends `body` uncompressed (loopback peers gain nothing from compression).
+void send_body(httplib::Response& res, int status, std::string body, std::string_view content_type);
 void send_json(httplib::Response& res, int status, const Json& body);
 void send_error(httplib::Response& res, int status, std::string_view message);
 

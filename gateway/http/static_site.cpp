@@ -6,6 +6,8 @@
 #include <iterator>
 #include <utility>
 
+#include "http/responses.h"
+
 namespace orvia::gateway::http {
 
 namespace fs = std::filesystem;
@@ -89,8 +91,7 @@ void serve_static(const httplib::Request& req, httplib::Response& res, const fs:
     res.set_content("cannot read file\n", "text/plain; charset=utf-8");
     return;
   }
-  res.status = 200;
-  res.set_content(std::move(body), std::string(mime_type(target.file)));
+  send_body(res, 200, std::move(body), mime_type(target.file));
 }
 
 }  // namespace orvia::gateway::http
