@@ -436,3 +436,116 @@ describe("composer attachments", () => {
     await page.close();
   });
 });
+
+async function seedThreads(oid, titles) {
+  const response = await fetch(`${gateway.api}/__test/seed`, {
+    method: "POST",
+    headers: { "Content-Type": "application/json" },
+    body: JSON.stringify({ chatThreads: titles.map((title) => (title === null ? { oid } : { oid, title })) }),
+  });
+  const answer = await response.json();
+  assert.equal(response.status, 200, JSON.stringify(answer));
+  return answer.chatThreads;
+}
+
+const history = (page) => page.getByRole("navigation", { name: "Chat history" });
+
+async function historyTitles(page) {
+  return (await history(page).getByRole("link").allInnerTexts()).sort();
+}
+
+const titlebar = (page) => page.locator("#shell-title");
+
+const NOTICE_DEFECT =
+  "the chat page takes single-spa's synthetic popstate for its own replaceState to “/” as a navigation " +
+  "and hides the unavailable notice";
+
+describe("thread history", () => {
+  it("“Search chats” filters the loaded rows by display title", async () => {
+    const { oid, token } = await newPerson("Marta Kowalska");
+    await seedThreads(oid, ["Quarterly budget review", "Budget follow-up", "Holiday rota", null]);
+    const page = await openChat(token);
+    const today = history(page).getByRole("group", { name: "Today" });
+    await today.getByRole("link", { name: "Holiday rota" }).waitFor();
+    assert.equal(await today.getByRole("link").count(), 4);
+    const search = history(page).getByRole("searchbox", { name: "Search chats" });
+    for (const [query, titles] of [
+      ["budget", ["Budget follow-up", "Quarterly budget review"]],
+      ["  ROTA ", ["Holiday rota"]],
+      ["new chat", ["New chat"]],
+      ["invoice", []],
+      ["", ["Budget follow-up", "Holiday rota", "New chat", "Quarterly budget review"]],
+    ]) {
+      await search.fill(query);
+      assert.deepEqual(await historyTitles(page), titles, `search ${JSON.stringify(query)}`);
+    }
+    await page.close();
+  });
+
+  it("a rename with Enter is stored once and shows the stored title in the row and the titlebar", async () => {
+    const { oid, token } = await newPerson("Ravi Shankar");
+    const [threadId] = await seedThreads(oid, ["Holiday rota"]);
+    const page = await openChat(token);
+    await history(page).getByRole("link", { name: "Holiday rota" }).click();
+    await page.waitForURL(`${gateway.site}/c/${threadId}`);
+    await titlebar(page).filter({ hasText: /^Holiday rota$/ }).waitFor();
+
+    await history(page).getByRole("button", { name: "Rename Holiday rota" }).click();
+    const field = history(page).getByRole("textbox", { name: "Thread name" });
+    assert.equal(await field.inputValue(), "Holiday rota");
+    assert.equal(await field.evaluate((element) => element === document.activeElement), true);
+    await clearRequests();
+    // The gateway collapses runs of spaces; the page shows the title it stored.
+    await field.fill("  Summer   holiday rota ");
+    await field.press("Enter");
+    await history(page).getByRole("link", { name: "Summer holiday rota", exact: true }).waitFor();
+    await titlebar(page).filter({ hasText: /^Summer holiday rota$/ }).waitFor();
+
+    const { threads } = await call(token, "GET", "/chat/threads");
+    assert.deepEqual(
+      threads.map((thread) => thread.title),
+      ["Summer holiday rota"],
+    );
+    const patches = (await requests()).filter((request) => request.method === "PATCH");
+    assert.deepEqual(
+      patches.map((request) => request.path),
+      [`/chat/threads/${threadId}`],
+    );
+    await page.close();
+  });
+
+  it("two days later, today's threads are listed under “Previous 7 Days”", async () => {
+    const { oid } = await newPerson("Hana Sato");
+    await seedThreads(oid, ["Onboarding checklist"]);
+    // A token that is still valid at the page's moved clock.
+    const token = await gateway.tokenFor(oid, 7 * 86400);
+    await browser.context.addCookies([{ name: "orvia_studio_token", value: token, url: gateway.site }]);
+    const page = await browser.context.newPage();
+    page.setDefaultTimeout(PAGE_TIMEOUT_MS / 2);
+    await page.clock.setFixedTime(Date.now() + 2 * 86400000);
+    await page.goto(gateway.site + "/");
+    await history(page).getByRole("link", { name: "Onboarding checklist" }).waitFor({ timeout: PAGE_TIMEOUT_MS });
+    const groups = history(page).getByRole("group");
+    assert.deepEqual(await groups.evaluateAll((items) => items.map((item) => item.getAttribute("aria-label"))), [
+      "Previous 7 Days",
+    ]);
+    assert.equal(await groups.getByRole("heading").innerText(), "PREVIOUS 7 DAYS");
+    await page.close();
+  });
+
+  it("another account's thread becomes a new chat at “/” with the unavailable notice", { todo: NOTICE_DEFECT }, async () => {
+    const owner = await newPerson("Grace Owner");
+    const [threadId] = await seedThreads(owner.oid, ["Private plans"]);
+    const { token } = await newPerson("Nils Visitor");
+    const page = await openChat(token, `/c/${threadId}`);
+    const text = "That conversation is unavailable. It may have been deleted, or it belongs to another account.";
+    const notice = page.getByRole("status").filter({ has: page.getByText(text, { exact: true }) });
+    await notice.waitFor();
+    assert.equal(new URL(page.url()).pathname, "/");
+    assert.equal(await titlebar(page).innerText(), "New chat");
+    assert.deepEqual(await historyTitles(page), []);
+    await notice.getByRole("button", { name: "Dismiss" }).click();
+    await notice.waitFor({ state: "detached" });
+    await page.close();
+  });
+});
