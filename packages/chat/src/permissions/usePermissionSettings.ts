@@ -46,6 +46,10 @@ export function usePermissionSettings(client: PermissionsClient, onSettingChange
   const [saveFailed, setSaveFailed] = useState(false);
   const latestLoad = useRef(0);
   const mounted = useRef(true);
+  const running = useRef(false);
+  // Hosts may pass fresh objects on every render; loading must not restart for that.
+  const api = useRef(client);
+  api.current = client;
   const notify = useRef(onSettingChanged);
   notify.current = onSettingChanged;
 
@@ -56,9 +60,9 @@ export function usePermissionSettings(client: PermissionsClient, onSettingChange
     if (!inPlace) setLoad({ status: "loading" });
     try {
       const [tools, permissions, rules] = await Promise.all([
-        client.listTools(),
-        client.listToolPermissions(),
-        client.listConnectorRules(),
+        api.current.listTools(),
+        api.current.listToolPermissions(),
+        api.current.listConnectorRules(),
       ]);
       if (!mounted.current || attempt !== latestLoad.current) return;
       const catalogue = readToolCatalogue(tools);
@@ -74,7 +78,7 @@ export function usePermissionSettings(client: PermissionsClient, onSettingChange
     } catch {
       if (mounted.current && attempt === latestLoad.current) setLoad({ status: "failed" });
     }
-  }, [client]);
+  }, []);
 
   useEffect(() => {
     mounted.current = true;
@@ -85,22 +89,23 @@ export function usePermissionSettings(client: PermissionsClient, onSettingChange
   }, [reload]);
 
   const save = useCallback(async () => {
-    if (load.status !== "ready") return;
+    if (load.status !== "ready" || running.current) return;
+    running.current = true;
     setSaving(true);
     setSaveAttempted(true);
     setSaveFailed(false);
     let failed = false;
     try {
-      await runSavePlan(client, savePlan(load.saved, staged), (tool, effect) => notify.current(tool, effect));
+      await runSavePlan(api.current, savePlan(load.saved, staged), (tool, effect) => notify.current(tool, effect));
     } catch {
       failed = true;
     }
-    if (!mounted.current) return;
-    await reload(true);
+    if (mounted.current) await reload(true);
+    running.current = false;
     if (!mounted.current) return;
     setSaveFailed(failed);
     setSaving(false);
-  }, [client, load, staged, reload]);
+  }, [load, staged, reload]);
 
   return {
     load,
