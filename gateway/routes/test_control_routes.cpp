@@ -1,5 +1,9 @@
+#include <stdexcept>
+
 #include "auth/jwt.h"
 #include "auth/secrets.h"
+#include "chat/assistant/scenarios.h"
+#include "chat/threads/thread_store.h"
 #include "routes/people_json.h"
 #include "routes/routes.h"
 #include "store/seed.h"
@@ -77,13 +81,69 @@ std::string add_announcement(store::Database& db, const Json& item, const std::s
   return id;
 }
 
+constexpr int kMaxSeededMessages = 20000;
+
+// A seed entry the gateway cannot store as asked; the whole seed is refused.
+class SeedRefusal : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+Json thread_messages(const Json& thread) {
+  if (thread.contains("generate")) {
+    if (thread.contains("messages"))
+      throw SeedRefusal("give a thread messages or generate, not both");
+    const auto& count = thread["generate"];
+    if (!count.is_number_integer() || count.get<std::int64_t>() < 0 ||
+        count.get<std::int64_t>() > kMaxSeededMessages) {
+      throw SeedRefusal("generate must be a whole number from 0 to " +
+                        std::to_string(kMaxSeededMessages));
+    }
+    return store::sample_chat_messages(count.get<int>());
+  }
+  const Json messages = thread.value("messages", Json::array());
+  if (!messages.is_array()) throw SeedRefusal("messages must be an array");
+  for (const auto& message : messages) {
+    const bool valid =
+        message.is_object() && message.contains("parts") && message["parts"].is_array() &&
+        (message.value("role", "") == "user" || message.value("role", "") == "assistant");
+    if (!valid) throw SeedRefusal("each message needs a role (user or assistant) and parts");
+  }
+  return messages;
+}
+
+// A thread of an existing person with its messages in order; messages without an id get one.
+std::string add_chat_thread(store::Database& db, const Json& thread, const std::string& now) {
+  if (!thread.is_object()) throw SeedRefusal("each chat thread must be an object");
+  const std::string oid = text_field(thread, "oid", "");
+  if (!db.prepare("SELECT 1 FROM people WHERE oid = ?").bind(1, oid).step()) {
+    throw SeedRefusal("a chat thread needs the oid of a person");
+  }
+  Json messages = thread_messages(thread);
+  const std::string id = auth::random_uuid();
+  db.prepare("INSERT INTO chat_threads (id, owner_oid, title, created_at) VALUES (?, ?, ?, ?)")
+      .bind(1, id)
+      .bind(2, oid)
+      .bind(3, thread.contains("title") && thread["title"].is_string()
+                   ? std::optional<std::string>(thread["title"].get<std::string>())
+                   : std::nullopt)
+      .bind(4, now)
+      .run();
+  for (auto& message : messages) {
+    if (!message.contains("id") || !message["id"].is_string()) message["id"] = auth::random_uuid();
+    chat::insert_message(db, id, message, now);
+  }
+  return id;
+}
+
 void seed(Call& call) {
   auto body = http::json_body(call.req, call.res);
   if (!body) return;
   auto& db = call.ctx.db;
   auto guard = db.lock();
   const std::string now = iso8601(call.ctx.config.clock());
-  Json created = {{"people", Json::array()}, {"announcements", Json::array()}};
+  Json created = {
+      {"people", Json::array()}, {"announcements", Json::array()}, {"chatThreads", Json::array()}};
   try {
     store::in_transaction(db, [&] {
       for (const auto& person : body->value("people", Json::array())) {
@@ -92,11 +152,32 @@ void seed(Call& call) {
       for (const auto& item : body->value("announcements", Json::array())) {
         created["announcements"].push_back(add_announcement(db, item, now));
       }
+      for (const auto& thread : body->value("chatThreads", Json::array())) {
+        created["chatThreads"].push_back(add_chat_thread(db, thread, now));
+      }
     });
   } catch (const store::StoreError& error) {
     return http::send_error(call.res, 400, std::string("seed refused: ") + error.what());
+  } catch (const SeedRefusal& error) {
+    return http::send_error(call.res, 400, std::string("seed refused: ") + error.what());
   }
   http::send_json(call.res, 200, created);
+}
+
+// Arms a stamped stream: the answer to a message containing the trigger times each of its deltas.
+void stamped_stream(Call& call) {
+  auto body = http::json_body(call.req, call.res);
+  if (!body) return;
+  const auto chunks = body->value("chunks", Json(300));
+  if (!chunks.is_number_integer() || chunks.get<std::int64_t>() < 1 ||
+      chunks.get<std::int64_t>() > 10000) {
+    return http::send_error(call.res, 400, "chunks must be a whole number from 1 to 10000");
+  }
+  const double rate = call.ctx.config.token_rate;
+  http::send_json(call.res, 200,
+                  Json{{"trigger", chat::arm_stamped_stream(chunks.get<int>(), rate)},
+                       {"chunks", chunks},
+                       {"tokenRate", rate}});
 }
 
 void add_fault(Call& call) {
@@ -188,6 +269,7 @@ void add_test_control_routes(http::Router& router) {
   router.add("POST", "/__test/reset", Access::anyone, reset);
   router.add("POST", "/__test/seed", Access::anyone, seed);
   router.add("POST", "/__test/token", Access::anyone, token_for);
+  router.add("POST", "/__test/stamped-stream", Access::anyone, stamped_stream);
   router.add("POST", "/__test/faults", Access::anyone, add_fault);
   router.add("GET", "/__test/faults", Access::anyone, list_faults);
   router.add("DELETE", "/__test/faults", Access::anyone, clear_faults);

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <regex>
+#include <sstream>
+#include <vector>
+
 #include "testing/running_gateway.h"
 
 namespace orvia::gateway::testing {
@@ -13,6 +18,7 @@ TEST(TestControlRoutes, AbsentWithoutTheFlag) {
   for (const char* path : {"/__test/requests", "/__test/faults", "/__test/telemetry"}) {
     EXPECT_EQ(http.Get(path)->status, 404) << path;
   }
+  EXPECT_EQ(http.Post("/__test/stamped-stream", "{}", "application/json")->status, 404);
   EXPECT_EQ(
       http.Post("/__test/faults", R"({"path":"/api/*","status":500})", "application/json")->status,
       404);
@@ -85,6 +91,154 @@ TEST(TestControlRoutes, ResetRestoresTheSeedAndSeedAddsPeople) {
   EXPECT_EQ(http.Get("/api/me", bearer(token))->status, 401);  // the person is gone
   const auto member = gateway.sign_in(kMemberOid);
   EXPECT_EQ(json_of(http.Get("/api/me", bearer(member)))["displayName"], "Ben Okafor");
+}
+
+json seed(httplib::Client& http, const json& body, int expected_status = 200) {
+  auto answer = http.Post("/__test/seed", body.dump(), "application/json");
+  EXPECT_EQ(answer->status, expected_status) << answer->body;
+  return json_of(answer);
+}
+
+json thread_read(httplib::Client& http, const std::string& token, const std::string& id) {
+  auto answer = http.Get("/chat/threads/" + id, bearer(token));
+  EXPECT_EQ(answer->status, 200);
+  return json_of(answer);
+}
+
+// The chunks of a send's event stream, read to its end.
+std::vector<json> send_chunks(httplib::Client& http, const std::string& token,
+                              const std::string& thread_id, const std::string& text) {
+  auto answer = http.Post("/chat/threads/" + thread_id + "/messages", bearer(token),
+                          json{{"text", text}}.dump(), "application/json");
+  EXPECT_EQ(answer->status, 200);
+  std::vector<json> chunks;
+  std::istringstream lines(answer->body);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.starts_with("data: {")) chunks.push_back(json::parse(line.substr(6)));
+  }
+  return chunks;
+}
+
+std::vector<std::string> text_deltas(const std::vector<json>& chunks) {
+  std::vector<std::string> deltas;
+  for (const auto& chunk : chunks) {
+    if (chunk["type"] == "text-delta") deltas.push_back(chunk["delta"]);
+  }
+  return deltas;
+}
+
+TEST(TestControlRoutes, SeedStoresChatThreadsWithTheirMessagesInOrder) {
+  RunningGateway gateway({.test_control = true});
+  auto http = gateway.client();
+  const json given = {
+      {{"id", "m-1"}, {"role", "user"}, {"parts", {{{"type", "text"}, {"text", "Hello"}}}}},
+      {{"role", "assistant"},
+       {"parts", {{{"type", "text"}, {"text", "**Hi**"}, {"state", "done"}}}}}};
+  const auto created =
+      seed(http, {{"people", {{{"oid", "p-long"}, {"displayName", "Long Thread"}}}},
+                  {"chatThreads",
+                   {{{"oid", "p-long"}, {"title", "Given"}, {"messages", given}},
+                    {{"oid", "p-long"}, {"generate", 16}},
+                    {{"oid", "p-long"}}}}});
+  ASSERT_EQ(created["chatThreads"].size(), 3u);
+  const auto token = gateway.sign_in("p-long");
+
+  const auto first = thread_read(http, token, created["chatThreads"][0]);
+  EXPECT_EQ(first["thread"]["title"], "Given");
+  ASSERT_EQ(first["messages"].size(), 2u);
+  EXPECT_EQ(first["messages"][0], given[0]);
+  EXPECT_EQ(first["messages"][1]["parts"], given[1]["parts"]);
+  EXPECT_TRUE(first["messages"][1]["id"].is_string());
+
+  const auto generated = thread_read(http, token, created["chatThreads"][1])["messages"];
+  ASSERT_EQ(generated.size(), 16u);
+  int tool_calls = 0;
+  for (std::size_t i = 0; i < generated.size(); ++i) {
+    const auto& message = generated[i];
+    EXPECT_EQ(message["role"], i % 2 == 0 ? "user" : "assistant") << i;
+    const auto& text = message["parts"].back();
+    EXPECT_EQ(text["type"], "text") << i;
+    if (message["role"] == "assistant") {
+      EXPECT_GT(text["text"].get<std::string>().size(), 200u);
+    }
+    for (const auto& part : message["parts"]) {
+      if (part["type"] == "tool-jira_search_issues" && part["state"] == "output-available") {
+        ++tool_calls;
+      }
+    }
+  }
+  EXPECT_EQ(tool_calls, 2);  // every fourth of the eight answers
+  EXPECT_TRUE(thread_read(http, token, created["chatThreads"][2])["messages"].empty());
+}
+
+TEST(TestControlRoutes, SeedRefusesAnUnstorableThreadAndKeepsNothingOfTheRequest) {
+  RunningGateway gateway({.test_control = true});
+  auto http = gateway.client();
+  const json person = {{"oid", "p-refused"}};
+  const json cases[] = {
+      {{"oid", "nobody"}, {"generate", 2}},
+      {{"oid", "p-refused"}, {"generate", -1}},
+      {{"oid", "p-refused"}, {"generate", 20001}},
+      {{"oid", "p-refused"}, {"generate", 2}, {"messages", json::array()}},
+      {{"oid", "p-refused"},
+       {"messages", json::array({{{"role", "system"}, {"parts", json::array()}}})}},
+      {{"oid", "p-refused"}, {"messages", json::array({{{"role", "user"}}})}},
+      {{"oid", "p-refused"},
+       {"messages", json::array({{{"id", "same"}, {"role", "user"}, {"parts", json::array()}},
+                                 {{"id", "same"}, {"role", "user"}, {"parts", json::array()}}})}},
+  };
+  for (const auto& thread : cases) {
+    seed(http, {{"people", json::array({person})}, {"chatThreads", json::array({thread})}}, 400);
+    EXPECT_EQ(
+        http.Post("/__test/token", json{{"oid", "p-refused"}}.dump(), "application/json")->status,
+        404)
+        << thread;
+  }
+}
+
+TEST(TestControlRoutes, StampedStreamTimesEachDeltaOnTheGatewayClock) {
+  RunningGateway gateway({.test_control = true});
+  auto http = gateway.client();
+  const auto oid =
+      seed(http, {{"people", json::array({json::object()})}})["people"][0].get<std::string>();
+  const auto thread =
+      seed(http, {{"chatThreads", json::array({{{"oid", oid}}})}})["chatThreads"][0];
+  const auto token = gateway.sign_in(oid);
+  auto armed =
+      json_of(http.Post("/__test/stamped-stream", json{{"chunks", 12}}.dump(), "application/json"));
+  EXPECT_EQ(armed["tokenRate"], 200);
+  const std::string trigger = armed["trigger"];
+
+  // Only the armed trigger starts it: the word alone gets the ordinary answer.
+  for (const auto& delta : text_deltas(send_chunks(http, token, thread, "stamped-stream"))) {
+    EXPECT_FALSE(delta.starts_with("s1")) << delta;
+  }
+
+  const auto wall_ms = [] {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+  };
+  const auto sent = wall_ms();
+  const auto deltas = text_deltas(send_chunks(http, token, thread, "Go " + trigger));
+  const auto ended = wall_ms();
+  ASSERT_EQ(deltas.size(), 12u);
+  const std::regex stamp(R"(s(\d{13}) )");
+  std::vector<long long> stamps;
+  for (const auto& delta : deltas) {
+    std::smatch match;
+    ASSERT_TRUE(std::regex_match(delta, match, stamp)) << delta;
+    stamps.push_back(std::stoll(match[1]));
+  }
+  EXPECT_GT(stamps.front(), sent);
+  EXPECT_LE(stamps.back(), ended + 1000);
+  for (std::size_t i = 1; i < stamps.size(); ++i) {
+    EXPECT_EQ(stamps[i] - stamps[i - 1], 5) << i;  // 1000 ms / 200 chunks per second
+  }
+
+  EXPECT_EQ(
+      http.Post("/__test/stamped-stream", json{{"chunks", 0}}.dump(), "application/json")->status,
+      400);
 }
 
 }  // namespace

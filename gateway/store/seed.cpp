@@ -1,6 +1,7 @@
 #include "store/seed.h"
 
 #include <array>
+#include <string>
 #include <string_view>
 
 namespace orvia::gateway::store {
@@ -137,6 +138,84 @@ void insert_announcements(Database& db) {
   }
 }
 
+using Json = nlohmann::ordered_json;
+
+struct SampleExchange {
+  std::string_view question;
+  std::string_view answer;
+  bool searches;  // the answer starts with a completed jira_search_issues call
+};
+
+// "{n}" stands for the message's number in the thread.
+constexpr std::array<SampleExchange, 4> kExchanges = {{
+    {"What changed in the sprint before message {n}?",
+     "## Release notes\n\nHere is what changed since the last review:\n\n"
+     "- **Sign-in** now retries once on a dropped VPN connection\n"
+     "- The export keeps the last row of every sheet\n"
+     "- Search results show the owning team\n\n"
+     "Nothing in this sprint needs a migration. Ask me for the full list if you want the ticket "
+     "numbers behind answer {n}.",
+     false},
+    {"How can I make the team lookup faster? It shows up in profile {n}.",
+     "The quickest fix is to cache the lookup per request:\n\n"
+     "```ts\nconst cache = new Map<string, Team>();\nexport function teamOf(id: string) {\n"
+     "  return cache.get(id) ?? load(id);\n}\n```\n\n"
+     "This keeps profile {n} cheap to render and avoids a second round trip. *Measure it first* "
+     "if the list is short.",
+     false},
+    {"What is the simplest way to get a weekly report of these numbers?",
+     "There are three options, in order of effort:\n\n"
+     "1. Reuse the existing dashboard and add a filter\n"
+     "2. Build a small report from the `metrics` table\n"
+     "3. Ask the data team for a scheduled export\n\n"
+     "For answer {n} I would start with the first: it takes an afternoon and needs no new "
+     "permissions. See [the wiki](https://wiki.brinwell.example/x/reports) for the details.",
+     false},
+    {"Are there open issues in ORV I should know about?",
+     "I searched Jira for open issues in **ORV**. Two match:\n\n"
+     "| Key | Summary |\n|---|---|\n"
+     "| ORV-101 | Sign-in page times out on VPN |\n"
+     "| ORV-117 | Export drops the last row |\n\n"
+     "Both are assigned and due this sprint; ORV-101 is the one users notice most, so I would "
+     "follow up there first (answer {n}).",
+     true},
+}};
+
+std::string numbered(std::string_view text, int number) {
+  std::string out(text);
+  const std::string marker = "{n}";
+  for (auto at = out.find(marker); at != std::string::npos; at = out.find(marker, at)) {
+    out.replace(at, marker.size(), std::to_string(number));
+  }
+  return out;
+}
+
+Json sample_answer(const SampleExchange& exchange, int number) {
+  Json parts =
+      Json::array({{{"type", "data-model"},
+                    {"id", "model"},
+                    {"data",
+                     {{"steps", Json::array({{{"group", "orvia/auto"},
+                                              {"route", "orvia/auto"},
+                                              {"deployment", "scripted/orvia-auto"}}})}}}}});
+  if (exchange.searches) {
+    parts.push_back({{"type", "step-start"}});
+    parts.push_back(
+        {{"type", "tool-jira_search_issues"},
+         {"toolCallId", "call-sample-" + std::to_string(number)},
+         {"state", "output-available"},
+         {"input", {{"jql", "project = ORV AND status = Open"}}},
+         {"output",
+          {{"issues",
+            Json::array({{{"key", "ORV-101"}, {"summary", "Sign-in page times out on VPN"}},
+                         {{"key", "ORV-117"}, {"summary", "Export drops the last row"}}})}}}});
+  }
+  parts.push_back({{"type", "step-start"}});
+  parts.push_back(
+      {{"type", "text"}, {"text", numbered(exchange.answer, number)}, {"state", "done"}});
+  return {{"role", "assistant"}, {"parts", std::move(parts)}};
+}
+
 void seed(Database& db) {
   insert_people(db);
   insert_announcements(db);
@@ -161,6 +240,23 @@ void seed_connections(Database& db, const std::string& oid) {
         .bind(9, position++)
         .run();
   }
+}
+
+Json sample_chat_messages(int count) {
+  Json messages = Json::array();
+  for (int number = 1; number <= count; ++number) {
+    const auto& exchange =
+        kExchanges[static_cast<std::size_t>((number - 1) / 2) % kExchanges.size()];
+    if (number % 2 == 1) {
+      messages.push_back(
+          {{"role", "user"},
+           {"parts",
+            Json::array({{{"type", "text"}, {"text", numbered(exchange.question, number)}}})}});
+    } else {
+      messages.push_back(sample_answer(exchange, number));
+    }
+  }
+  return messages;
 }
 
 void seed_if_empty(Database& db) {

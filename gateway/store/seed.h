@@ -1,5 +1,7 @@
 #pragma once
 
+#include <nlohmann/json.hpp>
+
 #include "store/database.h"
 
 namespace orvia::gateway::store {
@@ -12,5 +14,10 @@ void reset_and_seed(Database& db);
 
 // Gives a person the default set of connections (used for seeded and test-added people).
 void seed_connections(Database& db, const std::string& oid);
+
+// `count` messages of a long conversation (UI message JSON), alternating user and assistant: the
+// assistant answers in Markdown of a few hundred characters and every fourth answer starts with a
+// completed search tool call. Deterministic, so long-thread runs compare like with like.
+nlohmann::ordered_json sample_chat_messages(int count);
 
 }  // namespace orvia::gateway::store

@@ -3,8 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <chrono>
+#include <cmath>
+#include <map>
+#include <mutex>
 #include <utility>
 
+#include "auth/secrets.h"
 #include "chat/assistant/tool_catalogue.h"
 #include "chat/turns/message_assembly.h"
 
@@ -32,6 +37,45 @@ constexpr std::string_view kProse =
     "2. Drafting messages and documents\n"
     "3. Running tools, *with your approval* when they change something\n\n"
     "Try `lookup`, `create` or `ask me` to see more.";
+
+constexpr std::string_view kStampedScenario = "stamped:";
+
+struct StampedStream {
+  int chunks;
+  double token_rate;
+};
+
+// Armed stamped streams by trigger; the process keeps them, as a test run arms only a few.
+std::mutex stamped_mutex;
+std::map<std::string, StampedStream, std::less<>> stamped_streams;
+
+std::optional<std::string> armed_trigger_in(std::string_view text) {
+  std::scoped_lock lock(stamped_mutex);
+  for (const auto& [trigger, stream] : stamped_streams) {
+    if (text.find(trigger) != std::string_view::npos) return trigger;
+  }
+  return std::nullopt;
+}
+
+// The step is asked for right after the turn's data-model chunk went out; the turn then paces
+// start-step and text-start before the first delta, so delta k takes slot 3 + k from now.
+std::optional<Step> stamped_step(std::string_view trigger) {
+  StampedStream stream{};
+  {
+    std::scoped_lock lock(stamped_mutex);
+    const auto found = stamped_streams.find(trigger);
+    if (found == stamped_streams.end()) return std::nullopt;
+    stream = found->second;
+  }
+  const auto now = std::chrono::system_clock::now().time_since_epoch();
+  const double now_ms = std::chrono::duration<double, std::milli>(now).count();
+  const double period_ms = 1000.0 / stream.token_rate;
+  std::string text;
+  for (int k = 0; k < stream.chunks; ++k) {
+    text += "s" + std::to_string(std::llround(now_ms + (3 + k) * period_ms)) + " ";
+  }
+  return Step{"", text, {}, {}, std::nullopt};
+}
 
 std::string lower(std::string_view text) {
   std::string out(text);
@@ -140,7 +184,17 @@ std::optional<Step> question_step(int index, const Json& previous) {
 
 }  // namespace
 
+std::string arm_stamped_stream(int chunks, double token_rate) {
+  std::string trigger = "stamped-stream-" + auth::random_uuid();
+  std::scoped_lock lock(stamped_mutex);
+  stamped_streams.emplace(trigger, StampedStream{chunks, token_rate});
+  return trigger;
+}
+
 std::string choose_scenario(std::string_view message_text) {
+  if (auto trigger = armed_trigger_in(message_text)) {
+    return std::string(kStampedScenario) + *trigger;
+  }
   const std::string text = lower(message_text);
   for (const auto& [trigger, scenario] : kTriggers) {
     if (text.find(trigger) != std::string::npos) return std::string(scenario);
@@ -157,6 +211,9 @@ std::optional<Step> scenario_step(std::string_view scenario, int index, const Js
   }
   if (scenario == "question") return question_step(index, previous);
   if (index > 0) return std::nullopt;
+  if (scenario.starts_with(kStampedScenario)) {
+    return stamped_step(scenario.substr(kStampedScenario.size()));
+  }
   if (scenario == "error") {
     return Step{"", "Let me check that for you.", {}, {}, "The scripted model failed on purpose."};
   }

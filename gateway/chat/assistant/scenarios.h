@@ -25,7 +25,14 @@ struct Step {
   std::optional<std::string> error;
 };
 
-// The scenario a user message starts, by the first trigger word it contains.
+// Test support, reachable only through the test-control routes: a message containing the returned
+// trigger is answered with `chunks` text deltas "s<ms> ", where <ms> is the gateway's wall-clock
+// time (Unix milliseconds) of the delta's slot on a `token_rate` emission schedule, so a client can
+// time each chunk from the gateway to its screen.
+std::string arm_stamped_stream(int chunks, double token_rate);
+
+// The scenario a user message starts: an armed stamped stream, else the first trigger word it
+// contains.
 std::string choose_scenario(std::string_view message_text);
 
 // Step `index` of a scenario, or nothing when the answer is complete. `previous_calls` are the
