@@ -2,10 +2,10 @@
 // window measured in the same run on the same machine. Not a test: it asserts nothing.
 //   node bench/desktop-shell/run.mjs
 // Needs build/shell-release (orvia-studio and orvia-bare-webkit-page), xvfb-run and WebKitWebDriver.
-import { readFileSync } from "node:fs";
+import { readFileSync, rmSync } from "node:fs";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
-import { findAppPid, launch, sleep } from "../../tests/e2e/desktop/harness.mjs";
+import { findAppPid, launch, sleep, tempDir } from "../../tests/e2e/desktop/harness.mjs";
 import { measureBarePage } from "./bare-page.mjs";
 import { startedAtEpochMs, treePssMiB } from "./processes.mjs";
 
@@ -13,7 +13,8 @@ const measureSource = readFileSync(join(dirname(fileURLToPath(import.meta.url)),
 const idleMs = 3_000;
 
 async function measureApp() {
-  const app = await launch();
+  const home = tempDir("orvia-bench-home-");
+  const app = await launch({ env: { HOME: home } });
   try {
     const pid = app.pid || findAppPid(app.driverPid);
     await app.waitForDocument();
@@ -26,6 +27,7 @@ async function measureApp() {
     return { ...figures, startToPaint, pssMiB: treePssMiB(pid) };
   } finally {
     await app.stop();
+    rmSync(home, { recursive: true, force: true });
   }
 }
 
