@@ -241,10 +241,8 @@ describe("composer", () => {
     await input.click();
     await input.pressSequentially("please /");
     const menu = page.getByRole("listbox", { name: "Skills" });
-    assert.deepEqual(await menu.getByRole("option").allInnerTexts(), [
-      "/release-notesDraft release notes",
-      "/weekly-reportSummarise the week",
-    ]);
+    const options = await menu.getByRole("option").evaluateAll((items) => items.map((item) => item.textContent));
+    assert.deepEqual(options, ["/release-notesDraft release notes", "/weekly-reportSummarise the week"]);
     for (const [key, active] of [
       ["ArrowDown", "ochat-slash-opt-1"],
       ["ArrowDown", "ochat-slash-opt-0"],
@@ -533,7 +531,7 @@ describe("thread history", () => {
     await page.close();
   });
 
-  it("another account's thread becomes a new chat at “/” with the unavailable notice", { todo: NOTICE_DEFECT }, async () => {
+  it("another account's thread becomes a new chat at “/” with the notice", { todo: NOTICE_DEFECT }, async () => {
     const owner = await newPerson("Grace Owner");
     const [threadId] = await seedThreads(owner.oid, ["Private plans"]);
     const { token } = await newPerson("Nils Visitor");
