@@ -37,13 +37,13 @@ export function ToolPermissionRow(props: ToolPermissionRowProps) {
         {row.description !== null ? (
           <button
             type="button"
-            className="ochat-perm-icon-button"
+            className="ochat-perm-info"
             aria-label={`Model-facing description for ${row.title}`}
             aria-expanded={describing}
             aria-controls={describing ? descriptionId : undefined}
             onClick={() => setDescribing((open) => !open)}
           >
-            ⓘ
+            i
           </button>
         ) : null}
         <span className="ochat-perm-tool-title">{row.title}</span>
