@@ -1,0 +1,50 @@
+// One measured page in the desktop window (a fresh app per page) under Xvfb, driven through
+// WebKitWebDriver: the same steps as in Chromium, with the web process's PSS.
+import { launch, until, sleep } from "../../tests/e2e/desktop/harness.mjs";
+import { webProcessPssKiB } from "./memory.mjs";
+import { pageQuiet, probeSource, probeState, transcriptShown } from "./pageScripts.mjs";
+import { SETTLE_MS, STREAM_TIMEOUT_MS, TRANSCRIPT_TIMEOUT_MS } from "./timing.mjs";
+
+const ENTER = "\uE007";
+
+export async function measureInDesktop({ token, threadId, marker, trigger, chunks }) {
+  const app = await launch();
+  try {
+    await app.waitForDocument();
+    // The app scheme is not a special URL scheme, so URL#origin would be "null".
+    const origin = /^[a-z][a-z0-9+.-]*:\/\/[^/]+/.exec(await app.url())[0];
+    await app.script(`localStorage.setItem("orvia_studio_token", arguments[0]); return true;`, [token]);
+    const opened = Date.now();
+    await app.navigate(`${origin}/c/${threadId}`);
+    await until("the transcript", () => app.script(`return (${transcriptShown})(arguments[0]);`, [marker]), {
+      timeout: TRANSCRIPT_TIMEOUT_MS,
+      every: 250,
+    });
+    const shownMs = Date.now() - opened;
+    await app.script(`return (${pageQuiet})();`);
+    await sleep(SETTLE_MS);
+    const pssKiB = webProcessPssKiB(app.pid);
+
+    await app.script(`(${probeSource})(); return true;`);
+    const session = `/session/${app.sessionId}`;
+    const found = await app.request("POST", `${session}/element`, {
+      using: "css selector",
+      value: ".ochat-composer__input",
+    });
+    const composer = `${session}/element/${Object.values(found)[0]}`;
+    await app.request("POST", `${composer}/value`, { text: `Stream ${trigger}` });
+    await app.request("POST", `${composer}/value`, { text: ENTER });
+    await until(
+      "the stamped answer",
+      async () => {
+        const state = await app.script(`return (${probeState})();`);
+        return state && state.seen >= chunks && state.pending === 0;
+      },
+      { timeout: STREAM_TIMEOUT_MS, every: 200 },
+    ).catch(() => {}); // a stream that never completes is reported by its count of chunks seen
+    const results = await app.script("return window.__chatStreamProbe.results();");
+    return { shownMs, pssKiB, ...results };
+  } finally {
+    await app.stop();
+  }
+}
