@@ -39,11 +39,13 @@ async function newPerson(displayName) {
   return { oid, token: await gateway.tokenFor(oid) };
 }
 
-async function openChat(token, path = "/") {
+/** Opens the chat page signed in with `token`; `now` fixes the page's clock at that moment. */
+async function openChat(token, { path = "/", now } = {}) {
   await browser.context.addCookies([{ name: "orvia_studio_token", value: token, url: gateway.site }]);
   const page = await browser.context.newPage();
   page.setDefaultTimeout(PAGE_TIMEOUT_MS / 2);
   await page.setViewportSize({ width: 1300, height: 900 });
+  if (now !== undefined) await page.clock.setFixedTime(now);
   await page.goto(gateway.site + path);
   await composer(page).waitFor({ timeout: PAGE_TIMEOUT_MS });
   return page;
@@ -111,7 +113,7 @@ async function settledThread(token, threadId, answers = 1) {
 
 describe("tool permissions panel", () => {
   it("saves the minimal writes in plan order, and a connector rule clears the settings beneath it", async () => {
-    const { page, token } = await signIn("Priya Natarajan");
+    const { token } = await newPerson("Priya Natarajan");
     for (const [tool, effect] of [
       ["confluence_search_pages", "ask"],
       ["jira_create_issue", "deny"],
@@ -119,6 +121,7 @@ describe("tool permissions panel", () => {
     ]) {
       await call(token, "PUT", `/chat/tool-permissions/${tool}`, { effect });
     }
+    const page = await openChat(token);
     const dialog = await openToolPermissions(page);
     assert.equal(
       await page.evaluate(() => document.activeElement?.getAttribute("aria-label")),
@@ -517,12 +520,8 @@ describe("thread history", () => {
     await seedThreads(oid, ["Onboarding checklist"]);
     // A token that is still valid at the page's moved clock.
     const token = await gateway.tokenFor(oid, 7 * 86400);
-    await browser.context.addCookies([{ name: "orvia_studio_token", value: token, url: gateway.site }]);
-    const page = await browser.context.newPage();
-    page.setDefaultTimeout(PAGE_TIMEOUT_MS / 2);
-    await page.clock.setFixedTime(Date.now() + 2 * 86400000);
-    await page.goto(gateway.site + "/");
-    await history(page).getByRole("link", { name: "Onboarding checklist" }).waitFor({ timeout: PAGE_TIMEOUT_MS });
+    const page = await openChat(token, { now: Date.now() + 2 * 86400000 });
+    await history(page).getByRole("link", { name: "Onboarding checklist" }).waitFor();
     const groups = history(page).getByRole("group");
     assert.deepEqual(await groups.evaluateAll((items) => items.map((item) => item.getAttribute("aria-label"))), [
       "Previous 7 Days",
@@ -535,7 +534,7 @@ describe("thread history", () => {
     const owner = await newPerson("Grace Owner");
     const [threadId] = await seedThreads(owner.oid, ["Private plans"]);
     const { token } = await newPerson("Nils Visitor");
-    const page = await openChat(token, `/c/${threadId}`);
+    const page = await openChat(token, { path: `/c/${threadId}` });
     const text = "That conversation is unavailable. It may have been deleted, or it belongs to another account.";
     const notice = page.getByRole("status").filter({ has: page.getByText(text, { exact: true }) });
     await notice.waitFor();
