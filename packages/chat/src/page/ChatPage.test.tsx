@@ -169,3 +169,19 @@ describe("chat page", () => {
     expect(sessionStorage.getItem("orvia:first-message:busy")).toBeNull();
   });
 });
+
+describe("chat page under the router", () => {
+  it("keeps the unavailable notice through the router's echo of its own address change", async () => {
+    vi.spyOn(console, "error").mockImplementation(() => {});
+    // The router echoes history writes as popstate events once it has rerouted, as single-spa does.
+    const replaceState = window.history.replaceState.bind(window.history);
+    vi.spyOn(window.history, "replaceState").mockImplementation((...args) => {
+      replaceState(...args);
+      setTimeout(() => window.dispatchEvent(new PopStateEvent("popstate")), 0);
+    });
+    await renderPage("/c/gone", makeDeps({ getThread: async () => Promise.reject(new Error("404")) }));
+    await act(async () => new Promise((resolve) => setTimeout(resolve, 10)));
+    expect(window.location.pathname).toBe("/");
+    expect(screen.getByText(UNAVAILABLE_NOTICE)).toBeTruthy();
+  });
+});

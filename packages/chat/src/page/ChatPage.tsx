@@ -38,6 +38,11 @@ function currentPath(): string {
   return window.location.pathname;
 }
 
+function writeAddress(method: "push" | "replace", path: string): void {
+  if (method === "push") window.history.pushState(null, "", path);
+  else window.history.replaceState(null, "", path);
+}
+
 export interface ChatPageProps {
   deps: ChatPageDeps;
   initialUserName: string | null;
@@ -71,8 +76,8 @@ export function ChatPage({ deps, initialUserName, sidebarSlot }: ChatPageProps) 
   const requestedThread = useRef<string | null>(null);
   const newChatCount = useRef(0);
   const approvalCounter = useRef(0);
+  /** The open thread, updated with every change of it (router events may arrive before a render). */
   const activeThread = useRef<string | null>(null);
-  activeThread.current = open.id;
   const approvalLevelRef = useRef(approvalLevel);
   approvalLevelRef.current = approvalLevel;
   const [renames] = useState(() => createRenameTracker());
@@ -101,11 +106,12 @@ export function ChatPage({ deps, initialUserName, sidebarSlot }: ChatPageProps) 
     loadCounter.current += 1;
     requestedThread.current = null;
     newChatCount.current += 1;
+    activeThread.current = null;
     setOpen({ id: null, messages: [], liveTurnId: null, embedKey: `new-${newChatCount.current}`, firstMessage: undefined });
     setApprovalLevelState(readApprovalLevel());
     setFullAccessAcknowledged(false);
-    if (address === "push" && currentPath() !== "/") window.history.pushState(null, "", "/");
-    if (address === "replace") window.history.replaceState(null, "", "/");
+    if (address === "push" && currentPath() !== "/") writeAddress("push", "/");
+    if (address === "replace") writeAddress("replace", "/");
   }, []);
 
   const readThread = useCallback(
@@ -119,6 +125,7 @@ export function ChatPage({ deps, initialUserName, sidebarSlot }: ChatPageProps) 
           if (!mounted.current || load !== loadCounter.current) return;
           const handoff = takeFirstMessage(threadId);
           setUnavailableNotice(false);
+          activeThread.current = threadId;
           setOpen({
             id: threadId,
             messages: detail.messages,
@@ -148,7 +155,7 @@ export function ChatPage({ deps, initialUserName, sidebarSlot }: ChatPageProps) 
   const openThread = useCallback(
     (threadId: string) => {
       const path = threadPath(threadId);
-      if (currentPath() !== path) window.history.pushState(null, "", path);
+      if (currentPath() !== path) writeAddress("push", path);
       readThread(threadId);
     },
     [readThread],
@@ -177,7 +184,7 @@ export function ChatPage({ deps, initialUserName, sidebarSlot }: ChatPageProps) 
     );
     const threadId = parseThreadPath(currentPath());
     if (threadId !== null) readThread(threadId);
-    else if (currentPath() !== "/") window.history.replaceState(null, "", "/");
+    else if (currentPath() !== "/") writeAddress("replace", "/");
     return () => {
       live = false;
     };
@@ -186,10 +193,12 @@ export function ChatPage({ deps, initialUserName, sidebarSlot }: ChatPageProps) 
 
   // Back and forward open the thread the address names.
   useEffect(() => {
+    // The router also echoes the page's own address writes as popstate events, later; an address
+    // that names what is already shown (or being read) changes nothing.
     const onPopState = () => {
       const threadId = parseThreadPath(currentPath());
-      if (threadId === null) startNewChat("none");
-      else readThread(threadId);
+      if (threadId !== null) readThread(threadId);
+      else if (requestedThread.current !== null || activeThread.current !== null) startNewChat("none");
     };
     const onNewChat = () => startNewChat("push");
     window.addEventListener("popstate", onPopState);
@@ -217,8 +226,9 @@ export function ChatPage({ deps, initialUserName, sidebarSlot }: ChatPageProps) 
       const entry: ChatThread = { id: thread.id, ...(thread.title ? { title: thread.title } : {}) };
       setThreadList((list) => ({ ...list, threads: [entry, ...list.threads.filter((item) => item.id !== thread.id)] }));
       if (loadWhenRendered !== loadCounter.current) return;
-      window.history.replaceState(null, "", threadPath(thread.id));
+      writeAddress("replace", threadPath(thread.id));
       requestedThread.current = thread.id;
+      activeThread.current = thread.id;
       // The embed keeps its key: the new thread stays in the view that created it.
       setOpen((current) => ({ ...current, id: thread.id }));
     },

@@ -5,7 +5,6 @@ import { PermissionsEditor } from "./PermissionsEditor";
 import type { SettingChanged } from "./runSavePlan";
 import { useModalFocus } from "./useModalFocus";
 import { usePermissionSettings, type PermissionsClient } from "./usePermissionSettings";
-import { usePermissionsStyles } from "./usePermissionsStyles";
 
 export interface ToolPermissionsPanelProps {
   client: PermissionsClient;
@@ -20,7 +19,6 @@ export interface ToolPermissionsPanelProps {
 
 /** The modal where the user sets, once for every conversation, how each tool behaves. */
 export function ToolPermissionsPanel(props: ToolPermissionsPanelProps) {
-  usePermissionsStyles();
   const settings = usePermissionSettings(props.client, props.onSettingChanged);
   const [openedAt] = useState(() => Date.now());
   const dialog = useRef<HTMLDivElement>(null);
