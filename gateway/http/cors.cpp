@@ -29,7 +29,8 @@ void CorsPolicy::preflight(const httplib::Request& req, httplib::Response& res) 
   decorate(req, res);
   res.set_header("Access-Control-Allow-Methods", "GET, POST, PUT, PATCH, DELETE, OPTIONS");
   res.set_header("Access-Control-Allow-Headers",
-                 "Authorization, Content-Type, X-Orvia-Session-Id, X-Orvia-App, Last-Event-ID");
+                 "Authorization, Content-Type, X-Orvia-Session-Id, X-Orvia-App, Last-Event-ID, "
+                 "X-Attachment-Filename");
   res.set_header("Access-Control-Max-Age", "600");
   res.status = 204;
 }

@@ -198,9 +198,11 @@ TEST_F(ApiRoutes, CorsAllowsTheAppAndBrowserOriginsOnly) {
     ASSERT_TRUE(preflight);
     EXPECT_EQ(preflight->status, 204) << origin;
     EXPECT_EQ(preflight->get_header_value("Access-Control-Allow-Origin"), origin);
-    EXPECT_NE(
-        preflight->get_header_value("Access-Control-Allow-Headers").find("X-Orvia-Session-Id"),
-        std::string::npos);
+    for (const char* header : {"X-Orvia-Session-Id", "X-Attachment-Filename"}) {
+      EXPECT_NE(preflight->get_header_value("Access-Control-Allow-Headers").find(header),
+                std::string::npos)
+          << header;
+    }
     EXPECT_NE(preflight->get_header_value("Access-Control-Allow-Methods").find("PUT"),
               std::string::npos);
     EXPECT_EQ(preflight->get_header_value("Vary"), "Origin");
