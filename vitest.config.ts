@@ -15,6 +15,8 @@ export default defineConfig({
       "tools/frontend-build/**/*.test.mjs",
     ],
     environment: "jsdom",
+    // Component tests that query by role run seconds on a busy 2-core machine; 5 s flakes.
+    testTimeout: 20000,
     restoreMocks: true,
   },
 });
