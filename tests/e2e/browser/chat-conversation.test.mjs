@@ -4,7 +4,9 @@ import assert from "node:assert/strict";
 import { after, before, beforeEach, describe, it } from "node:test";
 import { launchBrowser, startGateway } from "./harness.mjs";
 
-const TURN_TIMEOUT_MS = 15000;
+// Slow enough that the `long` answer (≈480 chunks) still streams after a reload on a busy machine.
+const TOKEN_RATE = 40;
+const TURN_TIMEOUT_MS = 30000;
 const CREATED_TEXT = "Done: created ORV-142.";
 // The scripted `long` answer: forty sentences, streamed word by word.
 const LONG_ANSWER = Array.from(
@@ -16,7 +18,7 @@ let gateway;
 let browser;
 
 before(async () => {
-  gateway = await startGateway();
+  gateway = await startGateway({ tokenRate: TOKEN_RATE });
   browser = await launchBrowser();
   await browser.context.grantPermissions(["clipboard-read", "clipboard-write"], { origin: gateway.site });
 });
@@ -43,11 +45,14 @@ async function testControl(method, route, body) {
 
 const addFault = (rule) => testControl("POST", "/__test/faults", rule);
 
-/** "METHOD /path" of the chat calls that reached the gateway, oldest first (preflights left out). */
+/**
+ * "METHOD /path" of the chat calls the gateway accepted, oldest first. Preflights are left out, and so
+ * are refusals such as a decision posted while the paused turn still saves (409, posted again).
+ */
 async function chatRequests() {
   const { requests } = await testControl("GET", "/__test/requests");
   return requests
-    .filter((request) => request.method !== "OPTIONS" && request.path.startsWith("/chat/"))
+    .filter((request) => request.method !== "OPTIONS" && request.path.startsWith("/chat/") && request.status < 400)
     .map((request) => `${request.method} ${request.path}`);
 }
 
@@ -60,6 +65,8 @@ async function signedInPage(route = "/") {
   const page = await browser.context.newPage();
   await page.goto(gateway.site + route);
   await newChatInput(page).waitFor();
+  // The composer shows before the history's first read ends; let it end so a fault added next meets only later calls.
+  await page.getByText("Loading threads…").waitFor({ state: "hidden" });
   return { page, token };
 }
 
@@ -278,4 +285,105 @@ describe("chat page against the scripted assistant", () => {
     );
     await page.close();
   });
+
+  /** Sends the `long` prompt and waits until the gateway runs its turn. */
+  async function startLongTurn(page, token) {
+    await send(newChatInput(page), "tell me something long");
+    const threadId = await openThreadId(page);
+    const deadline = Date.now() + TURN_TIMEOUT_MS;
+    for (;;) {
+      const { liveTurn } = await asUser(token, "GET", `/chat/threads/${encodeURIComponent(threadId)}`);
+      if (liveTurn) return { threadId, turnId: liveTurn.turnId };
+      if (Date.now() > deadline) assert.fail("the long turn did not start");
+      await new Promise((resolve) => setTimeout(resolve, 20));
+    }
+  }
+
+  /** Waits until the page shows the stored answer, once, as the thread's only assistant message. */
+  async function showsStoredAnswer(page, token, threadId) {
+    const stored = await settledThread(token, threadId);
+    const storedText = stored.messages
+      .at(-1)
+      .parts.filter((part) => part.type === "text")
+      .map((part) => part.text)
+      .join("");
+    assert.equal(storedText.trim(), LONG_ANSWER);
+    const answer = assistantMessages(page);
+    const deadline = Date.now() + TURN_TIMEOUT_MS;
+    let shown = "";
+    while (Date.now() < deadline) {
+      shown = (await answer.locator(".ochat-markdown").allInnerTexts()).join("\n").trim();
+      if (shown === LONG_ANSWER) break;
+      await new Promise((resolve) => setTimeout(resolve, 100));
+    }
+    assert.equal(shown, LONG_ANSWER);
+    assert.equal(await answer.count(), 1);
+    assert.equal(await page.locator(".ochat-message-user").count(), 1);
+  }
+
+  const followCases = [
+    { name: "follows the live turn after a reload", drop: null, connections: 1 },
+    { name: "reconnects a followed stream that drops", drop: 40, connections: 2 },
+  ];
+  for (const { name, drop, connections } of followCases) {
+    it(`${name} and shows the answer exactly once`, async () => {
+      const { page, token } = await signedInPage();
+      const { threadId, turnId } = await startLongTurn(page, token);
+      const events = `GET /chat/threads/${threadId}/turns/${turnId}/events`;
+      if (drop !== null) await addFault({ method: "GET", path: events.slice(4), dropAfterEvents: drop });
+      await page.reload();
+      await showsStoredAnswer(page, token, threadId);
+      assert.equal((await chatRequests()).filter((request) => request === events).length, connections);
+      await page.close();
+    });
+  }
+
+  it("shows the error card once the reconnects are spent, and Retry recovers the answer", async () => {
+    const { page, token } = await signedInPage();
+    const { threadId, turnId } = await startLongTurn(page, token);
+    const events = `/chat/threads/${threadId}/turns/${turnId}/events`;
+    // The followed stream breaks late in the turn (the answer is mostly shown), then every reconnect breaks at once.
+    await addFault({ method: "GET", path: events, dropAfterEvents: 500 });
+    await addFault({ method: "GET", path: events, dropAfterEvents: 0, count: 100 });
+    await page.reload();
+    const error = assistantMessages(page).getByRole("alert");
+    await error.waitFor({ timeout: TURN_TIMEOUT_MS });
+    assert.equal(
+      await error.innerText(),
+      "The response was interrupted.\n\nOrvia may have finished some of this work. Retry to load what was saved or continue where it stopped.\n\nRetry",
+    );
+    // The first connection and the four reconnects of the budget.
+    assert.equal((await chatRequests()).filter((request) => request === `GET ${events}`).length, 5);
+
+    await testControl("DELETE", "/__test/faults");
+    await error.getByRole("button", { name: "Retry" }).click();
+    await showsStoredAnswer(page, token, threadId);
+    await error.waitFor({ state: "detached" });
+    await page.close();
+  });
+
+  const unauthorizedCases = [
+    { name: "the thread list", fault: { method: "GET", path: "/chat/threads", status: 401 }, act: (page) => page.reload() },
+    {
+      name: "a message",
+      fault: { method: "POST", path: "/chat/threads/*/messages", status: 401 },
+      act: (page) => send(newChatInput(page), "hello there"),
+    },
+  ];
+  for (const { name, fault, act } of unauthorizedCases) {
+    it(`a 401 answer to ${name} sends the user to sign in with the expired notice`, async () => {
+      const { page } = await signedInPage();
+      await addFault(fault);
+      await act(page);
+      await page.locator("[data-login-surface]").waitFor({ state: "visible", timeout: TURN_TIMEOUT_MS });
+      assert.equal(
+        await page.locator("[data-login-expired]").innerText(),
+        "Your session expired. Sign in again to pick up where you left off.",
+      );
+      const cookies = await browser.context.cookies(gateway.site);
+      assert.equal(cookies.some((cookie) => cookie.name === "orvia_studio_token"), false);
+      assert.equal(await page.locator("#studio-root").innerHTML(), "");
+      await page.close();
+    });
+  }
 });

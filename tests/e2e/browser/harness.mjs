@@ -37,7 +37,8 @@ async function waitForHttp(url, child) {
   throw new Error(`orvia-gateway did not answer ${url} within ${START_TIMEOUT_MS} ms`);
 }
 
-export async function startGateway() {
+/** `tokenRate` paces the scripted assistant (chunks per second; the gateway's default when absent). */
+export async function startGateway({ tokenRate } = {}) {
   const buildDir = path.resolve(repoRoot, process.env.ORVIA_BUILD_DIR ?? "build/release");
   const binary = path.join(buildDir, "gateway", "orvia-gateway");
   const distBrowser = path.join(repoRoot, "dist-browser");
@@ -66,6 +67,7 @@ export async function startGateway() {
       "--cdn-port", String(cdnPort),
       "--browser-dir", browserDir,
       "--cdn-dir", path.join(repoRoot, "dist-cdn"),
+      ...(tokenRate === undefined ? [] : ["--token-rate", String(tokenRate)]),
     ],
     { stdio: ["ignore", "ignore", "pipe"] },
   );
