@@ -1,7 +1,7 @@
 // The chat page's workspace in Debian's Chromium against orvia-gateway: the tool permissions panel,
 // the composer (skills, models, attachments, keys, Stop) and the thread history.
 import assert from "node:assert/strict";
-import { after, before, describe, it } from "node:test";
+import { after, afterEach, before, describe, it } from "node:test";
 import { launchBrowser, startGateway } from "./harness.mjs";
 
 // The machine may be shared with builds: a cold page load can take several seconds.
@@ -14,6 +14,11 @@ let browser;
 before(async () => {
   gateway = await startGateway();
   browser = await launchBrowser();
+});
+
+// Closes the pages of a test, also when it failed half-way, so that none keeps working in the background.
+afterEach(async () => {
+  await Promise.all(browser.context.pages().map((page) => page.close()));
 });
 
 after(async () => {
@@ -39,10 +44,13 @@ async function newPerson(displayName) {
   return { oid, token: await gateway.tokenFor(oid) };
 }
 
-/** Opens the chat page signed in with `token`; `now` fixes the page's clock at that moment. */
-async function openChat(token, { path = "/", now } = {}) {
-  await browser.context.addCookies([{ name: "orvia_studio_token", value: token, url: gateway.site }]);
-  const page = await browser.context.newPage();
+/**
+ * Opens the chat page signed in with `token`. `now` fixes the clock at that moment for the whole browser
+ * context (that is how playwright's clock works), so give it a context of its own.
+ */
+async function openChat(token, { path = "/", now, context = browser.context } = {}) {
+  await context.addCookies([{ name: "orvia_studio_token", value: token, url: gateway.site }]);
+  const page = await context.newPage();
   page.setDefaultTimeout(PAGE_TIMEOUT_MS / 2);
   await page.setViewportSize({ width: 1300, height: 900 });
   if (now !== undefined) await page.clock.setFixedTime(now);
@@ -99,17 +107,23 @@ async function waitForThreadAddress(page) {
   return decodeURIComponent(new URL(page.url()).pathname.slice("/c/".length));
 }
 
-/** Waits until the stored thread holds `answers` assistant messages and no live turn, and returns it. */
-async function settledThread(token, threadId, answers = 1) {
+/** Polls the stored thread until `ready` accepts it, and returns it. */
+async function storedThread(token, threadId, ready) {
   const deadline = Date.now() + TURN_TIMEOUT_MS;
   for (;;) {
     const detail = await call(token, "GET", `/chat/threads/${encodeURIComponent(threadId)}`);
-    const stored = detail.messages.filter((message) => message.role === "assistant").length;
-    if (detail.liveTurn === null && stored >= answers) return detail;
-    if (Date.now() > deadline) throw new Error(`thread ${threadId} did not settle`);
+    if (ready(detail)) return detail;
+    if (Date.now() > deadline) throw new Error(`thread ${threadId} did not reach the awaited state`);
     await new Promise((resolve) => setTimeout(resolve, 200));
   }
 }
+
+/** The stored thread once it holds `answers` assistant messages and no live turn. */
+const settledThread = (token, threadId, answers = 1) =>
+  storedThread(token, threadId, (detail) => {
+    const stored = detail.messages.filter((message) => message.role === "assistant").length;
+    return detail.liveTurn === null && stored >= answers;
+  });
 
 describe("tool permissions panel", () => {
   it("saves the minimal writes in plan order, and a connector rule clears the settings beneath it", async () => {
@@ -178,7 +192,6 @@ describe("tool permissions panel", () => {
 
     await page.keyboard.press("Escape");
     await dialog.waitFor({ state: "detached" });
-    await page.close();
   });
 
   it("a tool set to allow runs without a card in a conversation that asks every time", async () => {
@@ -210,7 +223,50 @@ describe("tool permissions panel", () => {
     await composer(page).press("Enter");
     await page.getByRole("group", { name: "Approval needed" }).waitFor({ timeout: TURN_TIMEOUT_MS });
     assert.match(await page.getByRole("group", { name: "Approval needed" }).innerText(), /jira_create_issue/);
-    await page.close();
+  });
+
+  it("a tool always allowed from a card and set back to Ask in the panel asks again", async () => {
+    const { page, token } = await signIn("Aisha Bello");
+    await chooseApprovalMode(page, "Ask every time");
+    await composer(page).fill("please lookup the open issues");
+    await composer(page).press("Enter");
+    const card = page.getByRole("group", { name: "Approval needed" });
+    const caret = card.getByRole("button", { name: "Approve options — always allow this tool" });
+    await caret.click({ timeout: TURN_TIMEOUT_MS });
+    const alwaysAllow = "Approve and always allow jira_search_issues in every conversation";
+    await card.getByRole("menuitem", { name: alwaysAllow }).click();
+    const threadId = await waitForThreadAddress(page);
+    await storedThread(token, threadId, (detail) =>
+      detail.messages.some((message) =>
+        message.parts.some((part) => part.type === "tool-jira_search_issues" && part.state === "output-available"),
+      ),
+    );
+    const allowed = await call(token, "GET", "/chat/tool-permissions");
+    assert.deepEqual(
+      allowed.toolPermissions.map(({ toolName, effect }) => [toolName, effect]),
+      [["jira_search_issues", "allow"]],
+    );
+
+    const dialog = await openToolPermissions(page);
+    await connectorGroup(dialog, "Atlassian");
+    await toolChoice(dialog, "Search Jira", "Ask").click();
+    await dialog.getByRole("button", { name: "Save changes" }).click();
+    await dialog.getByRole("status").filter({ hasText: "All changes saved" }).waitFor();
+    await page.keyboard.press("Escape");
+    await dialog.waitFor({ state: "detached" });
+
+    await page.getByRole("button", { name: "Send" }).waitFor();
+    await clearRequests();
+    await composer(page).fill("lookup the open issues once more");
+    await composer(page).press("Enter");
+    await card.waitFor({ timeout: TURN_TIMEOUT_MS });
+    // The page's own cache of always-allowed tools must not approve the call behind the user's back.
+    await page.waitForTimeout(1000);
+    assert.equal(await card.count(), 1);
+    const decisions = (await requests()).filter(
+      (request) => request.method === "POST" && /\/approvals\//.test(request.path),
+    );
+    assert.deepEqual(decisions, []);
   });
 });
 
@@ -266,7 +322,6 @@ describe("composer", () => {
     assert.equal(sent[0].skillName, "weekly-report");
     assert.equal(sent[0].text, "please /weekly-report for my team");
     assert.equal(userMessages(detail)[0].metadata.skillName, "weekly-report");
-    await page.close();
   });
 
   it("the model picker marks the default, and a picked model applies until “Back to …”", async () => {
@@ -302,7 +357,6 @@ describe("composer", () => {
       userMessages(detail).map((message) => message.metadata.model),
       ["orvia-fast", "orvia-auto"],
     );
-    await page.close();
   });
 
   it("Shift+Enter inserts a line break and Enter sends the whole text", async () => {
@@ -323,7 +377,6 @@ describe("composer", () => {
       userMessages(detail)[0].parts.map((part) => part.text),
       ["first line\nsecond line"],
     );
-    await page.close();
   });
 
   for (const [how, stop] of [
@@ -350,8 +403,7 @@ describe("composer", () => {
       // The gateway finished the answer; the page shows only what had arrived before the stop.
       assert.equal(await answer.innerText(), shown);
       assert.ok(shown.length < full.trim().length, `${shown.length} shown of ${full.length}`);
-      await page.close();
-    });
+      });
   }
 });
 
@@ -375,13 +427,8 @@ async function addFault(rule) {
 
 const fileParts = (message) => message.parts.filter((part) => part.type === "file");
 
-const UPLOAD_PREFLIGHT_DEFECT =
-  "orvia-gateway's CORS preflight does not allow X-Attachment-Filename, so the browser blocks every upload";
-
 describe("composer attachments", () => {
-  const blocked = { todo: UPLOAD_PREFLIGHT_DEFECT };
-
-  it("a sent file becomes a file part of the stored message and leaves the outbox", blocked, async () => {
+  it("a sent file becomes a file part of the stored message and leaves the outbox", async () => {
     const { page, token } = await signIn("Ines Carvalho");
     const sent = recordSentTurns(page);
     await attachTextFile(page, "notes.txt", "Quarterly numbers are in.\n");
@@ -391,6 +438,7 @@ describe("composer attachments", () => {
     await settledThread(token, threadId);
     assert.equal(await page.getByRole("button", { name: "Remove notes.txt" }).count(), 0);
 
+    await page.getByRole("button", { name: "Send" }).waitFor();
     await composer(page).fill("and thanks");
     await composer(page).press("Enter");
     const detail = await settledThread(token, threadId, 2);
@@ -406,10 +454,9 @@ describe("composer attachments", () => {
     ]);
     assert.deepEqual(fileParts(second), []);
     assert.deepEqual(sent[1].attachmentIds ?? [], []);
-    await page.close();
   });
 
-  it("a send the gateway refuses keeps the attachment for the next try", blocked, async () => {
+  it("a send the gateway refuses keeps the attachment for the next try", async () => {
     const { page, token } = await signIn("Yusuf Demir");
     await attachTextFile(page, "plan.txt", "Step one.\n");
     await addFault({ method: "POST", path: "/chat/threads/*/messages", status: 500, count: 1 });
@@ -434,7 +481,6 @@ describe("composer attachments", () => {
       [["plan.txt"]],
     );
     await page.getByRole("button", { name: "Remove plan.txt" }).waitFor({ state: "detached" });
-    await page.close();
   });
 });
 
@@ -457,10 +503,6 @@ async function historyTitles(page) {
 
 const titlebar = (page) => page.locator("#shell-title");
 
-const NOTICE_DEFECT =
-  "the chat page takes single-spa's synthetic popstate for its own replaceState to “/” as a navigation " +
-  "and hides the unavailable notice";
-
 describe("thread history", () => {
   it("“Search chats” filters the loaded rows by display title", async () => {
     const { oid, token } = await newPerson("Marta Kowalska");
@@ -480,7 +522,6 @@ describe("thread history", () => {
       await search.fill(query);
       assert.deepEqual(await historyTitles(page), titles, `search ${JSON.stringify(query)}`);
     }
-    await page.close();
   });
 
   it("a rename with Enter is stored once and shows the stored title in the row and the titlebar", async () => {
@@ -512,7 +553,6 @@ describe("thread history", () => {
       patches.map((request) => request.path),
       [`/chat/threads/${threadId}`],
     );
-    await page.close();
   });
 
   it("two days later, today's threads are listed under “Previous 7 Days”", async () => {
@@ -520,17 +560,20 @@ describe("thread history", () => {
     await seedThreads(oid, ["Onboarding checklist"]);
     // A token that is still valid at the page's moved clock.
     const token = await gateway.tokenFor(oid, 7 * 86400);
-    const page = await openChat(token, { now: Date.now() + 2 * 86400000 });
-    await history(page).getByRole("link", { name: "Onboarding checklist" }).waitFor();
-    const groups = history(page).getByRole("group");
-    assert.deepEqual(await groups.evaluateAll((items) => items.map((item) => item.getAttribute("aria-label"))), [
-      "Previous 7 Days",
-    ]);
-    assert.equal(await groups.getByRole("heading").innerText(), "PREVIOUS 7 DAYS");
-    await page.close();
+    const later = await launchBrowser();
+    try {
+      const page = await openChat(token, { now: Date.now() + 2 * 86400000, context: later.context });
+      await history(page).getByRole("link", { name: "Onboarding checklist" }).waitFor();
+      const groups = history(page).getByRole("group");
+      const labels = await groups.evaluateAll((items) => items.map((item) => item.getAttribute("aria-label")));
+      assert.deepEqual(labels, ["Previous 7 Days"]);
+      assert.equal(await groups.getByRole("heading").innerText(), "PREVIOUS 7 DAYS");
+    } finally {
+      await later.close();
+    }
   });
 
-  it("another account's thread becomes a new chat at “/” with the notice", { todo: NOTICE_DEFECT }, async () => {
+  it("another account's thread becomes a new chat at “/” with the notice", async () => {
     const owner = await newPerson("Grace Owner");
     const [threadId] = await seedThreads(owner.oid, ["Private plans"]);
     const { token } = await newPerson("Nils Visitor");
@@ -543,6 +586,5 @@ describe("thread history", () => {
     assert.deepEqual(await historyTitles(page), []);
     await notice.getByRole("button", { name: "Dismiss" }).click();
     await notice.waitFor({ state: "detached" });
-    await page.close();
   });
 });
