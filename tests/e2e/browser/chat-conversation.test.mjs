@@ -4,7 +4,7 @@ import assert from "node:assert/strict";
 import { after, before, beforeEach, describe, it } from "node:test";
 import { launchBrowser, startGateway } from "./harness.mjs";
 
-// Slow enough that the `long` answer (≈480 chunks) still streams after a reload on a busy machine.
+// Slow enough that the `long` answer (≈530 events, ≈13 s) still streams after a reload on a busy machine.
 const TOKEN_RATE = 40;
 const TURN_TIMEOUT_MS = 30000;
 const CREATED_TEXT = "Done: created ORV-142.";
@@ -65,7 +65,7 @@ async function signedInPage(route = "/") {
   const page = await browser.context.newPage();
   await page.goto(gateway.site + route);
   await newChatInput(page).waitFor();
-  // The composer shows before the history's first read ends; let it end so a fault added next meets only later calls.
+  // The composer shows before the history's first read ends; a fault added next must meet only later calls.
   await page.getByText("Loading threads…").waitFor({ state: "hidden" });
   return { page, token };
 }
@@ -130,7 +130,10 @@ describe("chat page against the scripted assistant", () => {
     assert.ok(created >= 0 && posted > created, requests.join("\n"));
 
     const title = "please lookup the open issues";
-    const row = page.getByRole("navigation", { name: "Chat history" }).getByRole("group", { name: "Recent" }).getByRole("link", { name: title });
+    const row = page
+      .getByRole("navigation", { name: "Chat history" })
+      .getByRole("group", { name: "Recent" })
+      .getByRole("link", { name: title });
     assert.equal(await row.getAttribute("href"), `/c/${threadId}`);
     assert.equal(await row.getAttribute("aria-current"), "page");
     assert.equal(await page.locator("#shell-title").innerText(), title);
@@ -205,7 +208,7 @@ describe("chat page against the scripted assistant", () => {
     const answer = assistantMessages(page).last();
     await answer.getByText("Understood, I did not create the issue.").waitFor({ timeout: TURN_TIMEOUT_MS });
     assert.equal(await card.count(), 0);
-    await answer.getByRole("button", { name: /^Worked for|steps?$/ }).first().click();
+    await answer.getByRole("button", { name: /\d+ steps?$/ }).click();
     const rejected = answer.locator(".ochat-tool", { hasText: "Rejected by you · not run" });
     await rejected.getByRole("button").click();
     assert.match(await rejected.innerText(), /jira_create_issue[\s\S]*Your reason\s+Wrong project/);
@@ -221,7 +224,8 @@ describe("chat page against the scripted assistant", () => {
     await chooseApprovalLevel(page, "Auto-approve reads");
     await send(newChatInput(page), "please lookup the open issues");
     const threadId = await openThreadId(page);
-    await assistantMessages(page).last().getByText("Jira has 2 open issues: ORV-101 and ORV-117.").waitFor({ timeout: TURN_TIMEOUT_MS });
+    const answer = assistantMessages(page).last();
+    await answer.getByText("Jira has 2 open issues: ORV-101 and ORV-117.").waitFor({ timeout: TURN_TIMEOUT_MS });
     assert.equal(await approvalCard(page).count(), 0);
 
     await send(replyInput(page), "now create an issue for the timeouts");
@@ -238,9 +242,10 @@ describe("chat page against the scripted assistant", () => {
     await chooseApprovalLevel(page, "Full access");
     const banner = page.getByRole("region", { name: "Full access is on for this thread" });
     await banner.waitFor();
-    assert.match(
-      await banner.innerText(),
-      /Orvia can run every action \(reads, writes, and sends\) without pausing for your approval\. Change this anytime with the control below\./,
+    assert.equal(
+      await banner.locator("p").innerText(),
+      "Orvia can run every action (reads, writes, and sends) without pausing for your approval. " +
+        "Change this anytime with the control below.",
     );
     await send(newChatInput(page), "please create an issue for the timeouts");
     const threadId = await openThreadId(page);
@@ -262,8 +267,10 @@ describe("chat page against the scripted assistant", () => {
     await chooseApprovalLevel(page, "Ask every time");
     await send(newChatInput(page), "please create an issue for the timeouts");
     const card = approvalCard(page);
-    await card.getByRole("button", { name: "Approve options — always allow this tool" }).click({ timeout: TURN_TIMEOUT_MS });
-    await card.getByRole("menuitem", { name: "Approve and always allow jira_create_issue in every conversation" }).click();
+    const caret = card.getByRole("button", { name: "Approve options — always allow this tool" });
+    await caret.click({ timeout: TURN_TIMEOUT_MS });
+    const always = "Approve and always allow jira_create_issue in every conversation";
+    await card.getByRole("menuitem", { name: always }).click();
     await assistantMessages(page).last().getByText(CREATED_TEXT).waitFor({ timeout: TURN_TIMEOUT_MS });
     const { toolPermissions } = await asUser(token, "GET", "/chat/tool-permissions");
     assert.deepEqual(
@@ -342,16 +349,17 @@ describe("chat page against the scripted assistant", () => {
     const { page, token } = await signedInPage();
     const { threadId, turnId } = await startLongTurn(page, token);
     const events = `/chat/threads/${threadId}/turns/${turnId}/events`;
-    // The followed stream breaks late in the turn (the answer is mostly shown), then every reconnect breaks at once.
+    // The followed stream breaks late in the turn (most of the answer is shown), then every reconnect breaks at once.
     await addFault({ method: "GET", path: events, dropAfterEvents: 500 });
     await addFault({ method: "GET", path: events, dropAfterEvents: 0, count: 100 });
     await page.reload();
     const error = assistantMessages(page).getByRole("alert");
     await error.waitFor({ timeout: TURN_TIMEOUT_MS });
-    assert.equal(
-      await error.innerText(),
-      "The response was interrupted.\n\nOrvia may have finished some of this work. Retry to load what was saved or continue where it stopped.\n\nRetry",
-    );
+    assert.deepEqual((await error.innerText()).split("\n\n"), [
+      "The response was interrupted.",
+      "Orvia may have finished some of this work. Retry to load what was saved or continue where it stopped.",
+      "Retry",
+    ]);
     // The first connection and the four reconnects of the budget.
     assert.equal((await chatRequests()).filter((request) => request === `GET ${events}`).length, 5);
 
@@ -363,7 +371,11 @@ describe("chat page against the scripted assistant", () => {
   });
 
   const unauthorizedCases = [
-    { name: "the thread list", fault: { method: "GET", path: "/chat/threads", status: 401 }, act: (page) => page.reload() },
+    {
+      name: "the thread list",
+      fault: { method: "GET", path: "/chat/threads", status: 401 },
+      act: (page) => page.reload(),
+    },
     {
       name: "a message",
       fault: { method: "POST", path: "/chat/threads/*/messages", status: 401 },
