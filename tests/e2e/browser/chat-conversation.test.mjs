@@ -230,10 +230,16 @@ describe("chat page against the scripted assistant", () => {
 
     await send(replyInput(page), "now create an issue for the timeouts");
     await approvalCard(page).waitFor({ timeout: TURN_TIMEOUT_MS });
-    assert.deepEqual(
-      (await chatRequests()).filter((request) => request.startsWith("POST ")),
-      ["POST /chat/threads", `POST /chat/threads/${threadId}/messages`, `POST /chat/threads/${threadId}/messages`],
-    );
+    const messages = `POST /chat/threads/${threadId}/messages`;
+    assert.deepEqual((await chatRequests()).filter((request) => request.startsWith("POST ")), [
+      "POST /chat/threads",
+      messages,
+      messages,
+    ]);
+    // The card takes focus when it shows, so Enter approves it.
+    await page.keyboard.press("Enter");
+    await answer.getByText(CREATED_TEXT).waitFor({ timeout: TURN_TIMEOUT_MS });
+    assert.equal(await approvalCard(page).count(), 0);
     await page.close();
   });
 
