@@ -45,14 +45,16 @@ async function testControl(method, route, body) {
 
 const addFault = (rule) => testControl("POST", "/__test/faults", rule);
 
-/**
- * "METHOD /path" of the chat calls the gateway accepted, oldest first. Preflights are left out, and so
- * are refusals such as a decision posted while the paused turn still saves (409, posted again).
- */
-async function chatRequests() {
+/** The chat calls that reached the gateway, oldest first, without the browser's preflights. */
+async function chatRequestLog() {
   const { requests } = await testControl("GET", "/__test/requests");
-  return requests
-    .filter((request) => request.method !== "OPTIONS" && request.path.startsWith("/chat/") && request.status < 400)
+  return requests.filter((request) => request.method !== "OPTIONS" && request.path.startsWith("/chat/"));
+}
+
+/** "METHOD /path" of the chat calls the gateway accepted, oldest first. */
+async function chatRequests() {
+  return (await chatRequestLog())
+    .filter((request) => request.status < 400)
     .map((request) => `${request.method} ${request.path}`);
 }
 
@@ -177,6 +179,12 @@ describe("chat page against the scripted assistant", () => {
     assert.equal(await answer.getByText(CREATED_TEXT).innerHTML(), "Done: created <strong>ORV-142</strong>.");
     assert.equal(await card.count(), 0);
 
+    // A decision posted while the paused turn still saves is refused as not ready (409) and posted again;
+    // once accepted, it is never posted again.
+    const decisions = (await chatRequestLog())
+      .filter(({ method, path }) => method === "POST" && path.includes("/approvals/"))
+      .map(({ status }) => status);
+    assert.deepEqual(decisions, [...decisions.slice(1).map(() => 409), 200]);
     const posts = (await chatRequests()).filter((request) => request.startsWith("POST "));
     const messages = `POST /chat/threads/${threadId}/messages`;
     assert.deepEqual(posts.map((request) => request.replace(/\/approvals\/[^/]+$/, "/approvals/<id>")), [
