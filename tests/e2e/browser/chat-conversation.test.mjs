@@ -359,30 +359,42 @@ describe("chat page against the scripted assistant", () => {
     });
   }
 
-  it("shows the error card once the reconnects are spent, and Retry recovers the answer", async () => {
-    const { page, token } = await signedInPage();
-    const { threadId, turnId } = await startLongTurn(page, token);
-    const events = `/chat/threads/${threadId}/turns/${turnId}/events`;
-    // The followed stream breaks late in the turn (most of the answer is shown), then every reconnect breaks at once.
-    await addFault({ method: "GET", path: events, dropAfterEvents: 500 });
-    await addFault({ method: "GET", path: events, dropAfterEvents: 0, count: 100 });
-    await page.reload();
-    const error = assistantMessages(page).getByRole("alert");
-    await error.waitFor({ timeout: TURN_TIMEOUT_MS });
-    assert.deepEqual((await error.innerText()).split("\n\n"), [
-      "The response was interrupted.",
-      "Orvia may have finished some of this work. Retry to load what was saved or continue where it stopped.",
-      "Retry",
-    ]);
-    // The first connection and the four reconnects of the budget.
-    assert.equal((await chatRequests()).filter((request) => request === `GET ${events}`).length, 5);
+  const lostStreamCases = [
+    {
+      // The followed stream breaks late in the turn, then every reconnect breaks at once.
+      name: "after most of the answer arrived",
+      breaks: [{ dropAfterEvents: 500 }, { dropAfterEvents: 0, count: 100 }],
+    },
+    {
+      name: "before any of the answer arrived",
+      breaks: [{ dropAfterEvents: 0, count: 100 }],
+      todo: "turnSession.retryContinuation returns while the last message is the user's, so Retry sends nothing",
+    },
+  ];
+  for (const { name, breaks, todo } of lostStreamCases) {
+    it(`a followed stream lost ${name}: the error card once reconnects are spent, then Retry`, { todo }, async () => {
+      const { page, token } = await signedInPage();
+      const { threadId, turnId } = await startLongTurn(page, token);
+      const events = `/chat/threads/${threadId}/turns/${turnId}/events`;
+      for (const rule of breaks) await addFault({ method: "GET", path: events, ...rule });
+      await page.reload();
+      const error = page.locator(".ochat-thread").getByRole("alert");
+      await error.waitFor({ timeout: TURN_TIMEOUT_MS });
+      assert.deepEqual((await error.innerText()).split("\n\n"), [
+        "The response was interrupted.",
+        "Orvia may have finished some of this work. Retry to load what was saved or continue where it stopped.",
+        "Retry",
+      ]);
+      // The first connection and the four reconnects of the budget.
+      assert.equal((await chatRequests()).filter((request) => request === `GET ${events}`).length, 5);
 
-    await testControl("DELETE", "/__test/faults");
-    await error.getByRole("button", { name: "Retry" }).click();
-    await showsStoredAnswer(page, token, threadId);
-    await error.waitFor({ state: "detached" });
-    await page.close();
-  });
+      await testControl("DELETE", "/__test/faults");
+      await error.getByRole("button", { name: "Retry" }).click();
+      await showsStoredAnswer(page, token, threadId);
+      await error.waitFor({ state: "detached" });
+      await page.close();
+    });
+  }
 
   const unauthorizedCases = [
     {
