@@ -76,8 +76,8 @@ describe("desktop chat against orvia-gateway", () => {
         return state.card ? state : null;
       }, { timeout: TURN_TIMEOUT_MS });
       assert.deepEqual(asked.card, { heading: "Approval needed", tool: "jira_create_issue" });
-      const threadId = decodeURIComponent(asked.url.replace(/^\/c\//, ""));
-      assert.notEqual(threadId, asked.url);
+      assert.match(asked.url, /^\/c\/[^/]+$/);
+      const threadId = decodeURIComponent(asked.url.slice("/c/".length));
 
       const approve = await app.request("POST", `/session/${app.sessionId}/element`, {
         using: "xpath",
