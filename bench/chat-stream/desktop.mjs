@@ -16,7 +16,9 @@ export async function measureInDesktop({ token, threadId, marker, trigger, chunk
     await app.script(`localStorage.setItem("orvia_studio_token", arguments[0]); return true;`, [token]);
     const opened = Date.now();
     await app.navigate(`${origin}/c/${threadId}`);
-    await until("the transcript", () => app.script(`return (${transcriptShown})(arguments[0]);`, [marker]), {
+    // Scripts may fail while the page is still navigating: that counts as not shown yet.
+    const shown = () => app.script(`return (${transcriptShown})(arguments[0]);`, [marker]).catch(() => false);
+    await until("the transcript", shown, {
       timeout: TRANSCRIPT_TIMEOUT_MS,
       every: 250,
     });
