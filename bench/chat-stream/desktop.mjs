@@ -13,7 +13,13 @@ export async function measureInDesktop({ token, threadId, marker, trigger, chunk
     await app.waitForDocument();
     // The app scheme is not a special URL scheme, so URL#origin would be "null".
     const origin = /^[a-z][a-z0-9+.-]*:\/\/[^/]+/.exec(await app.url())[0];
-    await app.script(`localStorage.setItem("orvia_studio_token", arguments[0]); return true;`, [token]);
+    // Signed in, with the desktop's one-time telemetry notice already seen (it would cover the page).
+    await app.script(
+      `localStorage.setItem("orvia_studio_token", arguments[0]);
+       localStorage.setItem("orvia.telemetryNoticeSeen", "true");
+       return true;`,
+      [token],
+    );
     const opened = Date.now();
     await app.navigate(`${origin}/c/${threadId}`);
     // Scripts may fail while the page is still navigating: that counts as not shown yet.
