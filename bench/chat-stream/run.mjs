@@ -50,8 +50,7 @@ const started = Date.now();
 const columns = [`${MESSAGES.toLocaleString("en")} messages`, "empty chat (reference)", "budget"];
 
 if (engines.includes("chromium")) {
-  // The browser harness's gateway runs at the default token rate; the armed stream reports it.
-  const gateway = await startGateway();
+  const gateway = await startGateway({ tokenRate: TOKEN_RATE });
   try {
     const rows = await measureEngine(gateway.api, (page) => measureInChromium({ ...page, site: gateway.site }));
     printTable("Chromium (/usr/bin/chromium, headless, playwright-core)", columns, rows);
