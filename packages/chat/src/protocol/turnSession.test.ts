@@ -265,6 +265,22 @@ describe("following running turns", () => {
     expect(gateway.requests.every((request) => request.method === "POST")).toBe(true);
   });
 
+  it("Retry after a followed answer was lost before its first chunk reads the saved answer and sends nothing", async () => {
+    const saved: UIMessage = { id: "a1", role: "assistant", parts: [{ type: "text", text: "Saved answer" }] };
+    const gateway = scriptedGateway({
+      [events("t1")]: [jsonAnswer(500, { error: "down" })],
+      [THREAD]: [jsonAnswer(200, { thread: { id: "th" }, messages: [userMessage("hi"), saved], liveTurn: null })],
+    });
+    const session = startSession(gateway, { messages: [userMessage("hi")], liveTurnId: "t1" });
+    await vi.waitFor(() => expect(session.chat.status).toBe("error"));
+    expect(runErrorText(session.lastRequest).title).toBe("The response was interrupted.");
+
+    await session.retryContinuation();
+    expect(plain(session.chat.messages)).toEqual([plain(userMessage("hi")), plain(saved)]);
+    expect(session.chat.error).toBeUndefined();
+    expect(gateway.requests.some((request) => request.method === "POST")).toBe(false);
+  });
+
   it("Stop ends a followed stream here, keeping what arrived and calling nothing", async () => {
     const gateway = scriptedGateway({ [events("t1")]: [{ pieces: eventFrames([{ type: "start", messageId: "a1" }, { type: "text-start", id: "t" }, { type: "text-delta", id: "t", delta: "Hel" }], 1, false), end: "hang" }] });
     const session = startSession(gateway, { messages: [userMessage("hi")] });

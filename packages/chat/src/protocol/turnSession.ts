@@ -238,6 +238,12 @@ export class TurnSession {
       return;
     }
     if (this.manualRetry || this.followToken) return;
+    // A followed answer that was lost before its first chunk left no assistant message to continue;
+    // what the gateway saved of it is read back instead, and nothing is sent again.
+    if (this.chat.lastMessage?.role !== "assistant") {
+      await this.runHistoryRecovery();
+      return;
+    }
     this.manualRetry = true;
     let followTurnId: string | null = null;
     try {
