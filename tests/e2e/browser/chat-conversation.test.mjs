@@ -368,11 +368,10 @@ describe("chat page against the scripted assistant", () => {
     {
       name: "before any of the answer arrived",
       breaks: [{ dropAfterEvents: 0, count: 100 }],
-      todo: "turnSession.retryContinuation returns while the last message is the user's, so Retry sends nothing",
     },
   ];
-  for (const { name, breaks, todo } of lostStreamCases) {
-    it(`a followed stream lost ${name}: the error card once reconnects are spent, then Retry`, { todo }, async () => {
+  for (const { name, breaks } of lostStreamCases) {
+    it(`a followed stream lost ${name}: the error card once reconnects are spent, then Retry`, async () => {
       const { page, token } = await signedInPage();
       const { threadId, turnId } = await startLongTurn(page, token);
       const events = `/chat/threads/${threadId}/turns/${turnId}/events`;

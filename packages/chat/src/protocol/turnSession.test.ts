@@ -281,6 +281,26 @@ describe("following running turns", () => {
     expect(gateway.requests.some((request) => request.method === "POST")).toBe(false);
   });
 
+  it("Retry after a followed answer was lost before its first chunk follows the turn again while it runs", async () => {
+    const gateway = scriptedGateway({
+      [events("t1")]: [
+        jsonAnswer(500, { error: "down" }),
+        { pieces: eventFrames([{ type: "start", messageId: "a1" }, ...text("t", "Hello")]) },
+      ],
+      [THREAD]: [jsonAnswer(200, { thread: { id: "th" }, messages: [userMessage("hi")], liveTurn: { turnId: "t1" } })],
+    });
+    const session = startSession(gateway, { messages: [userMessage("hi")], liveTurnId: "t1" });
+    await vi.waitFor(() => expect(session.chat.status).toBe("error"));
+
+    await session.retryContinuation();
+    await vi.waitFor(() => expect(session.chat.messages).toHaveLength(2));
+    expect(plain(session.chat.messages[1]!)).toEqual({
+      id: "a1",
+      role: "assistant",
+      parts: [{ type: "text", text: "Hello", state: "done" }],
+    });
+  });
+
   it("Stop ends a followed stream here, keeping what arrived and calling nothing", async () => {
     const gateway = scriptedGateway({ [events("t1")]: [{ pieces: eventFrames([{ type: "start", messageId: "a1" }, { type: "text-start", id: "t" }, { type: "text-delta", id: "t", delta: "Hel" }], 1, false), end: "hang" }] });
     const session = startSession(gateway, { messages: [userMessage("hi")] });

@@ -212,8 +212,11 @@ export class TurnSession {
     }
   }
 
-  /** Re-reads the thread when the client cannot trust what it holds; also the "Refresh reply" action. */
-  async runHistoryRecovery(): Promise<void> {
+  /**
+   * Re-reads the thread when the client cannot trust what it holds; also the "Refresh reply" action.
+   * Resolves with the turn the read reports running, when the read was applied.
+   */
+  async runHistoryRecovery(): Promise<string | null> {
     const counter = this.requestCounter;
     const messageId = this.chat.lastMessage?.id;
     const threadId = this.threadId;
@@ -222,12 +225,14 @@ export class TurnSession {
     try {
       if (threadId === null) throw new Error("no thread");
       const detail = await this.options.client.getThread(threadId);
-      if (!current()) return;
+      if (!current()) return null;
       this.chat.clearError();
       this.chat.messages = detail.messages;
       this.update(() => (this.recovery = null));
+      return detail.liveTurn?.turnId ?? null;
     } catch {
       if (current()) this.update(() => (this.recovery = { messageId, state: "failed" }));
+      return null;
     }
   }
 
@@ -238,10 +243,14 @@ export class TurnSession {
       return;
     }
     if (this.manualRetry || this.followToken) return;
-    // A followed answer that was lost before its first chunk left no assistant message to continue;
-    // what the gateway saved of it is read back instead, and nothing is sent again.
+    // A followed answer that was lost before its first chunk left no assistant message to continue:
+    // what the gateway saved is read back, and a turn still running is followed again from its start.
     if (this.chat.lastMessage?.role !== "assistant") {
-      await this.runHistoryRecovery();
+      const liveTurnId = await this.runHistoryRecovery();
+      if (liveTurnId !== null) {
+        this.followedTurns.delete(liveTurnId);
+        await this.followTurn(liveTurnId);
+      }
       return;
     }
     this.manualRetry = true;
