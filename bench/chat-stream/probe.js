@@ -4,12 +4,17 @@
 // done by then. Long tasks are collected where the engine reports them.
 () => {
   const stampPattern = /(?:^|\s)s(\d{13})(?=\s|$)/g;
-  const root = document.querySelector(".ochat-viewport") ?? document.body;
+  // The stamped answer is the transcript's last message: only the tail of the transcript is read,
+  // so the probe's cost does not grow with the thread.
+  const tailTextNodes = 200;
+  const transcript = () => document.querySelector(".ochat-viewport") ?? document.body;
+  const observed = transcript();
   const seen = new Set();
   const latencies = [];
   let waiting = [];
   let frameRequested = false;
   let lastPaintedAt = 0;
+  let probeMs = 0;
 
   const longTasksReported =
     typeof PerformanceObserver !== "undefined" && (PerformanceObserver.supportedEntryTypes ?? []).includes("longtask");
@@ -33,28 +38,42 @@
     channel.port1.onmessage = painted;
     channel.port2.postMessage(null);
   };
+
+  // True when the text holds a stamp; new stamps wait for the next frame.
   const scan = (text) => {
+    let found = false;
     for (const match of text.matchAll(stampPattern)) {
+      found = true;
       const stamp = Number(match[1]);
       if (seen.has(stamp)) continue;
       seen.add(stamp);
       waiting.push(stamp);
     }
+    return found;
   };
 
-  new MutationObserver((records) => {
-    for (const record of records) {
-      if (record.type === "characterData") scan(record.target.data);
-      else for (const node of record.addedNodes) scan(node.textContent ?? "");
+  // Reads text nodes backwards from the end of the transcript until the run of stamped ones ends.
+  const scanTail = () => {
+    const walker = document.createTreeWalker(transcript(), NodeFilter.SHOW_TEXT);
+    let inStamps = false;
+    let node = walker.lastChild();
+    for (let read = 0; node && read < tailTextNodes; read += 1, node = walker.previousNode()) {
+      if (scan(node.data)) inStamps = true;
+      else if (inStamps) break;
     }
+  };
+
+  new MutationObserver(() => {
+    const started = performance.now();
+    scanTail();
     if (waiting.length > 0 && !frameRequested) {
       frameRequested = true;
       requestAnimationFrame(afterFrame);
     }
-  }).observe(root, { subtree: true, childList: true, characterData: true });
+    probeMs += performance.now() - started;
+  }).observe(observed, { subtree: true, childList: true, characterData: true });
 
   window.__chatStreamProbe = {
-    observed: root === document.body ? "document.body" : ".ochat-viewport",
     progress() {
       return { seen: seen.size, pending: waiting.length };
     },
@@ -62,12 +81,12 @@
       const firstStamp = Math.min(...seen);
       const during = longTasks.filter((task) => task.startedAt >= firstStamp && task.startedAt <= lastPaintedAt);
       return {
-        observed: this.observed,
+        observed: observed === document.body ? "document.body" : ".ochat-viewport",
         chunksSeen: seen.size,
         latencies: [...latencies],
         longTasksReported,
         longTasks: during.length,
-        longestTaskMs: during.reduce((longest, task) => Math.max(longest, task.duration), 0),
+        probeMs,
       };
     },
   };

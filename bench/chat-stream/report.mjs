@@ -25,6 +25,7 @@ export function engineRows(long, reference, messages) {
     ["thread open → transcript shown (ms)", String(long.shownMs), String(reference.shownMs), ""],
     ["chunks shown / sent", `${long.chunksSeen}/${long.chunksSent}`, `${reference.chunksSeen}/${reference.chunksSent}`, ""],
     ["mutation observer root", long.observed, reference.observed, ""],
+    ["probe's own time in its observer (ms)", number(long.probeMs), number(reference.probeMs), ""],
   ];
 }
 

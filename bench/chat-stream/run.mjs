@@ -4,6 +4,7 @@
 //   ORVIA_BUILD_DIR=build/<dir> node bench/chat-stream/run.mjs [chromium] [desktop]
 // Needs the front-end build (dist-browser, dist-desktop, dist-cdn) and, in ORVIA_BUILD_DIR,
 // gateway/orvia-gateway and src/lib/orvia-studio; xvfb-run and WebKitWebDriver for the desktop.
+import { readFileSync } from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 
@@ -46,7 +47,10 @@ async function measureEngine(api, measure) {
   return engineRows({ ...long, chunksSent: CHUNKS }, { ...reference, chunksSent: CHUNKS }, MESSAGES);
 }
 
+// The figures are only comparable with the machine's load in view: printed at the start and the end.
+const loadAverage = () => readFileSync("/proc/loadavg", "utf8").split(" ").slice(0, 3).join(" ");
 const started = Date.now();
+const loadAtStart = loadAverage();
 const columns = [`${MESSAGES.toLocaleString("en")} messages`, "empty chat (reference)", "budget"];
 
 if (engines.includes("chromium")) {
@@ -79,5 +83,6 @@ console.log(
     "\nchunk's emit slot to the task after the first animation frame once the DOM shows it (same machine clock)." +
     "\nPSS per rendered message = (PSS with the long thread - PSS with the empty chat) / messages, each read" +
     `\n${SETTLE_MS / 1000} s after the transcript went quiet. Single runs on a shared machine: compare the columns of one run.` +
+    `\nload average (1, 5, 15 min): ${loadAtStart} at the start, ${loadAverage()} at the end` +
     `\nbenchmark took ${((Date.now() - started) / 1000).toFixed(0)} s`,
 );
