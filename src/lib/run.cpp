@@ -160,6 +160,7 @@ services::Updater program_updater(const config::Settings& settings, std::filesys
 int run(std::span<char* const> args) {
   const auto& settings = config::settings();
   const std::filesystem::path program = program_path();
+  // Before any thread starts: the shell may set environment variables for the web engine.
   const std::unique_ptr<shell::WindowShell> window_shell = shell::make_window_shell();
   const std::vector<std::string> allowed_gateways = strings(settings.allowed_gateways());
   const std::vector<std::string> ingest_endpoints = strings(settings.allowed_ingest_endpoints());

@@ -12,6 +12,7 @@
 #include "shell/gtk/automation.hpp"
 #include "shell/gtk/bridge_transport.hpp"
 #include "shell/gtk/menu_bar.hpp"
+#include "shell/software_gl.hpp"
 
 namespace orvia::shell::gtk {
 namespace {
@@ -56,7 +57,14 @@ void add_main_frame_script(WebKitUserContentManager* manager, const std::string&
 
 }  // namespace
 
-GtkWindowShell::GtkWindowShell() : token_(random_token()) {}
+GtkWindowShell::GtkWindowShell() : token_(random_token()) {
+  // Under Mesa's software GL, Skia's GL painting compiles shaders in llvmpipe and keeps textures
+  // in RAM: painting on the CPU costs far less of both. Set before any thread starts (setenv is not
+  // thread-safe) so that WebKit's processes inherit it; a user's own setting wins.
+  if (software_gl("/dev/dri", std::getenv("LIBGL_ALWAYS_SOFTWARE"))) {
+    g_setenv("WEBKIT_SKIA_ENABLE_CPU_RENDERING", "1", FALSE);
+  }
+}
 
 GtkWindowShell::~GtkWindowShell() {
   if (last_press_ != nullptr) gdk_event_free(last_press_);
