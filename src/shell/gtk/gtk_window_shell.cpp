@@ -82,6 +82,10 @@ int GtkWindowShell::run(const ShellOptions& options, ShellHooks hooks) {
   g_object_get(gtk_settings_get_default(), "gtk-application-prefer-dark-theme",
                &system_prefers_dark_, nullptr);
 
+  // The web process is the slowest part of start-up: launch it before the application is built.
+  create_web_view();
+  webkit_web_view_load_uri(view_, (options_.origin() + "/" + options_.window.url).c_str());
+
   // Non-unique: every launch is an instance of its own, as a WebDriver session and a relaunch need.
   app_ = gtk_application_new(options_.application_id.c_str(), G_APPLICATION_NON_UNIQUE);
   g_signal_connect(app_, "activate", G_CALLBACK(on_activate), this);
@@ -107,8 +111,6 @@ void GtkWindowShell::activate() {
     }
   }
 
-  create_web_view();
-
   window_ = gtk_application_window_new(app_);
   g_signal_connect(window_, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer self) {
                      static_cast<GtkWindowShell*>(self)->window_ = nullptr;
@@ -133,7 +135,6 @@ void GtkWindowShell::activate() {
   gtk_box_pack_start(GTK_BOX(box), GTK_WIDGET(view_), TRUE, TRUE, 0);
   gtk_container_add(GTK_CONTAINER(window_), box);
 
-  webkit_web_view_load_uri(view_, (options_.origin() + "/" + options_.window.url).c_str());
   gtk_widget_show_all(window_);
   gtk_widget_grab_focus(GTK_WIDGET(view_));
 }
@@ -146,6 +147,8 @@ void GtkWindowShell::create_web_view() {
   context_ = webkit_web_context_new_with_website_data_manager(data);
   g_object_unref(data);
 
+  // The app's own documents come from memory: a browser-sized memory cache only holds idle copies.
+  webkit_web_context_set_cache_model(context_, WEBKIT_CACHE_MODEL_DOCUMENT_BROWSER);
   register_app_scheme(context_, options_.scheme, &hooks_.serve);
   if (options_.automation) {
     allow_automation(context_, &view_, options_.application_name, options_.version);
