@@ -27,6 +27,7 @@ import { createHostReporter } from "./hostReports";
 import { openExternalUrl } from "./openExternal";
 import type { OrviaChatProps } from "./types";
 import { useChatSnapshot, useSettledPrefix } from "./useChatSnapshot";
+import { SettledMessages } from "./SettledMessages";
 import { useStickToBottom } from "./useStickToBottom";
 
 export interface ChatViewProps extends OrviaChatProps {
@@ -157,7 +158,15 @@ export function ChatView(props: ChatViewProps) {
 
 
   const [approvalSlot, setApprovalSlot] = useState<HTMLElement | null>(null);
-  const viewport = useStickToBottom(messages, status);
+  const stickToBottom = useStickToBottom(messages, status);
+  const [viewportElement, setViewportElement] = useState<HTMLElement | null>(null);
+  const viewport = useCallback(
+    (node: HTMLElement | null) => {
+      stickToBottom(node);
+      setViewportElement(node);
+    },
+    [stickToBottom],
+  );
 
   const showBanner = settings !== null && settings.approvalLevel === "all" && !settings.fullAccessAcknowledged;
   const composer = readOnly ? null : (
@@ -179,7 +188,8 @@ export function ChatView(props: ChatViewProps) {
   const last = messages[messages.length - 1];
   const failed = status === "error" || error !== undefined;
   const lastStatus = last ? messageStatus(last, { isLast: true, chatStatus: status, failed }) : "complete";
-  const waiting = useMemo(() => threadHasWaitingToolCall(messages, lastStatus), [messages, lastStatus]);
+  // Only the latest answer can wait for a decision (nothing else is sent while one waits).
+  const waiting = useMemo(() => threadHasWaitingToolCall(messages.slice(-2), lastStatus), [messages, lastStatus]);
   return (
     <ChatViewHandleContext.Provider value={handle}>
       <ApprovalSlotContext.Provider value={waiting ? approvalSlot : null}>
@@ -198,7 +208,7 @@ export function ChatView(props: ChatViewProps) {
             ) : (
               <>
                 <div className="ochat-viewport" ref={viewport}>
-                  <SettledMessages messages={settled} />
+                  <SettledMessages messages={settled} viewport={viewportElement} renderMessage={renderSettled} />
                   {last ? (
 <MessageRow message={last} status={lastStatus} isLast revision={revision} />
                   ) : null}
@@ -242,13 +252,6 @@ const MessageRow = memo(function MessageRow(props: {
   );
 });
 
-/** Everything before the last message: rendered once, skipped while the last message streams. */
-const SettledMessages = memo(function SettledMessages({ messages }: { messages: UIMessage[] }) {
-  return (
-    <>
-      {messages.map((message) => (
-        <MessageRow key={message.id} message={message} status="complete" isLast={false} />
-      ))}
-    </>
-  );
-});
+const renderSettled = (message: UIMessage) => (
+  <MessageRow key={message.id} message={message} status="complete" isLast={false} />
+);
