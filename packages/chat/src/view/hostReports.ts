@@ -1,4 +1,4 @@
-import type { UIMessage } from "ai";
+import { getToolName, isToolUIPart, type UIMessage } from "ai";
 
 /** A tool call part of an assistant message, whatever its static or dynamic form. */
 export interface ToolCallView {
@@ -12,23 +12,17 @@ export interface ToolCallView {
 
 export function toolCallsOf(message: UIMessage): ToolCallView[] {
   if (message.role !== "assistant") return [];
-  const calls: ToolCallView[] = [];
-  for (const part of message.parts) {
-    const record = part as unknown as Record<string, unknown>;
-    let toolName: string | null = null;
-    if (part.type === "dynamic-tool") toolName = typeof record["toolName"] === "string" ? record["toolName"] : null;
-    else if (part.type.startsWith("tool-")) toolName = part.type.slice("tool-".length);
-    if (toolName === null || typeof record["toolCallId"] !== "string") continue;
-    calls.push({
-      toolCallId: record["toolCallId"],
-      toolName,
-      input: record["input"],
-      output: record["output"],
-      state: String(record["state"] ?? ""),
-      ...(typeof record["errorText"] === "string" ? { errorText: record["errorText"] } : {}),
-    });
-  }
-  return calls;
+  return message.parts.filter(isToolUIPart).map((part) => {
+    const { output, errorText } = part as { output?: unknown; errorText?: unknown };
+    return {
+      toolCallId: part.toolCallId,
+      toolName: getToolName(part),
+      input: part.input,
+      output,
+      state: part.state,
+      ...(typeof errorText === "string" ? { errorText } : {}),
+    };
+  });
 }
 
 const isRecord = (value: unknown): value is Record<string, unknown> =>
