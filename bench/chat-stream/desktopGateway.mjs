@@ -4,7 +4,7 @@
 import { spawn } from "node:child_process";
 import { mkdirSync, readFileSync, rmSync } from "node:fs";
 import { join } from "node:path";
-import { freePort, tempDir, until } from "../../tests/e2e/desktop/harness.mjs";
+import { freePort, stopProcess, tempDir, until } from "../../tests/e2e/desktop/harness.mjs";
 
 function loopbackPort(origin, label) {
   const url = new URL(origin);
@@ -40,13 +40,7 @@ export async function startDesktopGateway({ repoRoot, binary, profile, tokenRate
   let stderr = "";
   child.stderr.on("data", (chunk) => (stderr += chunk));
   const close = async () => {
-    if (child.exitCode === null && child.signalCode === null) {
-      const exited = new Promise((done) => child.once("exit", done));
-      child.kill("SIGTERM");
-      const timer = setTimeout(() => child.kill("SIGKILL"), 3000);
-      await exited;
-      clearTimeout(timer);
-    }
+    await stopProcess(child);
     rmSync(workDir, { recursive: true, force: true });
   };
   try {

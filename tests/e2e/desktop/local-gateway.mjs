@@ -5,7 +5,7 @@ import { spawn } from "node:child_process";
 import { existsSync, mkdirSync, rmSync } from "node:fs";
 import { createServer } from "node:net";
 import { dirname, join, resolve } from "node:path";
-import { appBinary, freePort, sleep, tempDir } from "./harness.mjs";
+import { appBinary, freePort, sleep, stopProcess, tempDir } from "./harness.mjs";
 
 export const apiOrigin = "http://127.0.0.1:47800";
 export const cdnOrigin = "http://127.0.0.1:47802";
@@ -83,13 +83,7 @@ export async function startGateway() {
   }
 
   const close = async () => {
-    if (child.exitCode === null && child.signalCode === null) {
-      const exited = new Promise((done) => child.once("exit", done));
-      child.kill("SIGTERM");
-      const timer = setTimeout(() => child.kill("SIGKILL"), 3000);
-      await exited;
-      clearTimeout(timer);
-    }
+    await stopProcess(child);
     rmSync(workDir, { recursive: true, force: true });
   };
 
