@@ -1,11 +1,16 @@
 import { cleanup, render, screen } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
+import { TestRuntimeHost } from "../testing/TestRuntimeHost";
 import { Composer } from "./Composer";
 
 afterEach(cleanup);
 
 const renderComposer = () =>
-  render(<Composer running={false} variant="empty" send={vi.fn()} stop={vi.fn()} attachments={null} />);
+  render(
+    <TestRuntimeHost>
+      <Composer running={false} variant="empty" send={vi.fn()} attachments={null} />
+    </TestRuntimeHost>,
+  );
 
 describe("Composer prefill from the address", () => {
   it("fills the composer from q once per page load, keeping other parameters and the fragment", () => {

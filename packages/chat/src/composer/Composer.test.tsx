@@ -2,6 +2,7 @@ import { cleanup, fireEvent, render, screen, waitFor } from "@testing-library/re
 import userEvent from "@testing-library/user-event";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import type { SkillSummary } from "../client";
+import { TestRuntimeHost } from "../testing/TestRuntimeHost";
 import { createAttachmentOutbox } from "./attachmentOutbox";
 import { Composer, type ComposerProps } from "./Composer";
 import { createSettingsHarness, type HarnessOptions } from "./settingsHarness";
@@ -19,7 +20,11 @@ function renderComposer(props: Partial<ComposerProps> = {}, settings: HarnessOpt
   const send = vi.fn<ComposerProps["send"]>();
   const stop = vi.fn();
   const harness = createSettingsHarness(settings ?? {});
-  const composer = <Composer running={false} variant="dock" send={send} stop={stop} attachments={null} {...props} />;
+  const composer = (
+    <TestRuntimeHost running={props.running ?? false} onCancel={stop}>
+      <Composer running={false} variant="dock" send={send} attachments={null} {...props} />
+    </TestRuntimeHost>
+  );
   const view = render(settings ? <harness.SettingsHost>{composer}</harness.SettingsHost> : composer);
   const input = screen.getByRole("textbox") as HTMLTextAreaElement;
   return { send, stop, spies: harness.spies, input, view, user: userEvent.setup({ delay: null }) };

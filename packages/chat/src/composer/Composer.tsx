@@ -1,10 +1,12 @@
+import { ComposerPrimitive, useAui, useAuiState } from "@assistant-ui/react";
+import { flushTapSync } from "@assistant-ui/tap";
 import type { FileUIPart } from "ai";
 import {
+  useCallback,
   useEffect,
   useLayoutEffect,
   useMemo,
   useRef,
-  useState,
   type ChangeEvent,
   type ClipboardEvent,
   type KeyboardEvent,
@@ -31,9 +33,8 @@ export interface ComposerProps {
   variant?: ComposerVariant;
   placeholder?: string | undefined;
   followUpPlaceholder?: string | undefined;
-  /** Appends the user message (the view's `chat.sendMessage({ text, files })`). */
+  /** Appends the user message (the view's `chat.sendMessage({ text, files })`). Stopping goes through the runtime. */
   send(text: string, files: FileUIPart[]): void;
-  stop(): void;
   /** Where files go; null disables attaching. */
   attachments: ComposerAttachments | null;
 }
@@ -50,10 +51,18 @@ const filePart = (attachment: PendingAttachment): FileUIPart => ({
 /** IME composition: Enter confirms the candidate, it must not send. */
 const isComposing = (event: KeyboardEvent) => event.nativeEvent.isComposing || event.keyCode === 229;
 
+/**
+ * The message field and its bar. The text lives in the assistant-ui composer of the surrounding runtime;
+ * sending is ours (files come from the outbox, and a message may be files alone), stopping is the runtime's.
+ */
 export function Composer(props: ComposerProps) {
-  const { running, send, stop, attachments } = props;
+  const { running, send, attachments } = props;
   const settings = useChatUi();
-  const [text, setText] = useState("");
+  const aui = useAui();
+  const text = useAuiState((state) => state.composer.text);
+  // Applied at once, as the field's own typing is, so the next key lands in the new text.
+  const setText = useCallback((next: string) => flushTapSync(() => aui.composer().setText(next)), [aui]);
+  const stop = () => aui.composer().cancel();
   const inputRef = useRef<HTMLTextAreaElement>(null);
   const fileInputRef = useRef<HTMLInputElement>(null);
   const pendingCaret = useRef<number | null>(null);
@@ -61,17 +70,13 @@ export function Composer(props: ComposerProps) {
   const uploads = useAttachmentUploads(attachments);
 
   useEffect(() => {
-    inputRef.current?.focus();
-    const prefill = claimAddressPrefill(inputRef.current?.value === "");
+    const prefill = claimAddressPrefill(aui.composer().getState().text === "");
     if (prefill !== null) setText(prefill);
-  }, []);
+  }, [aui, setText]);
 
   useLayoutEffect(() => {
     const input = inputRef.current;
-    if (!input) return;
-    input.style.height = "auto";
-    input.style.height = `${input.scrollHeight}px`;
-    if (pendingCaret.current !== null) {
+    if (input && pendingCaret.current !== null) {
       input.setSelectionRange(pendingCaret.current, pendingCaret.current);
       pendingCaret.current = null;
     }
@@ -94,7 +99,7 @@ export function Composer(props: ComposerProps) {
         setText("");
       },
     }),
-    [],
+    [setText],
   );
   useRegisterComposerDraft(draft);
 
@@ -116,9 +121,9 @@ export function Composer(props: ComposerProps) {
     slash.close();
   };
 
+  // The field's own change handler writes the text into the composer after this one.
   const onChange = (event: ChangeEvent<HTMLTextAreaElement>) => {
     const value = event.target.value;
-    setText(value);
     slash.update(value, event.target.selectionStart);
     if (settings?.selectedSkillName && !containsSkillToken(value, settings.selectedSkillName)) {
       settings.setSelectedSkillName(null);
@@ -180,11 +185,14 @@ export function Composer(props: ComposerProps) {
         uploading={uploads.uploading}
         onRemove={uploads.remove}
       />
-      <textarea
+      <ComposerPrimitive.Input
         ref={inputRef}
         className="ochat-composer__input"
         rows={1}
-        value={text}
+        autoFocus
+        submitMode="none"
+        cancelOnEscape={false}
+        addAttachmentOnPaste={false}
         placeholder={placeholder}
         aria-autocomplete={settings ? "list" : undefined}
         aria-controls={slash.open ? SLASH_LIST_ID : undefined}
@@ -222,9 +230,9 @@ export function Composer(props: ComposerProps) {
         <ApprovalPicker />
         <span className="ochat-composer__spacer" />
         {running ? (
-          <button type="button" className="ochat-send ochat-send--stop" aria-label="Stop" title="Stop" onClick={stop}>
+          <ComposerPrimitive.Cancel className="ochat-send ochat-send--stop" aria-label="Stop" title="Stop">
             <Icon name="stop" />
-          </button>
+          </ComposerPrimitive.Cancel>
         ) : (
           <button
             type="button"

@@ -2,6 +2,7 @@ import { cleanup, render, screen } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import type { ApprovalMode } from "../client";
+import { TestRuntimeHost } from "../testing/TestRuntimeHost";
 import { Composer } from "./Composer";
 import { EmptyState, type EmptyStateProps } from "./EmptyState";
 import { createSettingsHarness } from "./settingsHarness";
@@ -10,8 +11,12 @@ afterEach(cleanup);
 
 function renderEmptyState(props: Partial<EmptyStateProps> = {}, level: ApprovalMode | null = "ask") {
   const send = vi.fn<EmptyStateProps["send"]>();
-  const composer = <Composer running={props.running ?? false} variant="empty" send={send} stop={vi.fn()} attachments={null} />;
-  const element = <EmptyState running={false} send={send} composer={composer} {...props} />;
+  const composer = <Composer running={props.running ?? false} variant="empty" send={send} attachments={null} />;
+  const element = (
+    <TestRuntimeHost running={props.running ?? false}>
+      <EmptyState running={false} send={send} composer={composer} {...props} />
+    </TestRuntimeHost>
+  );
   const harness = createSettingsHarness(level ? { approvalLevel: level } : {});
   render(level ? <harness.SettingsHost>{element}</harness.SettingsHost> : element);
   return { send, user: userEvent.setup({ delay: null }) };

@@ -1,3 +1,4 @@
+import { AssistantRuntimeProvider, type AssistantRuntime } from "@assistant-ui/react";
 import { isDesktopRuntime, type FetchLike } from "@orvia-studio/sdk";
 import type { FileUIPart, UIMessage } from "ai";
 import { memo, useCallback, useEffect, useMemo, useRef, useState } from "react";
@@ -25,10 +26,12 @@ import { useChatUi } from "./chatUiContext";
 import { ChatViewHandleContext, createDecisionGuards, type ChatViewHandle } from "./handle";
 import { createHostReporter } from "./hostReports";
 import { openExternalUrl } from "./openExternal";
+import { respondToApproval } from "./respondToApproval";
 import type { OrviaChatProps } from "./types";
 import { useChatSnapshot, useSettledPrefix } from "./useChatSnapshot";
 import { SettledMessages } from "./SettledMessages";
 import { useStickToBottom } from "./useStickToBottom";
+import { useTurnRuntime } from "./useTurnRuntime";
 
 export interface ChatViewProps extends OrviaChatProps {
   /** Reports every 401 answer to the host before the caller sees it. */
@@ -44,6 +47,8 @@ export function ChatView(props: ChatViewProps) {
   const propsRef = useRef(props);
   propsRef.current = props;
 
+  // The handle is made once, before the runtime exists; its approval records reach the runtime through here.
+  const runtimeRef = useRef<AssistantRuntime | null>(null);
   const [view] = useState(() => {
     const connection = { gatewayBaseUrl: session.baseUrl.replace(/\/+$/, ""), getToken: session.getToken, fetchImpl: props.fetchImpl };
     const client = createChatClient(connection);
@@ -77,8 +82,9 @@ export function ChatView(props: ChatViewProps) {
     const handle: ChatViewHandle = {
       assetBase: connection.gatewayBaseUrl,
       resolveApproval: (...args) => turns.resolveApproval(...args),
-      recordApproval: (approvalId, approved, reason) =>
-        void turns.chat.addToolApprovalResponse({ id: approvalId, approved, ...(reason ? { reason } : {}) }),
+      recordApproval: (approvalId, approved, reason) => {
+        if (runtimeRef.current) respondToApproval(runtimeRef.current, approvalId, approved, reason);
+      },
       decisionGuards: createDecisionGuards(),
       fetchAttachment: async (path, signal) => {
         const token = session.getToken();
@@ -116,7 +122,10 @@ export function ChatView(props: ChatViewProps) {
     };
   }, [turns, outbox, view.allowStore]);
 
-  const { messages, status, error } = useChatSnapshot(turns.chat);
+  const snapshot = useChatSnapshot(turns.chat);
+  const { messages, status, error } = snapshot;
+  const runtime = useTurnRuntime(turns, snapshot);
+  runtimeRef.current = runtime;
   const running = status === "submitted" || status === "streaming";
 
   const runningRef = useRef(false);
@@ -154,8 +163,6 @@ export function ChatView(props: ChatViewProps) {
     (text: string, files: FileUIPart[]) => void turns.chat.sendMessage({ text, files }),
     [turns],
   );
-  const stop = useMemo(() => () => void turns.stop(), [turns]);
-
 
   const [approvalSlot, setApprovalSlot] = useState<HTMLElement | null>(null);
   const stickToBottom = useStickToBottom(messages, status);
@@ -178,7 +185,6 @@ export function ChatView(props: ChatViewProps) {
         {...(chrome.placeholder !== undefined ? { placeholder: chrome.placeholder } : {})}
         {...(chrome.followUpPlaceholder !== undefined ? { followUpPlaceholder: chrome.followUpPlaceholder } : {})}
         send={send}
-        stop={stop}
         attachments={{ outbox, baseUrl: handle.assetBase, getToken: session.getToken, fetchImpl: props.fetchImpl }}
       />
     </>
@@ -191,50 +197,50 @@ export function ChatView(props: ChatViewProps) {
   // Only the latest answer can wait for a decision (nothing else is sent while one waits).
   const waiting = useMemo(() => threadHasWaitingToolCall(messages.slice(-2), lastStatus), [messages, lastStatus]);
   return (
-    <ChatViewHandleContext.Provider value={handle}>
-      <ApprovalSlotContext.Provider value={waiting ? approvalSlot : null}>
-        <div className={["ochat-view", props.className].filter(Boolean).join(" ")}>
-          <WaterBackground />
-          <div className="ochat-thread">
-            {messages.length === 0 ? (
-              <EmptyState
-                {...(props.userName !== undefined ? { userName: props.userName } : {})}
-                running={running}
-                readOnly={readOnly}
-                send={send}
-                chrome={chrome}
-                composer={composer}
-              />
-            ) : (
-              <>
-                <div className="ochat-viewport" ref={viewport}>
-                  <SettledMessages messages={settled} viewport={viewportElement} renderMessage={renderSettled} />
-                  {last ? (
-<MessageRow message={last} status={lastStatus} isLast revision={revision} />
-                  ) : null}
-                  {last?.role !== "assistant" && (running || failed) ? (
-                    <PendingAssistantMessage running={running} failed={failed} />
-                  ) : null}
-                </div>
-                <div className="ochat-dock">
-                  <div className="ochat-approval-slot" ref={setApprovalSlot} />
-                  {waiting || readOnly ? null : (
-                    <>
-                      {composer}
-                      <WaitNarrator
-                        running={running}
-                        suppressed={waiting || lastStatus === "incomplete"}
-                        jokes={chrome.jokes ?? true}
-                      />
-                    </>
-                  )}
-                </div>
-              </>
-            )}
+    <AssistantRuntimeProvider runtime={runtime}>
+      <ChatViewHandleContext.Provider value={handle}>
+        <ApprovalSlotContext.Provider value={waiting ? approvalSlot : null}>
+          <div className={["ochat-view", props.className].filter(Boolean).join(" ")}>
+            <WaterBackground />
+            <div className="ochat-thread">
+              {messages.length === 0 ? (
+                <EmptyState
+                  {...(props.userName !== undefined ? { userName: props.userName } : {})}
+                  running={running}
+                  readOnly={readOnly}
+                  send={send}
+                  chrome={chrome}
+                  composer={composer}
+                />
+              ) : (
+                <>
+                  <div className="ochat-viewport" ref={viewport}>
+                    <SettledMessages messages={settled} viewport={viewportElement} renderMessage={renderSettled} />
+                    {last ? <MessageRow message={last} status={lastStatus} isLast revision={revision} /> : null}
+                    {last?.role !== "assistant" && (running || failed) ? (
+                      <PendingAssistantMessage running={running} failed={failed} />
+                    ) : null}
+                  </div>
+                  <div className="ochat-dock">
+                    <div className="ochat-approval-slot" ref={setApprovalSlot} />
+                    {waiting || readOnly ? null : (
+                      <>
+                        {composer}
+                        <WaitNarrator
+                          running={running}
+                          suppressed={waiting || lastStatus === "incomplete"}
+                          jokes={chrome.jokes ?? true}
+                        />
+                      </>
+                    )}
+                  </div>
+                </>
+              )}
+            </div>
           </div>
-        </div>
-      </ApprovalSlotContext.Provider>
-    </ChatViewHandleContext.Provider>
+        </ApprovalSlotContext.Provider>
+      </ChatViewHandleContext.Provider>
+    </AssistantRuntimeProvider>
   );
 }
 
