@@ -55,13 +55,26 @@ void add_main_frame_script(WebKitUserContentManager* manager, const std::string&
   webkit_user_script_unref(script);
 }
 
+// Backdrop blurs are composited with GL: on a software rasteriser the first frame with one takes
+// about a second to reach the screen (measured under Xvfb), during which nothing is displayed and
+// no animation frame runs. Without a GPU the page goes without them; user level wins over the page.
+void drop_backdrop_filters(WebKitUserContentManager* manager) {
+  WebKitUserStyleSheet* sheet = webkit_user_style_sheet_new(
+      "*, ::before, ::after, ::backdrop { backdrop-filter: none !important; }",
+      WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_STYLE_LEVEL_USER, nullptr, nullptr);
+  webkit_user_content_manager_add_style_sheet(manager, sheet);
+  webkit_user_style_sheet_unref(sheet);
+}
+
 }  // namespace
 
-GtkWindowShell::GtkWindowShell() : token_(random_token()) {
+GtkWindowShell::GtkWindowShell()
+    : token_(random_token()),
+      software_gl_(software_gl("/dev/dri", std::getenv("LIBGL_ALWAYS_SOFTWARE"))) {
   // Under Mesa's software GL, Skia's GL painting compiles shaders in llvmpipe and keeps textures
   // in RAM: painting on the CPU costs far less of both. Set before any thread starts (setenv is not
   // thread-safe) so that WebKit's processes inherit it; a user's own setting wins.
-  if (software_gl("/dev/dri", std::getenv("LIBGL_ALWAYS_SOFTWARE"))) {
+  if (software_gl_) {
     g_setenv("WEBKIT_SKIA_ENABLE_CPU_RENDERING", "1", FALSE);
   }
 }
@@ -169,6 +182,7 @@ void GtkWindowShell::create_web_view() {
   for (const std::string& script : options_.page_scripts) {
     add_main_frame_script(content, script, options_.origin());
   }
+  if (software_gl_) drop_backdrop_filters(content);
 
   view_ = WEBKIT_WEB_VIEW(
       g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_, "user-content-manager", content,

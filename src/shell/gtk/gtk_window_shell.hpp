@@ -39,6 +39,7 @@ class GtkWindowShell final : public WindowShell {
   ShellOptions options_;
   ShellHooks hooks_;
   std::string token_;
+  bool software_gl_;
   std::vector<MenuItem> menu_;
   GtkApplication* app_ = nullptr;
   WebKitWebContext* context_ = nullptr;
