@@ -55,17 +55,6 @@ void add_main_frame_script(WebKitUserContentManager* manager, const std::string&
   webkit_user_script_unref(script);
 }
 
-// Backdrop blurs are composited with GL: on a software rasteriser the first frame with one takes
-// about a second to reach the screen (measured under Xvfb), during which nothing is displayed and
-// no animation frame runs. Without a GPU the page goes without them; user level wins over the page.
-void drop_backdrop_filters(WebKitUserContentManager* manager) {
-  WebKitUserStyleSheet* sheet = webkit_user_style_sheet_new(
-      "*, ::before, ::after, ::backdrop { backdrop-filter: none !important; }",
-      WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_STYLE_LEVEL_USER, nullptr, nullptr);
-  webkit_user_content_manager_add_style_sheet(manager, sheet);
-  webkit_user_style_sheet_unref(sheet);
-}
-
 }  // namespace
 
 GtkWindowShell::GtkWindowShell()
@@ -182,13 +171,20 @@ void GtkWindowShell::create_web_view() {
   for (const std::string& script : options_.page_scripts) {
     add_main_frame_script(content, script, options_.origin());
   }
-  if (software_gl_) drop_backdrop_filters(content);
 
   view_ = WEBKIT_WEB_VIEW(
       g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_, "user-content-manager", content,
                    "is-controlled-by-automation", options_.automation, nullptr));
   g_object_unref(content);
   transport->view = view_;
+  // Composited on Mesa's software GL, a page's first frame reached the screen 0.5–1 s after its
+  // first paint (GL set-up and shaders in llvmpipe, more with backdrop blurs, which this mode does
+  // not draw); painting straight into the window's backing store shows it at once and uses less
+  // memory.
+  if (software_gl_) {
+    webkit_settings_set_hardware_acceleration_policy(webkit_web_view_get_settings(view_),
+                                                     WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  }
 
   g_signal_connect(view_, "button-press-event", G_CALLBACK(on_button_press), this);
   g_signal_connect(view_, "close", G_CALLBACK(on_view_close), this);
