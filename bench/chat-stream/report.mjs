@@ -29,6 +29,15 @@ export function engineRows(long, reference, messages) {
   ];
 }
 
+export function floorRows(page) {
+  return [
+    ["chunk → painted frame p50 (ms)", number(percentile(page.latencies, 50)), "", ""],
+    ["chunk → painted frame p95 (ms)", number(percentile(page.latencies, 95)), "", "≤ 50"],
+    ["chunk → painted frame max (ms)", number(Math.max(...page.latencies)), "", ""],
+    ["chunks shown / sent", `${page.chunksSeen}/${page.chunksSent}`, "", ""],
+  ];
+}
+
 export function printTable(title, columns, rows) {
   const widths = [40, 18, 24, 8];
   const line = (cells) => cells.map((cell, i) => (i === 0 ? cell.padEnd(widths[i]) : cell.padStart(widths[i]))).join("");

@@ -25,7 +25,8 @@ const { measureInChromium } = await import("./chromium.mjs");
 const { measureInDesktop } = await import("./desktop.mjs");
 const { startDesktopGateway } = await import("./desktopGateway.mjs");
 const { prepareReader } = await import("./gatewayControl.mjs");
-const { engineRows, printTable } = await import("./report.mjs");
+const { engineRows, floorRows, printTable } = await import("./report.mjs");
+const { measureEngineFloor } = await import("./engineFloor.mjs");
 const { SETTLE_MS } = await import("./timing.mjs");
 
 // Text the transcript shows once the long thread's last message is rendered: the end of its last line.
@@ -76,6 +77,12 @@ if (engines.includes("desktop")) {
   } finally {
     await gateway.close();
   }
+  const floor = await measureEngineFloor({ buildDir, chunks: CHUNKS, tokenRate: TOKEN_RATE });
+  printTable(
+    "Engine floor: a bare WebKitGTK page under Xvfb appending the same stamped tokens once per frame",
+    ["bare page", "", "budget"],
+    floorRows({ ...floor, chunksSent: CHUNKS }),
+  );
 }
 
 console.log(
