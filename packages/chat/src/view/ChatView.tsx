@@ -200,7 +200,10 @@ export function ChatView(props: ChatViewProps) {
     <AssistantRuntimeProvider runtime={runtime}>
       <ChatViewHandleContext.Provider value={handle}>
         <ApprovalSlotContext.Provider value={waiting ? approvalSlot : null}>
-          <div className={["ochat-view", props.className].filter(Boolean).join(" ")}>
+          <div
+            className={["ochat-view", props.className].filter(Boolean).join(" ")}
+            data-running={running ? "" : undefined}
+          >
             <WaterBackground />
             <div className="ochat-thread">
               {messages.length === 0 ? (
