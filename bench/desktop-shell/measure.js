@@ -12,7 +12,14 @@ async (call) => {
     poll();
   });
 
-  // Both pages get the same quiet second after their first paint before the loops start.
+  // The app's start-up splash animates until up to 1.5 s after its root module starts; the loops
+  // measure a quiet page, so they wait for it to go (the bare page has none).
+  await new Promise((resolve) => {
+    const poll = () => (document.querySelector("[data-shell-splash]") ? setTimeout(poll, 20) : resolve());
+    poll();
+  });
+
+  // Both pages get the same quiet second before the loops start.
   await new Promise((resolve) => setTimeout(resolve, 1000));
 
   const sample = async (batches, size, once) => {
