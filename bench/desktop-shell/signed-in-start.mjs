@@ -8,10 +8,11 @@
 import { readFileSync, rmSync } from "node:fs";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
-import { launch, tempDir, until } from "../../tests/e2e/desktop/harness.mjs";
+import { launch, tempDir } from "../../tests/e2e/desktop/harness.mjs";
 import { startGateway } from "../../tests/e2e/desktop/local-gateway.mjs";
 import { measureBarePage } from "./bare-page.mjs";
 import { startedAtEpochMs } from "./processes.mjs";
+import { signInProfile } from "./signedInProfile.mjs";
 
 const chatPaintSource = readFileSync(join(dirname(fileURLToPath(import.meta.url)), "chat-paint.js"), "utf8");
 const rounds = Number(process.argv[2] ?? 3);
@@ -19,26 +20,6 @@ const mountTimeoutMs = 15_000;
 const attemptsPerRound = 3;
 const budgetMs = 1000;
 const budgetRatio = 1.2;
-
-// A returning user: one launch stores the gateway token where the desktop build keeps it (the web
-// context's localStorage under XDG_DATA_HOME) and loads the page once signed in, so the profile cache
-// is filled as it would be on any later start.
-async function signInProfile(gateway, profile) {
-  const oid = await gateway.seedPerson({ displayName: "Bench Person" });
-  const token = await gateway.tokenFor(oid);
-  const app = await launch(profile);
-  try {
-    await app.waitForDocument();
-    await app.script("localStorage.setItem('orvia_studio_token', arguments[0]); location.reload();", [token]);
-    await until(
-      "the signed-in profile to be cached",
-      () => app.script("return localStorage.getItem('orvia.profile') !== null").catch(() => false),
-      { timeout: 30_000 },
-    );
-  } finally {
-    await app.stop();
-  }
-}
 
 // One cold start: the web cache is dropped, the web storage (token and profile) kept.
 async function measureSignedInStart(profile) {

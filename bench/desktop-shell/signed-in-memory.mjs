@@ -1,0 +1,108 @@
+// Prints the idle memory of the signed-in desktop studio beside Debian's Chromium showing the same
+// studio (the browser build) in app mode, measured in the same round: the proportional set size of each
+// whole process tree, a few seconds after the chat page has rendered. Not a test: it asserts nothing.
+//   node bench/desktop-shell/signed-in-memory.mjs [rounds]
+// Needs the app binary and its build's orvia-gateway (ORVIA_STUDIO_BINARY picks the build), the browser
+// build (dist-browser), /usr/bin/chromium, Xvfb, xvfb-run and WebKitWebDriver. The app's gateway takes
+// the local profile's fixed ports 127.0.0.1:47800 and :47802; Chromium's gateway takes free ports.
+import { spawn } from "node:child_process";
+import { readFileSync, rmSync } from "node:fs";
+import { dirname, join } from "node:path";
+import { fileURLToPath } from "node:url";
+import { chromium } from "playwright-core";
+import { startGateway as startBrowserGateway } from "../../tests/e2e/browser/harness.mjs";
+import { launch, sleep, stopProcess, tempDir, until } from "../../tests/e2e/desktop/harness.mjs";
+import { startGateway } from "../../tests/e2e/desktop/local-gateway.mjs";
+import { descendantWithExe, treePssMiB } from "./processes.mjs";
+import { signInProfile } from "./signedInProfile.mjs";
+
+const chatPaintSource = readFileSync(join(dirname(fileURLToPath(import.meta.url)), "chat-paint.js"), "utf8");
+const rounds = Number(process.argv[2] ?? 3);
+const idleMs = 5_000;
+const chromiumBinary = "/usr/bin/chromium";
+const budgetMiB = 300;
+const budgetRatio = 0.6;
+
+async function desktopIdlePss(profile) {
+  const app = await launch(profile);
+  try {
+    const result = await app.script(`return (${chatPaintSource})(arguments[0]);`, [15_000]);
+    if (result.outcome !== "painted") throw new Error(`the chat page was not painted: ${result.outcome}`);
+    await sleep(idleMs);
+    return treePssMiB(app.pid);
+  } finally {
+    await app.stop();
+  }
+}
+
+// A headed Chromium on its own Xvfb display, as a user would run the studio in a browser's app window.
+async function chromiumIdlePss(gateway, token) {
+  const xvfb = spawn("Xvfb", ["-displayfd", "1", "-screen", "0", "1400x1000x24", "-nolisten", "tcp"], {
+    stdio: ["ignore", "pipe", "inherit"],
+  });
+  const userData = tempDir("orvia-bench-chromium-");
+  try {
+    const display = await new Promise((resolve, reject) => {
+      xvfb.stdout.once("data", (data) => resolve(`:${String(data).trim()}`));
+      xvfb.once("exit", (code) => reject(new Error(`Xvfb exited with ${code}`)));
+    });
+    const context = await chromium.launchPersistentContext(userData, {
+      executablePath: chromiumBinary,
+      headless: false,
+      viewport: null,
+      env: { ...process.env, DISPLAY: display },
+      args: [`--app=${gateway.site}/`],
+    });
+    try {
+      await context.addCookies([{ name: "orvia_studio_token", value: token, url: gateway.site }]);
+      const page = context.pages()[0] ?? (await context.waitForEvent("page"));
+      await page.goto(`${gateway.site}/`);
+      await page.getByRole("main").getByRole("textbox").first().waitFor({ timeout: 30_000 });
+      await sleep(idleMs);
+      const browser = await until("Chromium's browser process", () =>
+        descendantWithExe(process.pid, "/usr/lib/chromium/chromium"),
+      );
+      return treePssMiB(browser);
+    } finally {
+      await context.close();
+    }
+  } finally {
+    await stopProcess(xvfb);
+    rmSync(userData, { recursive: true, force: true });
+  }
+}
+
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+const cell = (value, digits = 1) => value.toFixed(digits).padStart(16);
+
+const home = tempDir("orvia-bench-home-");
+const profile = { env: { HOME: home }, xdg: tempDir("orvia-bench-xdg-") };
+const gateway = await startGateway();
+const browserGateway = await startBrowserGateway();
+const results = [];
+try {
+  await signInProfile(gateway, profile);
+  const oid = await browserGateway.seedPerson({ displayName: "Bench Person" });
+  const token = await browserGateway.tokenFor(oid);
+  for (let round = 1; round <= rounds; round += 1) {
+    results.push({ round, app: await desktopIdlePss(profile), chromium: await chromiumIdlePss(browserGateway, token) });
+  }
+} finally {
+  await browserGateway.close();
+  await gateway.close();
+  rmSync(home, { recursive: true, force: true });
+  rmSync(profile.xdg, { recursive: true, force: true });
+}
+
+console.log(`${"round".padEnd(8)}${"orvia-studio".padStart(16)}${"Chromium --app".padStart(16)}${"ratio".padStart(8)}`);
+for (const { round, app, chromium: browser } of results) {
+  console.log(`${String(round).padEnd(8)}${cell(app)}${cell(browser)}${(app / browser).toFixed(2).padStart(8)}`);
+}
+const app = median(results.map((r) => r.app));
+const browser = median(results.map((r) => r.chromium));
+console.log(`${"median".padEnd(8)}${cell(app)}${cell(browser)}${(app / browser).toFixed(2).padStart(8)}`);
+console.log(
+  `\nbudget: orvia-studio ≤ ${budgetMiB} MiB and ≤ ${budgetRatio} × Chromium (${(budgetRatio * browser).toFixed(1)} MiB at the median).` +
+    `\nPSS of each whole process tree in MiB, ${idleMs / 1000} s after the signed-in chat page rendered (new chat, same person` +
+    "\nshape, same gateway build). Chromium: headed on its own Xvfb display, a fresh profile, the browser build.",
+);
