@@ -90,6 +90,12 @@ describe("desktop shell", () => {
     assert.ok(injected.violations.some((d) => d.startsWith("script-src")), JSON.stringify(injected));
   });
 
+  test("the root carries the no-GPU mark exactly when the machine has no GPU render node", async () => {
+    const renderNode = existsSync("/dev/dri") && readdirSync("/dev/dri").some((name) => name.startsWith("renderD"));
+    const softwareGl = process.env.LIBGL_ALWAYS_SOFTWARE !== undefined || !renderNode;
+    assert.equal(await app.script(`return document.documentElement.hasAttribute("data-no-gpu");`), softwareGl);
+  });
+
   test("a screenshot of the freshly loaded window is saved", async () => {
     const png = await app.screenshot();
     assert.deepEqual([...png.subarray(1, 4)].map((c) => String.fromCharCode(c)).join(""), "PNG");
