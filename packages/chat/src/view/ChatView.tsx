@@ -200,10 +200,7 @@ export function ChatView(props: ChatViewProps) {
     <AssistantRuntimeProvider runtime={runtime}>
       <ChatViewHandleContext.Provider value={handle}>
         <ApprovalSlotContext.Provider value={waiting ? approvalSlot : null}>
-          <div
-            className={["ochat-view", props.className].filter(Boolean).join(" ")}
-            data-running={running ? "" : undefined}
-          >
+          <div className={["ochat-view", props.className].filter(Boolean).join(" ")}>
             <WaterBackground />
             <div className="ochat-thread">
               {messages.length === 0 ? (
