@@ -2,18 +2,13 @@
 // Xvfb streaming the same stamped tokens on the same schedule, measured by the same probe. It paints the
 // way the app does: on the CPU when GL would be Mesa's software rasteriser.
 import { spawn } from "node:child_process";
-import { existsSync, readFileSync, readdirSync, rmSync, writeFileSync } from "node:fs";
+import { existsSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { dirname, join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
-import { tempDir, until } from "../../tests/e2e/desktop/harness.mjs";
+import { softwareGl, tempDir, until } from "../../tests/e2e/desktop/harness.mjs";
 import { STREAM_TIMEOUT_MS } from "./timing.mjs";
 
 const here = dirname(fileURLToPath(import.meta.url));
-
-const softwareGl = () =>
-  process.env.LIBGL_ALWAYS_SOFTWARE !== undefined ||
-  !existsSync("/dev/dri") ||
-  !readdirSync("/dev/dri").some((name) => name.startsWith("renderD"));
 
 export async function measureEngineFloor({ buildDir, chunks, tokenRate }) {
   const binary = resolve(process.env.ORVIA_BARE_PAGE_BINARY ?? join(buildDir, "bench/desktop-shell/orvia-bare-webkit-page"));

@@ -99,6 +99,14 @@ async function chooseApprovalLevel(page, title) {
 }
 
 /** The id of the open thread, once the address names one. */
+/** A new chat in "Ask every time" whose first message makes the assistant want to create an issue. */
+async function askToCreateIssue() {
+  const signedIn = await signedInPage();
+  await chooseApprovalLevel(signedIn.page, "Ask every time");
+  await send(newChatInput(signedIn.page), "please create an issue for the timeouts");
+  return signedIn;
+}
+
 async function openThreadId(page) {
   await page.waitForURL((url) => url.pathname.startsWith("/c/"), { timeout: TURN_TIMEOUT_MS });
   return decodeURIComponent(new URL(page.url()).pathname.slice("/c/".length));
@@ -163,9 +171,7 @@ describe("chat page against the scripted assistant", () => {
   });
 
   it("asking every time: the run pauses on the approval card, and approving runs the tool and continues", async () => {
-    const { page, token } = await signedInPage();
-    await chooseApprovalLevel(page, "Ask every time");
-    await send(newChatInput(page), "please create an issue for the timeouts");
+    const { page, token } = await askToCreateIssue();
     const threadId = await openThreadId(page);
     const card = approvalCard(page);
     await card.waitFor({ timeout: TURN_TIMEOUT_MS });
@@ -202,9 +208,7 @@ describe("chat page against the scripted assistant", () => {
   });
 
   it("rejecting with a reason skips the tool and shows the reason under the call", async () => {
-    const { page, token } = await signedInPage();
-    await chooseApprovalLevel(page, "Ask every time");
-    await send(newChatInput(page), "please create an issue for the timeouts");
+    const { page, token } = await askToCreateIssue();
     const threadId = await openThreadId(page);
     const card = approvalCard(page);
     await card.getByRole("button", { name: "Reject…" }).click({ timeout: TURN_TIMEOUT_MS });
@@ -277,9 +281,7 @@ describe("chat page against the scripted assistant", () => {
   });
 
   it("approving and always allowing a tool lets the next chat run it without a card", async () => {
-    const { page, token } = await signedInPage();
-    await chooseApprovalLevel(page, "Ask every time");
-    await send(newChatInput(page), "please create an issue for the timeouts");
+    const { page, token } = await askToCreateIssue();
     const card = approvalCard(page);
     const caret = card.getByRole("button", { name: "Approve options — always allow this tool" });
     await caret.click({ timeout: TURN_TIMEOUT_MS });

@@ -3,7 +3,7 @@ import { existsSync, mkdirSync, readdirSync, readFileSync, rmSync, writeFileSync
 import { createServer } from "node:http";
 import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
-import { descendantsOf, displayOf, launch, repoRoot, sleep, tempDir, until, xdotool } from "./harness.mjs";
+import { descendantsOf, displayOf, launch, repoRoot, sleep, softwareGl, tempDir, until, xdotool } from "./harness.mjs";
 
 const developmentGateway = "http://127.0.0.1:47800";
 const fakeBrowser = join(import.meta.dirname, "fake-browser.mjs");
@@ -91,9 +91,7 @@ describe("desktop shell", () => {
   });
 
   test("the root carries the no-GPU mark exactly when the machine has no GPU render node", async () => {
-    const renderNode = existsSync("/dev/dri") && readdirSync("/dev/dri").some((name) => name.startsWith("renderD"));
-    const softwareGl = process.env.LIBGL_ALWAYS_SOFTWARE !== undefined || !renderNode;
-    assert.equal(await app.script(`return document.documentElement.hasAttribute("data-no-gpu");`), softwareGl);
+    assert.equal(await app.script(`return document.documentElement.hasAttribute("data-no-gpu");`), softwareGl());
   });
 
   test("a screenshot of the freshly loaded window is saved", async () => {

@@ -2,7 +2,7 @@
 // endpoints with plain fetch. Every wait is bounded; the session is always deleted and the app
 // killed by pid, because killing the driver alone leaves the app running.
 import { spawn, execFile } from "node:child_process";
-import { mkdtempSync, readFileSync, readdirSync, readlinkSync, rmSync } from "node:fs";
+import { existsSync, mkdtempSync, readFileSync, readdirSync, readlinkSync, rmSync } from "node:fs";
 import { createServer } from "node:net";
 import { tmpdir } from "node:os";
 import { dirname, join, resolve } from "node:path";
@@ -18,6 +18,12 @@ export const browserName = "orvia-studio";
 const run = promisify(execFile);
 
 export const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
+
+// The app's own rule: GL would be Mesa's software rasteriser (no GPU render node, or forced).
+export const softwareGl = () =>
+  process.env.LIBGL_ALWAYS_SOFTWARE !== undefined ||
+  !existsSync("/dev/dri") ||
+  !readdirSync("/dev/dri").some((name) => name.startsWith("renderD"));
 
 export async function until(what, probe, { timeout = 10_000, every = 100 } = {}) {
   const deadline = Date.now() + timeout;

@@ -34,9 +34,9 @@ export function useTurnRuntime(turns: TurnSession, snapshot: ChatSnapshot): Assi
       // The runtime's writes replace the tail it was given, never the settled messages before it.
       setMessages: (next) => {
         const current = chat.messages;
-        const settled = current.slice(0, current.length - liveTail(current).length);
-        const tail = typeof next === "function" ? next(liveTail(current)) : next;
-        chat.messages = [...settled, ...tail];
+        const tail = liveTail(current);
+        const settled = current.slice(0, current.length - tail.length);
+        chat.messages = [...settled, ...(typeof next === "function" ? next(tail) : next)];
       },
       sendMessage: (...args) => chat.sendMessage(...args),
       regenerate: (...args) => chat.regenerate(...args),
