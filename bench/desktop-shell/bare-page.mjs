@@ -29,9 +29,14 @@ export async function measureBarePage({ idleMs }) {
     });
     const pid = descendantWithExe(runner.pid, bareBinary);
     const figures = JSON.parse(line);
-    const startToPaint = figures.firstContentfulPaintEpochMs - startedAtEpochMs(pid);
+    const startedAt = startedAtEpochMs(pid);
     await sleep(idleMs);
-    return { ...figures, startToPaint, pssMiB: treePssMiB(pid) };
+    return {
+      ...figures,
+      startToNavigation: figures.navigationStartEpochMs - startedAt,
+      startToPaint: figures.firstContentfulPaintEpochMs - startedAt,
+      pssMiB: treePssMiB(pid),
+    };
   } finally {
     process.kill(-runner.pid, "SIGKILL");
     rmSync(xdg, { recursive: true, force: true });

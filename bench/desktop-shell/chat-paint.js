@@ -23,6 +23,10 @@ async (timeoutMs) => {
             outcome: document.querySelector(".ochat-load-failed") ? "failed" : "painted",
             path: location.pathname,
             paintedEpochMs: performance.timeOrigin + performance.now(),
+            navigationStartEpochMs: performance.timeOrigin,
+            marks: Object.fromEntries(
+              performance.getEntriesByType("mark").map((mark) => [mark.name, performance.timeOrigin + mark.startTime]),
+            ),
           });
         channel.port2.postMessage(null);
       });

@@ -41,6 +41,7 @@ async (call) => {
   });
 
   return {
+    navigationStartEpochMs: performance.timeOrigin,
     firstContentfulPaintEpochMs: performance.timeOrigin + paint.startTime,
     bridgeP50: percentile(bridge, 50),
     bridgeP95: percentile(bridge, 95),

@@ -1,10 +1,12 @@
 // Prints the idle memory of the signed-in desktop studio beside Debian's Chromium showing the same
-// studio (the browser build) in app mode, measured in the same round: the proportional set size of each
-// whole process tree, a few seconds after the chat page has rendered. Not a test: it asserts nothing.
+// studio (the browser build) in app mode and beside a bare WebKitGTK page (the engine's own floor),
+// measured in the same round: the proportional set size of each whole process tree, a few seconds
+// after the page has rendered. Not a test: it asserts nothing.
 //   node bench/desktop-shell/signed-in-memory.mjs [rounds]
 // Needs the app binary and its build's orvia-gateway (ORVIA_STUDIO_BINARY picks the build), the browser
 // build (dist-browser), /usr/bin/chromium, Xvfb, xvfb-run and WebKitWebDriver. The app's gateway takes
-// the local profile's fixed ports 127.0.0.1:47800 and :47802; Chromium's gateway takes free ports.
+// the local profile's fixed ports 127.0.0.1:47800 and :47802; Chromium's gateway takes free ports. The
+// bare page needs its binary (ORVIA_BARE_PAGE_BINARY).
 import { spawn } from "node:child_process";
 import { readFileSync, rmSync } from "node:fs";
 import { dirname, join } from "node:path";
@@ -13,6 +15,7 @@ import { chromium } from "playwright-core";
 import { startGateway as startBrowserGateway } from "../../tests/e2e/browser/harness.mjs";
 import { launch, sleep, stopProcess, tempDir, until } from "../../tests/e2e/desktop/harness.mjs";
 import { startGateway } from "../../tests/e2e/desktop/local-gateway.mjs";
+import { measureBarePage } from "./bare-page.mjs";
 import { descendantWithExe, treePssMiB } from "./processes.mjs";
 import { signInProfile } from "./signedInProfile.mjs";
 
@@ -85,7 +88,12 @@ try {
   const oid = await browserGateway.seedPerson({ displayName: "Bench Person" });
   const token = await browserGateway.tokenFor(oid);
   for (let round = 1; round <= rounds; round += 1) {
-    results.push({ round, app: await desktopIdlePss(profile), chromium: await chromiumIdlePss(browserGateway, token) });
+    results.push({
+      round,
+      app: await desktopIdlePss(profile),
+      chromium: await chromiumIdlePss(browserGateway, token),
+      bare: (await measureBarePage({ idleMs })).pssMiB,
+    });
   }
 } finally {
   await browserGateway.close();
@@ -94,15 +102,25 @@ try {
   rmSync(profile.xdg, { recursive: true, force: true });
 }
 
-console.log(`${"round".padEnd(8)}${"orvia-studio".padStart(16)}${"Chromium --app".padStart(16)}${"ratio".padStart(8)}`);
-for (const { round, app, chromium: browser } of results) {
-  console.log(`${String(round).padEnd(8)}${cell(app)}${cell(browser)}${(app / browser).toFixed(2).padStart(8)}`);
-}
+const row = (label, app, browser, bare) =>
+  console.log(
+    `${label.padEnd(8)}${cell(app)}${cell(browser)}${(app / browser).toFixed(2).padStart(8)}` +
+      `${cell(bare)}${(app / bare).toFixed(2).padStart(8)}`,
+  );
+console.log(
+  `${"round".padEnd(8)}${"orvia-studio".padStart(16)}${"Chromium --app".padStart(16)}${"ratio".padStart(8)}` +
+    `${"bare page".padStart(16)}${"ratio".padStart(8)}`,
+);
+for (const { round, app, chromium: browser, bare } of results) row(String(round), app, browser, bare);
 const app = median(results.map((r) => r.app));
 const browser = median(results.map((r) => r.chromium));
-console.log(`${"median".padEnd(8)}${cell(app)}${cell(browser)}${(app / browser).toFixed(2).padStart(8)}`);
+const bare = median(results.map((r) => r.bare));
+row("median", app, browser, bare);
 console.log(
-  `\nbudget: orvia-studio ≤ ${budgetMiB} MiB and ≤ ${budgetRatio} × Chromium (${(budgetRatio * browser).toFixed(1)} MiB at the median).` +
+  `\nbudget: orvia-studio ≤ ${budgetMiB} MiB and ≤ ${budgetRatio} × Chromium (${(budgetRatio * browser).toFixed(1)} MiB at the median);` +
+    ` the bare page alone is ${(bare / browser).toFixed(2)} × Chromium.` +
     `\nPSS of each whole process tree in MiB, ${idleMs / 1000} s after the signed-in chat page rendered (new chat, same person` +
-    "\nshape, same gateway build). Chromium: headed on its own Xvfb display, a fresh profile, the browser build.",
+    "\nshape, same gateway build). Chromium: headed on its own Xvfb display, a fresh profile, the browser build." +
+    "\nBare page: a static page from a custom scheme in a WebKitGTK window painted as the app paints (on the CPU" +
+    "\nwithout a GPU), 5 s after it loaded.",
 );

@@ -32,10 +32,15 @@ async function measureSignedInStart(profile) {
       `return performance.timeOrigin +
          (performance.getEntriesByType("paint").find((e) => e.name === "first-contentful-paint")?.startTime ?? NaN);`,
     );
+    const painted = result.outcome === "painted";
+    const since = (epochMs) => (painted && epochMs !== undefined ? epochMs - startedAt : NaN);
     return {
       ...result,
       startToFirstPaint: firstPaint - startedAt,
-      startToChatPaint: result.outcome === "painted" ? result.paintedEpochMs - startedAt : NaN,
+      startToChatPaint: since(result.paintedEpochMs),
+      startToNavigation: since(result.navigationStartEpochMs),
+      startToShell: since(result.marks?.["orvia:shell-start"]),
+      startToChatModule: since(result.marks?.["orvia:chat-module"]),
     };
   } finally {
     await app.stop();
@@ -63,7 +68,7 @@ try {
       app = await measureSignedInStart(profile);
       if (app.outcome !== "missed") break;
     }
-    results.push({ round, bare: bare.startToPaint, ...app });
+    results.push({ round, bare: bare.startToPaint, bareNavigation: bare.startToNavigation, ...app });
   }
 } finally {
   await gateway.close();
@@ -95,3 +100,16 @@ console.log(
     "\napp 1st paint: first contentful paint of the signed-in app (chrome and splash); chat painted: the first frame" +
     "\nafter the chat module rendered into #studio-root (see README). The app runs under WebDriver (automation on).",
 );
+
+// Where the time goes: the median of each phase's end, from the process start.
+const phases = [
+  ["navigation start (the page's time origin)", "bareNavigation", "startToNavigation"],
+  ["root module starts", null, "startToShell"],
+  ["chat module and its imports evaluated", null, "startToChatModule"],
+  ["first contentful paint / chat painted", "bare", "startToChatPaint"],
+];
+console.log(`\n${"phase".padEnd(44)}${"bare page".padStart(14)}${"orvia-studio".padStart(14)}`);
+for (const [label, bareKey, appKey] of phases) {
+  const bareValue = bareKey ? median(results.map((r) => r[bareKey])) : NaN;
+  console.log(`${label.padEnd(44)}${ms(bareValue)}${ms(median(results.map((r) => r[appKey])))}`);
+}

@@ -35,6 +35,8 @@ function pageStorage(name: "localStorage" | "sessionStorage"): Storage | undefin
 }
 
 async function main(): Promise<void> {
+  // Start-up phases for the cold-start benchmark (User Timing costs next to nothing).
+  performance.mark("orvia:shell-start");
   const desktop = isDesktopRuntime();
   markPlatform(document.body, detectPlatform(navigator.userAgent), desktop);
   markWindowActivity(document);

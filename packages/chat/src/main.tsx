@@ -17,6 +17,9 @@ import type { ChatPageDeps } from "./page/pageDeps";
 import { createAlwaysAllowStore } from "./permissions";
 import { injectChatStyles } from "./styles";
 
+// Everything this module imports has been fetched and evaluated: a start-up phase the cold-start
+// benchmark reports.
+performance.mark("orvia:chat-module");
 injectChatStyles();
 
 const { gatewayBaseUrl } = getRuntimeConfig();
