@@ -1,11 +1,11 @@
 // The desktop window's reference: a bare WebKitGTK page (the desktop-shell benchmark's program) under
-// Xvfb streaming the same stamped tokens on the same schedule, measured by the same probe. It paints the
-// way the app does: on the CPU when GL would be Mesa's software rasteriser.
+// Xvfb streaming the same stamped tokens on the same schedule, measured by the same probe. The program
+// paints the way the app does: on the CPU, uncomposited, when GL would be Mesa's software rasteriser.
 import { spawn } from "node:child_process";
 import { existsSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { dirname, join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
-import { softwareGl, tempDir, until } from "../../tests/e2e/desktop/harness.mjs";
+import { tempDir, until } from "../../tests/e2e/desktop/harness.mjs";
 import { STREAM_TIMEOUT_MS } from "./timing.mjs";
 
 const here = dirname(fileURLToPath(import.meta.url));
@@ -24,7 +24,6 @@ export async function measureEngineFloor({ buildDir, chunks, tokenRate }) {
   );
   writeFileSync(join(work, "asset.js"), "");
   const env = { ...process.env, XDG_CACHE_HOME: work, XDG_DATA_HOME: work };
-  if (softwareGl()) env.WEBKIT_SKIA_ENABLE_CPU_RENDERING ??= "1";
   const runner = spawn(
     "xvfb-run",
     ["-a", "-s", "-screen 0 1400x1000x24", binary, join(here, "engine-floor.html"), join(work, "asset.js"), script],

@@ -31,10 +31,13 @@ function renderComposer(props: Partial<ComposerProps> = {}, settings: HarnessOpt
 }
 
 describe("Composer keys", () => {
-  it("is focused on mount; Enter sends and clears, Shift+Enter adds a line", async () => {
-    const { send, input, user } = renderComposer();
+  it("is focused on mount; Enter sends and clears, Shift+Enter adds a line; writing is reported", async () => {
+    const onDraft = vi.fn();
+    const { send, input, user } = renderComposer({ onDraft });
     expect(document.activeElement).toBe(input);
+    expect(onDraft).not.toHaveBeenCalled();
     await user.type(input, "first line{Shift>}{Enter}{/Shift}second");
+    expect(onDraft).toHaveBeenCalled();
     expect(send).not.toHaveBeenCalled();
     expect(input.value).toBe("first line\nsecond");
     await user.keyboard("{Enter}");

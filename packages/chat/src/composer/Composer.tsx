@@ -37,6 +37,8 @@ export interface ComposerProps {
   send(text: string, files: FileUIPart[]): void;
   /** Where files go; null disables attaching. */
   attachments: ComposerAttachments | null;
+  /** Called as text is written: what the answer needs can load while the person types. */
+  onDraft?: () => void;
 }
 
 const ACCEPT = ACCEPTED_ATTACHMENT_TYPES.join(",");
@@ -124,6 +126,7 @@ export function Composer(props: ComposerProps) {
   // The field's own change handler writes the text into the composer after this one.
   const onChange = (event: ChangeEvent<HTMLTextAreaElement>) => {
     const value = event.target.value;
+    if (value !== "") props.onDraft?.();
     slash.update(value, event.target.selectionStart);
     if (settings?.selectedSkillName && !containsSkillToken(value, settings.selectedSkillName)) {
       settings.setSelectedSkillName(null);

@@ -1,10 +1,12 @@
 import { act, cleanup, fireEvent, screen } from "@testing-library/react";
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 import { AssistantMessage } from "./AssistantMessage";
+import { loadMarkdownRenderer } from "./markdownRenderer";
 import { assistant, doneTool, reasoning, source, text, tool } from "./messageFixtures";
 import type { MessageStatus } from "./messageStatus";
 import { renderWithHandle, testHandle } from "./testHandle";
 
+beforeAll(loadMarkdownRenderer);
 afterEach(cleanup);
 
 const finished = assistant([

@@ -1,7 +1,8 @@
 import { act, cleanup, render, screen } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
-import { afterEach, describe, expect, it, vi } from "vitest";
+import { afterEach, beforeAll, describe, expect, it, vi } from "vitest";
 import { ChatMarkdown } from "./ChatMarkdown";
+import { loadMarkdownRenderer } from "./markdownRenderer";
 
 afterEach(cleanup);
 
@@ -12,6 +13,8 @@ function renderMarkdown(text: string, openExternal: ((url: string) => Promise<vo
 }
 
 describe("ChatMarkdown", () => {
+  beforeAll(loadMarkdownRenderer);
+
   it("loads images only from the page's and the gateway's origins", () => {
     const { container } = renderMarkdown(
       "![outside](https://tracker.test/p.gif) ![own](/a.png) ![gw](https://gw.test/b.png)",
@@ -53,5 +56,44 @@ describe("ChatMarkdown", () => {
       "(couldn’t open this link — copy it: https://example.test/a?token=t)",
     );
     expect(warn).toHaveBeenCalledWith("failed to open external url", "https://example.test/a");
+  });
+});
+
+// A fresh module graph: the renderer has not loaded yet.
+describe("ChatMarkdown before its renderer has loaded", () => {
+  afterEach(() => {
+    vi.doUnmock("./MarkdownBody");
+    vi.resetModules();
+  });
+
+  it("holds the text back instead of showing it raw, then renders it, and later answers render at once", async () => {
+    vi.resetModules();
+    const fresh = await import("./ChatMarkdown");
+    const { container } = render(<fresh.ChatMarkdown text="**bold** answer" mediaOrigins={[]} openExternal={null} />);
+    const pending = container.querySelector(".ochat-markdown");
+    expect(pending?.getAttribute("aria-busy")).toBe("true");
+    expect(pending?.textContent).toBe("");
+    expect((await screen.findByText("bold")).tagName).toBe("STRONG");
+    cleanup();
+
+    const later = render(<fresh.ChatMarkdown text="*soon*" mediaOrigins={[]} openExternal={null} />);
+    expect(later.container.querySelector("em")?.textContent).toBe("soon");
+  });
+
+  it("shows the text plainly when the renderer cannot load, and tries again for the next answer", async () => {
+    vi.resetModules();
+    vi.doMock("./MarkdownBody", () => {
+      throw new Error("chunk unavailable");
+    });
+    const fresh = await import("./ChatMarkdown");
+    render(<fresh.ChatMarkdown text={"**bold**\nline two"} mediaOrigins={[]} openExternal={null} />);
+    const plain = await screen.findByText(/\*\*bold\*\*/);
+    expect(plain.className).toContain("ochat-markdown-plain");
+    expect(plain.textContent).toBe("**bold**\nline two");
+    cleanup();
+
+    vi.doUnmock("./MarkdownBody");
+    render(<fresh.ChatMarkdown text="**bold**" mediaOrigins={[]} openExternal={null} />);
+    expect((await screen.findByText("bold")).tagName).toBe("STRONG");
   });
 });

@@ -1,8 +1,5 @@
-import { memo, useMemo } from "react";
-import Markdown, { type Components } from "react-markdown";
-import remarkGfm from "remark-gfm";
-import { MarkdownLink } from "./MarkdownLink";
-import { mediaUrlTransform } from "./mediaUrl";
+import { memo, useEffect, useState } from "react";
+import { loadedMarkdownRenderer, loadMarkdownRenderer } from "./markdownRenderer";
 
 export interface ChatMarkdownProps {
   text: string;
@@ -13,26 +10,31 @@ export interface ChatMarkdownProps {
   className?: string;
 }
 
-const REMARK_PLUGINS = [remarkGfm];
+/**
+ * An answer's text as Markdown. Until the renderer has loaded (once, tens of milliseconds) the text
+ * is held back rather than shown raw and then reshaped; if the renderer cannot load, it shows as
+ * plain text.
+ */
+export const ChatMarkdown = memo(function ChatMarkdown(props: ChatMarkdownProps) {
+  const [Renderer, setRenderer] = useState(loadedMarkdownRenderer);
+  const [failed, setFailed] = useState(false);
+  useEffect(() => {
+    if (Renderer) return;
+    let live = true;
+    loadMarkdownRenderer().then(
+      (loaded) => live && setRenderer(() => loaded),
+      () => live && setFailed(true),
+    );
+    return () => {
+      live = false;
+    };
+  }, [Renderer]);
 
-/** GitHub-flavoured Markdown; raw HTML stays text and media load only from our own origins. */
-export const ChatMarkdown = memo(function ChatMarkdown({ text, mediaOrigins, openExternal, className }: ChatMarkdownProps) {
-  const originsKey = mediaOrigins.join(" ");
-  // Keyed by the origins' text so a new array with the same origins keeps the same transform.
-  const urlTransform = useMemo(() => mediaUrlTransform(originsKey === "" ? [] : originsKey.split(" ")), [originsKey]);
-  const components = useMemo<Components>(
-    () => ({
-      a: ({ node: _node, ...props }) => <MarkdownLink openExternal={openExternal} {...props} />,
-      img: ({ node: _node, src, alt, ...props }) =>
-        src ? <img src={src} alt={alt ?? ""} {...props} /> : <span className="ochat-md-blocked-image">{alt}</span>,
-    }),
-    [openExternal],
-  );
+  if (Renderer) return <Renderer {...props} />;
+  const className = ["ochat-markdown", failed ? "ochat-markdown-plain" : null, props.className].filter(Boolean).join(" ");
   return (
-    <div className={["ochat-markdown", className].filter(Boolean).join(" ")}>
-      <Markdown remarkPlugins={REMARK_PLUGINS} urlTransform={urlTransform} components={components}>
-        {text}
-      </Markdown>
+    <div className={className} aria-busy={!failed}>
+      {failed ? props.text : null}
     </div>
   );
 });

@@ -19,6 +19,7 @@ import {
   PendingAssistantMessage,
   UserMessage,
   WaterBackground,
+  loadMarkdownRenderer,
   messageStatus,
   threadHasWaitingToolCall,
 } from "../transcript";
@@ -37,6 +38,9 @@ export interface ChatViewProps extends OrviaChatProps {
   /** Reports every 401 answer to the host before the caller sees it. */
   fetchImpl: FetchLike;
 }
+
+// A renderer that fails to load is tried again where an answer needs it.
+const preloadMarkdown = () => void loadMarkdownRenderer().catch(() => undefined);
 
 /** One mounted conversation. Takes the thread when it mounts and keeps its own state from then on. */
 export function ChatView(props: ChatViewProps) {
@@ -128,6 +132,12 @@ export function ChatView(props: ChatViewProps) {
   runtimeRef.current = runtime;
   const running = status === "submitted" || status === "streaming";
 
+  // Answers are Markdown, whose renderer is loaded on demand: as soon as a message is being written,
+  // or when a turn starts without one (an initial message).
+  useEffect(() => {
+    if (running) preloadMarkdown();
+  }, [running]);
+
   const runningRef = useRef(false);
   useEffect(() => {
     if (runningRef.current !== running) {
@@ -185,6 +195,7 @@ export function ChatView(props: ChatViewProps) {
         {...(chrome.placeholder !== undefined ? { placeholder: chrome.placeholder } : {})}
         {...(chrome.followUpPlaceholder !== undefined ? { followUpPlaceholder: chrome.followUpPlaceholder } : {})}
         send={send}
+        onDraft={preloadMarkdown}
         attachments={{ outbox, baseUrl: handle.assetBase, getToken: session.getToken, fetchImpl: props.fetchImpl }}
       />
     </>
