@@ -5,10 +5,9 @@
 #include <webkit2/webkit2.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
-#include "shell/software_gl.hpp"
+#include "shell/gtk/cpu_painting.hpp"
 
 namespace {
 
@@ -74,9 +73,7 @@ int main(int argc, char** argv) {
   }
   // Where the app paints on the CPU (no GPU), so does its reference: the floor is the same engine
   // configured the same way.
-  const bool software_gl =
-      orvia::shell::software_gl("/dev/dri", std::getenv("LIBGL_ALWAYS_SOFTWARE"));
-  if (software_gl) g_setenv("WEBKIT_SKIA_ENABLE_CPU_RENDERING", "1", FALSE);
+  const bool cpu_painting = orvia::shell::gtk::prepare_cpu_painting();
   gtk_init(&argc, &argv);
   static Files files{read_file(argv[1]), read_file(argv[2])};
   // The body of an async function: the view awaits the promise it returns.
@@ -98,11 +95,7 @@ int main(int argc, char** argv) {
   gtk_window_set_default_size(GTK_WINDOW(window), 1200, 800);
   GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
                                             "user-content-manager", content, nullptr));
-  if (software_gl) {
-    webkit_settings_set_hardware_acceleration_policy(
-        webkit_web_view_get_settings(WEBKIT_WEB_VIEW(view)),
-        WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
-  }
+  if (cpu_painting) orvia::shell::gtk::paint_uncomposited(WEBKIT_WEB_VIEW(view));
   gtk_container_add(GTK_CONTAINER(window), view);
   g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), &measure);
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);

@@ -11,8 +11,8 @@
 #include "shell/gtk/app_scheme.hpp"
 #include "shell/gtk/automation.hpp"
 #include "shell/gtk/bridge_transport.hpp"
+#include "shell/gtk/cpu_painting.hpp"
 #include "shell/gtk/menu_bar.hpp"
-#include "shell/software_gl.hpp"
 
 namespace orvia::shell::gtk {
 namespace {
@@ -57,16 +57,7 @@ void add_main_frame_script(WebKitUserContentManager* manager, const std::string&
 
 }  // namespace
 
-GtkWindowShell::GtkWindowShell()
-    : token_(random_token()),
-      software_gl_(software_gl("/dev/dri", std::getenv("LIBGL_ALWAYS_SOFTWARE"))) {
-  // Under Mesa's software GL, Skia's GL painting compiles shaders in llvmpipe and keeps textures
-  // in RAM: painting on the CPU costs far less of both. Set before any thread starts (setenv is not
-  // thread-safe) so that WebKit's processes inherit it; a user's own setting wins.
-  if (software_gl_) {
-    g_setenv("WEBKIT_SKIA_ENABLE_CPU_RENDERING", "1", FALSE);
-  }
-}
+GtkWindowShell::GtkWindowShell() : token_(random_token()), software_gl_(prepare_cpu_painting()) {}
 
 GtkWindowShell::~GtkWindowShell() {
   if (last_press_ != nullptr) gdk_event_free(last_press_);
@@ -184,14 +175,7 @@ void GtkWindowShell::create_web_view() {
                    "is-controlled-by-automation", options_.automation, nullptr));
   g_object_unref(content);
   transport->view = view_;
-  // Composited on Mesa's software GL, a page's first frame reached the screen 0.5–1 s after its
-  // first paint (GL set-up and shaders in llvmpipe, more with backdrop blurs, which this mode does
-  // not draw); painting straight into the window's backing store shows it at once and uses less
-  // memory.
-  if (software_gl_) {
-    webkit_settings_set_hardware_acceleration_policy(webkit_web_view_get_settings(view_),
-                                                     WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
-  }
+  if (software_gl_) paint_uncomposited(view_);
 
   g_signal_connect(view_, "button-press-event", G_CALLBACK(on_button_press), this);
   g_signal_connect(view_, "close", G_CALLBACK(on_view_close), this);
