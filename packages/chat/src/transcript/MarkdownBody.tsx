@@ -1,11 +1,27 @@
 import { memo, useMemo } from "react";
-import Markdown, { type Components } from "react-markdown";
+import Markdown, { type Components, type UrlTransform } from "react-markdown";
 import remarkGfm from "remark-gfm";
 import { MarkdownLink } from "./MarkdownLink";
 import type { ChatMarkdownProps } from "./ChatMarkdown";
+import { markdownBlocks } from "./markdownBlocks";
 import { mediaUrlTransform } from "./markdownUrlTransform";
 
 const REMARK_PLUGINS = [remarkGfm];
+
+interface MarkdownBlockProps {
+  text: string;
+  urlTransform: UrlTransform;
+  components: Components;
+}
+
+// A block renders again only when its own text does: a streamed answer's earlier blocks are parsed once.
+const MarkdownBlock = memo(function MarkdownBlock({ text, urlTransform, components }: MarkdownBlockProps) {
+  return (
+    <Markdown remarkPlugins={REMARK_PLUGINS} urlTransform={urlTransform} components={components}>
+      {text}
+    </Markdown>
+  );
+});
 
 /** GitHub-flavoured Markdown; raw HTML stays text and media load only from our own origins. */
 export const MarkdownBody = memo(function MarkdownBody({ text, mediaOrigins, openExternal, className }: ChatMarkdownProps) {
@@ -20,11 +36,13 @@ export const MarkdownBody = memo(function MarkdownBody({ text, mediaOrigins, ope
     }),
     [openExternal],
   );
+  const blocks = useMemo(() => markdownBlocks(text), [text]);
   return (
     <div className={["ochat-markdown", className].filter(Boolean).join(" ")}>
-      <Markdown remarkPlugins={REMARK_PLUGINS} urlTransform={urlTransform} components={components}>
-        {text}
-      </Markdown>
+      {blocks.map((block, index) => (
+        // Blocks only ever grow at the end, so a block keeps its place.
+        <MarkdownBlock key={index} text={block} urlTransform={urlTransform} components={components} />
+      ))}
     </div>
   );
 });

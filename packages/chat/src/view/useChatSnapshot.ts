@@ -1,5 +1,6 @@
 import type { ChatStatus, UIMessage } from "ai";
 import { useEffect, useRef, useState } from "react";
+import { flushSync } from "react-dom";
 import type { TurnChat } from "../protocol";
 
 export interface ChatSnapshot {
@@ -23,12 +24,16 @@ export function useChatSnapshot(chat: TurnChat): ChatSnapshot {
       if (frame !== null) return;
       frame = requestAnimationFrame(() => {
         frame = null;
-        setSnapshot((previous) => {
-          const next = read(chat);
-          const same =
-            next.messages === previous.messages && next.status === previous.status && next.error === previous.error;
-          return same ? previous : next;
-        });
+        // Rendered now, inside the frame, so that this frame paints it: left to React's scheduler the
+        // render would run after the frame and show a frame later.
+        flushSync(() =>
+          setSnapshot((previous) => {
+            const next = read(chat);
+            const same =
+              next.messages === previous.messages && next.status === previous.status && next.error === previous.error;
+            return same ? previous : next;
+          }),
+        );
       });
     };
     const unsubscribes = [
