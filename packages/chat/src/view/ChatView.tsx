@@ -186,19 +186,33 @@ export function ChatView(props: ChatViewProps) {
   );
 
   const showBanner = settings !== null && settings.approvalLevel === "all" && !settings.fullAccessAcknowledged;
-  const composer = readOnly ? null : (
-    <>
-      {showBanner ? <FullAccessBanner /> : null}
-      <Composer
-        running={running}
-        variant={messages.length === 0 ? "empty" : "dock"}
-        {...(chrome.placeholder !== undefined ? { placeholder: chrome.placeholder } : {})}
-        {...(chrome.followUpPlaceholder !== undefined ? { followUpPlaceholder: chrome.followUpPlaceholder } : {})}
-        send={send}
-        onDraft={preloadMarkdown}
-        attachments={{ outbox, baseUrl: handle.assetBase, getToken: session.getToken, fetchImpl: props.fetchImpl }}
-      />
-    </>
+  const empty = messages.length === 0;
+  const { placeholder, followUpPlaceholder } = chrome;
+  const { assetBase } = handle;
+  const { getToken } = session;
+  const { fetchImpl } = props;
+  const attachments = useMemo(
+    () => ({ outbox, baseUrl: assetBase, getToken, fetchImpl }),
+    [outbox, assetBase, getToken, fetchImpl],
+  );
+  // Made again only when what it shows changes, not for each streamed frame.
+  const composer = useMemo(
+    () =>
+      readOnly ? null : (
+        <>
+          {showBanner ? <FullAccessBanner /> : null}
+          <Composer
+            running={running}
+            variant={empty ? "empty" : "dock"}
+            {...(placeholder !== undefined ? { placeholder } : {})}
+            {...(followUpPlaceholder !== undefined ? { followUpPlaceholder } : {})}
+            send={send}
+            onDraft={preloadMarkdown}
+            attachments={attachments}
+          />
+        </>
+      ),
+    [readOnly, showBanner, running, empty, placeholder, followUpPlaceholder, send, attachments],
   );
 
   const settled = useSettledPrefix(messages);
