@@ -27,19 +27,38 @@ export function toSdkChunk(chunk: StreamChunk): UIMessageChunk | null {
 
 /**
  * A direct stream is strict: the assembler fails the turn on a chunk naming an unknown part. A
- * followed stream passes `references`, and such chunks are dropped instead.
+ * followed stream passes `references`, and such chunks are dropped instead. Once `signal` aborts
+ * (the Stop control), chunks that had already arrived are dropped too: the answer ends where it stood.
  */
 export function toSdkStream(
   chunks: ReadableStream<StreamChunk>,
-  references?: PartReferences,
+  { references, signal }: { references?: PartReferences; signal?: AbortSignal | undefined } = {},
 ): ReadableStream<UIMessageChunk> {
-  return chunks.pipeThrough(
-    new TransformStream<StreamChunk, UIMessageChunk>({
-      transform(chunk, controller) {
-        if (references && !references.admit(chunk)) return;
-        const translated = toSdkChunk(chunk);
-        if (translated) controller.enqueue(translated);
-      },
-    }),
-  );
+  const reader = chunks.getReader();
+  return new ReadableStream<UIMessageChunk>({
+    async pull(controller) {
+      for (;;) {
+        const { done, value } = await reader.read();
+        if (signal?.aborted) {
+          void reader.cancel(signal.reason).catch(() => {});
+          controller.error(signal.reason);
+          return;
+        }
+        if (done) {
+          controller.close();
+          return;
+        }
+        if (references && !references.admit(value)) continue;
+        const translated = toSdkChunk(value);
+        if (translated) {
+          controller.enqueue(translated);
+          return;
+        }
+      }
+    },
+    cancel(reason) {
+      return reader.cancel(reason);
+    },
+    // Nothing is read ahead of the assembler, so nothing is held that an abort would have to drop.
+  }, { highWaterMark: 0 });
 }

@@ -120,7 +120,7 @@ export class TurnTransport implements ChatTransport<UIMessage> {
     const turnId = this.takeTurnToFollow();
     if (turnId === null) return null;
     const chunks = await this.follow(turnId, abortSignal);
-    return chunks ? toSdkStream(chunks, new PartReferences(undefined, true)) : null;
+    return chunks ? toSdkStream(chunks, { references: new PartReferences(undefined, true), signal: abortSignal }) : null;
   };
 
   private async sendByFollowing(
@@ -134,7 +134,8 @@ export class TurnTransport implements ChatTransport<UIMessage> {
     const last = messages[messages.length - 1];
     const target = messages.find((message) => message.id === messageId) ?? last;
     const base = target?.role === "assistant" ? target : undefined;
-    if (last?.role !== "assistant") return toSdkStream(chunks, new PartReferences(base, false));
+    const references = new PartReferences(base, false);
+    if (last?.role !== "assistant") return toSdkStream(chunks, { references, signal });
     const reader = chunks.getReader();
     const first = await reader.read();
     if (first.done) return emptyStream();
@@ -143,7 +144,7 @@ export class TurnTransport implements ChatTransport<UIMessage> {
       this.options.events.followedNewMessage(turnId);
       return emptyStream();
     }
-    return toSdkStream(rejoin(first.value, reader), new PartReferences(base, false));
+    return toSdkStream(rejoin(first.value, reader), { references, signal });
   }
 
   private async post(messages: UIMessage[], signal: AbortSignal | undefined): Promise<ReadableStream<UIMessageChunk>> {
@@ -184,6 +185,6 @@ export class TurnTransport implements ChatTransport<UIMessage> {
     }
     if (!response.ok) throw await refusalError(response);
     if (!response.body) throw new Error("the turn answer had no body");
-    return toSdkStream(readDirectStream(response.body));
+    return toSdkStream(readDirectStream(response.body), { signal });
   }
 }

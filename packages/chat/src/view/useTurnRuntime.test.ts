@@ -1,6 +1,6 @@
 import type { UIMessage } from "ai";
 import { describe, expect, it } from "vitest";
-import { liveTail } from "./useTurnRuntime";
+import { liveTail, replaceLiveTail } from "./useTurnRuntime";
 
 const thread = (roles: string) =>
   [...roles].map((role, index) => ({ id: String(index), role: role === "u" ? "user" : "assistant", parts: [] }) as UIMessage);
@@ -17,5 +17,22 @@ describe("liveTail", () => {
     ["aa", "01"],
   ])("of %j is the messages %j", (roles, expected) => {
     expect(ids(liveTail(thread(roles)))).toBe(expected);
+  });
+});
+
+describe("replaceLiveTail", () => {
+  const [question, answer, followUp, latest] = thread("uaua");
+  const longer = { ...latest!, parts: [{ type: "text", text: "where it stands" }] } as UIMessage;
+
+  it("keeps the chat's own version of a message the runtime hands back a stale copy of", () => {
+    const written = replaceLiveTail([question!, answer!, followUp!, longer], [followUp!, latest!]);
+    expect(written).toEqual([question, answer, followUp, longer]);
+    expect(written[3]).toBe(longer);
+  });
+
+  it("drops what the runtime drops and adds what it adds, leaving settled messages alone", () => {
+    const added = { id: "new", role: "user", parts: [] } as UIMessage;
+    expect(ids(replaceLiveTail([question!, answer!, followUp!, longer], [added]))).toBe("01new");
+    expect(ids(replaceLiveTail([question!, answer!, followUp!, longer], (tail) => tail.slice(0, 1)))).toBe("012");
   });
 });

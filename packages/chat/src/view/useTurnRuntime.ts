@@ -14,6 +14,23 @@ export function liveTail(messages: UIMessage[]): UIMessage[] {
 }
 
 /**
+ * The thread after the runtime writes `next` over its live tail; the settled messages before the tail
+ * stay. A list the runtime hands back is its own copy, which can be a frame behind the chat (it writes
+ * it back when a run is stopped): where the chat holds a message under the same id, the chat's stands,
+ * so an answer does not lose words it was already showing.
+ */
+export function replaceLiveTail(
+  messages: UIMessage[],
+  next: UIMessage[] | ((tail: UIMessage[]) => UIMessage[]),
+): UIMessage[] {
+  const tail = liveTail(messages);
+  const settled = messages.slice(0, messages.length - tail.length);
+  if (typeof next === "function") return [...settled, ...next(tail)];
+  const held = new Map(tail.map((message) => [message.id, message]));
+  return [...settled, ...next.map((message) => held.get(message.id) ?? message)];
+}
+
+/**
  * The assistant-ui runtime over the turn session's AI SDK chat, for the composer, stopping and approval
  * decisions. It reads the per-frame snapshot rather than subscribing to the chat itself, so its state changes
  * at most once per painted frame like the transcript does, and it holds only the live tail of the thread:
@@ -31,12 +48,8 @@ export function useTurnRuntime(turns: TurnSession, snapshot: ChatSnapshot): Assi
       messages,
       status,
       error,
-      // The runtime's writes replace the tail it was given, never the settled messages before it.
       setMessages: (next) => {
-        const current = chat.messages;
-        const tail = liveTail(current);
-        const settled = current.slice(0, current.length - tail.length);
-        chat.messages = [...settled, ...(typeof next === "function" ? next(tail) : next)];
+        chat.messages = replaceLiveTail(chat.messages, next);
       },
       sendMessage: (...args) => chat.sendMessage(...args),
       regenerate: (...args) => chat.regenerate(...args),
