@@ -35,30 +35,33 @@ export function toSdkStream(
   { references, signal }: { references?: PartReferences; signal?: AbortSignal | undefined } = {},
 ): ReadableStream<UIMessageChunk> {
   const reader = chunks.getReader();
-  return new ReadableStream<UIMessageChunk>({
-    async pull(controller) {
-      for (;;) {
-        const { done, value } = await reader.read();
-        if (signal?.aborted) {
-          void reader.cancel(signal.reason).catch(() => {});
-          controller.error(signal.reason);
-          return;
+  // With no queue of its own, nothing is read ahead of the assembler that an abort would have to drop.
+  return new ReadableStream<UIMessageChunk>(
+    {
+      async pull(controller) {
+        for (;;) {
+          const { done, value } = await reader.read();
+          if (signal?.aborted) {
+            void reader.cancel(signal.reason).catch(() => {});
+            controller.error(signal.reason);
+            return;
+          }
+          if (done) {
+            controller.close();
+            return;
+          }
+          if (references && !references.admit(value)) continue;
+          const translated = toSdkChunk(value);
+          if (translated) {
+            controller.enqueue(translated);
+            return;
+          }
         }
-        if (done) {
-          controller.close();
-          return;
-        }
-        if (references && !references.admit(value)) continue;
-        const translated = toSdkChunk(value);
-        if (translated) {
-          controller.enqueue(translated);
-          return;
-        }
-      }
+      },
+      cancel(reason) {
+        return reader.cancel(reason);
+      },
     },
-    cancel(reason) {
-      return reader.cancel(reason);
-    },
-    // Nothing is read ahead of the assembler, so nothing is held that an abort would have to drop.
-  }, { highWaterMark: 0 });
+    { highWaterMark: 0 },
+  );
 }
