@@ -239,7 +239,7 @@ export function ChatView(props: ChatViewProps) {
                 />
               ) : (
                 <>
-                  <div className="ochat-viewport" ref={viewport}>
+                  <div className="ochat-viewport" ref={viewport} data-streaming={running ? "" : undefined}>
                     <SettledMessages messages={settled} viewport={viewportElement} renderMessage={renderSettled} />
                     {last ? <MessageRow message={last} status={lastStatus} isLast revision={revision} /> : null}
                     {last?.role !== "assistant" && (running || failed) ? (
