@@ -309,6 +309,41 @@ describe("chat page against the scripted assistant", () => {
     await page.close();
   });
 
+  it("a reader scrolled up in a long thread stays where they are while an answer streams", async () => {
+    const oid = await gateway.seedPerson({ displayName: "Ines Park" });
+    const token = await gateway.tokenFor(oid);
+    const [threadId] = (
+      await testControl("POST", "/__test/seed", { chatThreads: [{ oid, title: "Long thread", generate: 60 }] })
+    ).chatThreads;
+    await browser.context.clearCookies();
+    await browser.context.addCookies([{ name: "orvia_studio_token", value: token, url: gateway.site }]);
+    const page = await browser.context.newPage();
+    await page.goto(`${gateway.site}/c/${encodeURIComponent(threadId)}`);
+    await replyInput(page).waitFor();
+    const viewport = page.locator(".ochat-viewport");
+    await viewport.evaluate((element) => (element.scrollTop = element.scrollHeight / 2));
+    // Where each message in sight sits in the viewport, by its place in the transcript.
+    const inSight = () =>
+      viewport.evaluate((element) => {
+        const frame = element.getBoundingClientRect();
+        return [...element.children].flatMap((row, index) => {
+          const { top, bottom } = row.getBoundingClientRect();
+          return bottom > frame.top && top < frame.bottom ? [[index, Math.round(top - frame.top)]] : [];
+        });
+      });
+    const before = await inSight();
+    assert.ok(before.length > 0);
+
+    await send(replyInput(page), "tell me something long");
+    const stop = page.getByRole("button", { name: "Stop" });
+    await stop.waitFor({ timeout: TURN_TIMEOUT_MS });
+    for (let look = 0; look < 5 && (await stop.count()) > 0; look += 1) {
+      assert.deepEqual(await inSight(), before);
+      await page.waitForTimeout(150);
+    }
+    await page.close();
+  });
+
   /** Sends the `long` prompt and waits until the gateway runs its turn. */
   async function startLongTurn(page, token) {
     await send(newChatInput(page), "tell me something long");
