@@ -2,6 +2,7 @@ import { ComposerPrimitive, useAui, useAuiState } from "@assistant-ui/react";
 import { flushTapSync } from "@assistant-ui/tap";
 import type { FileUIPart } from "ai";
 import {
+  memo,
   useCallback,
   useEffect,
   useLayoutEffect,
@@ -56,8 +57,9 @@ const isComposing = (event: KeyboardEvent) => event.nativeEvent.isComposing || e
 /**
  * The message field and its bar. The text lives in the assistant-ui composer of the surrounding runtime;
  * sending is ours (files come from the outbox, and a message may be files alone), stopping is the runtime's.
+ * It renders again only when its props or what it reads change, not with each streamed frame of the view.
  */
-export function Composer(props: ComposerProps) {
+export const Composer = memo(function Composer(props: ComposerProps) {
   const { running, send, attachments } = props;
   const settings = useChatUi();
   const aui = useAui();
@@ -251,4 +253,4 @@ export function Composer(props: ComposerProps) {
       </div>
     </div>
   );
-}
+});

@@ -186,33 +186,27 @@ export function ChatView(props: ChatViewProps) {
   );
 
   const showBanner = settings !== null && settings.approvalLevel === "all" && !settings.fullAccessAcknowledged;
-  const empty = messages.length === 0;
-  const { placeholder, followUpPlaceholder } = chrome;
   const { assetBase } = handle;
   const { getToken } = session;
   const { fetchImpl } = props;
+  // Kept while its parts are the same, so the memoised composer skips the view's streamed frames.
   const attachments = useMemo(
     () => ({ outbox, baseUrl: assetBase, getToken, fetchImpl }),
     [outbox, assetBase, getToken, fetchImpl],
   );
-  // Made again only when what it shows changes, not for each streamed frame.
-  const composer = useMemo(
-    () =>
-      readOnly ? null : (
-        <>
-          {showBanner ? <FullAccessBanner /> : null}
-          <Composer
-            running={running}
-            variant={empty ? "empty" : "dock"}
-            {...(placeholder !== undefined ? { placeholder } : {})}
-            {...(followUpPlaceholder !== undefined ? { followUpPlaceholder } : {})}
-            send={send}
-            onDraft={preloadMarkdown}
-            attachments={attachments}
-          />
-        </>
-      ),
-    [readOnly, showBanner, running, empty, placeholder, followUpPlaceholder, send, attachments],
+  const composer = readOnly ? null : (
+    <>
+      {showBanner ? <FullAccessBanner /> : null}
+      <Composer
+        running={running}
+        variant={messages.length === 0 ? "empty" : "dock"}
+        {...(chrome.placeholder !== undefined ? { placeholder: chrome.placeholder } : {})}
+        {...(chrome.followUpPlaceholder !== undefined ? { followUpPlaceholder: chrome.followUpPlaceholder } : {})}
+        send={send}
+        onDraft={preloadMarkdown}
+        attachments={attachments}
+      />
+    </>
   );
 
   const settled = useSettledPrefix(messages);
