@@ -10,8 +10,13 @@ namespace orvia::shell::gtk {
 // RAM: painting on the CPU costs far less of both.
 bool prepare_cpu_painting() {
   const bool cpu = software_gl("/dev/dri", std::getenv("LIBGL_ALWAYS_SOFTWARE"));
-  if (cpu) g_setenv("WEBKIT_SKIA_ENABLE_CPU_RENDERING", "1", FALSE);
-  return cpu;
+  if (!cpu) return false;
+  g_setenv("WEBKIT_SKIA_ENABLE_CPU_RENDERING", "1", FALSE);
+  // Painting uncomposited, the window's own process has no use for GL contexts: GDK would make one
+  // to pick its visuals and WebKit's DMA-BUF renderer check another, each on llvmpipe.
+  g_setenv("GDK_GL", "disable", FALSE);
+  g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", FALSE);
+  return true;
 }
 
 // Composited on Mesa's software GL, a page's first frame reached the screen 0.5–1 s after its first
