@@ -1,10 +1,42 @@
 #include "shell/gtk/cpu_painting.hpp"
 
+#include <dlfcn.h>
+
 #include <cstdlib>
+#include <optional>
+#include <string>
 
 #include "shell/software_gl.hpp"
 
 namespace orvia::shell::gtk {
+namespace {
+
+constexpr const char* kEglVendorFiles = "__EGL_VENDOR_LIBRARY_FILENAMES";
+constexpr int kEglExtensions = 0x3055;
+
+// The window's process draws no GL, yet WebKit opens an EGL display in it to look for a render
+// device, which maps Mesa's software driver and LLVM (~20 MiB). libglvnd reads its vendor list once
+// per process, at the first EGL call: making that call here with an empty list leaves this process
+// without a driver (WebKit then finds no device, as under software GL anyway). The variable is put
+// back at once, so the web process, which paints through EGL, and every other child find Mesa.
+void load_egl_without_vendors() {
+  const char* set = std::getenv(kEglVendorFiles);
+  const std::optional<std::string> previous = set ? std::optional<std::string>(set) : std::nullopt;
+  setenv(kEglVendorFiles, "/dev/null", 1);
+  if (void* egl = dlopen("libEGL.so.1", RTLD_NOW | RTLD_GLOBAL)) {
+    using QueryString = const char* (*)(void*, int);
+    if (auto query = reinterpret_cast<QueryString>(dlsym(egl, "eglQueryString"))) {
+      query(nullptr, kEglExtensions);
+    }
+  }
+  if (previous) {
+    setenv(kEglVendorFiles, previous->c_str(), 1);
+  } else {
+    unsetenv(kEglVendorFiles);
+  }
+}
+
+}  // namespace
 
 // Under Mesa's software GL, Skia's GL painting compiles shaders in llvmpipe and keeps textures in
 // RAM: painting on the CPU costs far less of both.
@@ -16,6 +48,7 @@ bool prepare_cpu_painting() {
   // to pick its visuals and WebKit's DMA-BUF renderer check another, each on llvmpipe.
   g_setenv("GDK_GL", "disable", FALSE);
   g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", FALSE);
+  load_egl_without_vendors();
   return true;
 }
 
