@@ -22,7 +22,7 @@ constexpr int kEglExtensions = 0x3055;
 void load_egl_without_vendors() {
   const char* set = std::getenv(kEglVendorFiles);
   const std::optional<std::string> previous = set ? std::optional<std::string>(set) : std::nullopt;
-  setenv(kEglVendorFiles, "/dev/null", 1);
+  g_setenv(kEglVendorFiles, "/dev/null", TRUE);
   if (void* egl = dlopen("libEGL.so.1", RTLD_NOW | RTLD_GLOBAL)) {
     using QueryString = const char* (*)(void*, int);
     if (auto query = reinterpret_cast<QueryString>(dlsym(egl, "eglQueryString"))) {
@@ -30,9 +30,9 @@ void load_egl_without_vendors() {
     }
   }
   if (previous) {
-    setenv(kEglVendorFiles, previous->c_str(), 1);
+    g_setenv(kEglVendorFiles, previous->c_str(), TRUE);
   } else {
-    unsetenv(kEglVendorFiles);
+    g_unsetenv(kEglVendorFiles);
   }
 }
 
