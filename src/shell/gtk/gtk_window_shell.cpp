@@ -162,9 +162,9 @@ void GtkWindowShell::create_web_view() {
   for (const std::string& script : options_.page_scripts) {
     add_main_frame_script(content, script, options_.origin());
   }
-  // Painted on the CPU, a decoration that moves forever repaints what lies over it every frame (the
-  // chat's water kept the web process at ~90% of a core while idle): the page is told and holds it
-  // still.
+  // Painted on the CPU, whatever lies under changing content is painted again with every frame (the
+  // chat's moving water kept the web process at ~90% of a core while idle): the page is told and
+  // leaves such decorations out.
   if (software_gl_) {
     add_main_frame_script(content, "document.documentElement.setAttribute('data-no-gpu', '');",
                           options_.origin());
