@@ -4,7 +4,7 @@ import { spawn } from "node:child_process";
 import { rmSync } from "node:fs";
 import { dirname, join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
-import { repoRoot, sleep, tempDir, until } from "../../tests/e2e/desktop/harness.mjs";
+import { launch, repoRoot, sleep, tempDir, until } from "../../tests/e2e/desktop/harness.mjs";
 import { descendantWithExe, startedAtEpochMs, treePssMiB } from "./processes.mjs";
 
 const here = dirname(fileURLToPath(import.meta.url));
@@ -40,5 +40,25 @@ export async function measureBarePage({ idleMs }) {
   } finally {
     process.kill(-runner.pid, "SIGKILL");
     rmSync(xdg, { recursive: true, force: true });
+  }
+}
+
+// The same page started by WebKitWebDriver with automation on, as the app is in the benchmarks: process
+// start → navigation start and → first contentful paint.
+export async function measureAutomatedBarePage() {
+  const page = await launch({
+    binary: bareBinary,
+    args: ["--automation", join(here, "bare-page.html"), asset, join(here, "measure.js")],
+    name: "orvia-bare-webkit-page",
+  });
+  try {
+    const { navigationStartEpochMs, paintEpochMs } = await until("the bare page's first paint", () =>
+      page.script(`const paint = performance.getEntriesByName("first-contentful-paint")[0];
+        return paint && { navigationStartEpochMs: performance.timeOrigin, paintEpochMs: performance.timeOrigin + paint.startTime };`),
+    );
+    const startedAt = startedAtEpochMs(page.pid);
+    return { startToNavigation: navigationStartEpochMs - startedAt, startToPaint: paintEpochMs - startedAt };
+  } finally {
+    await page.stop();
   }
 }

@@ -1,12 +1,14 @@
 // A bare WebKitGTK window: the floor the desktop shell is measured against. It serves one page and
 // one asset from a custom scheme, answers an echo message handler, and, once the page has loaded,
-// runs the same measuring script the benchmark runs in the app and prints its JSON result.
+// runs the same measuring script the benchmark runs in the app and prints its JSON result. With
+// --automation first it also lets a WebDriver session drive it, as the benchmarked app is driven.
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
 #include <cstdio>
 #include <string>
 
+#include "shell/gtk/automation.hpp"
 #include "shell/gtk/cpu_painting.hpp"
 
 namespace {
@@ -67,21 +69,28 @@ void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer script
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: %s PAGE.html ASSET.js MEASURE.js\n", argv[0]);
+  const bool automation = argc == 5 && g_str_equal(argv[1], "--automation");
+  if (argc != 4 && !automation) {
+    std::fprintf(stderr, "usage: %s [--automation] PAGE.html ASSET.js MEASURE.js\n", argv[0]);
     return 2;
   }
+  char** files_args = argv + (automation ? 2 : 1);
   // Where the app paints on the CPU (no GPU), so does its reference: the floor is the same engine
   // configured the same way.
   const bool cpu_painting = orvia::shell::gtk::prepare_cpu_painting();
   gtk_init(&argc, &argv);
-  static Files files{read_file(argv[1]), read_file(argv[2])};
+  static Files files{read_file(files_args[0]), read_file(files_args[1])};
   // The body of an async function: the view awaits the promise it returns.
   static std::string measure =
-      "return JSON.stringify(await (" + read_file(argv[3]) +
+      "return JSON.stringify(await (" + read_file(files_args[2]) +
       ")((value) => window.webkit.messageHandlers.echo.postMessage(value)));";
 
   WebKitWebContext* context = webkit_web_context_new_ephemeral();
+  static WebKitWebView* automated_view = nullptr;
+  if (automation) {
+    orvia::shell::gtk::allow_automation(context, &automated_view, "orvia-bare-webkit-page",
+                                        "1.0.0");
+  }
   webkit_web_context_register_uri_scheme(context, "bare", serve, &files, nullptr);
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
   webkit_security_manager_register_uri_scheme_as_secure(security, "bare");
@@ -93,8 +102,10 @@ int main(int argc, char** argv) {
 
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_default_size(GTK_WINDOW(window), 1200, 800);
-  GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
-                                            "user-content-manager", content, nullptr));
+  GtkWidget* view =
+      GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
+                              content, "is-controlled-by-automation", automation, nullptr));
+  automated_view = WEBKIT_WEB_VIEW(view);
   if (cpu_painting) orvia::shell::gtk::paint_uncomposited(WEBKIT_WEB_VIEW(view));
   gtk_container_add(GTK_CONTAINER(window), view);
   g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), &measure);

@@ -1,6 +1,7 @@
-// Prints the desktop build's cold start with a signed-in profile: process start → the first painted
-// frame of the chat page, beside a bare WebKitGTK page's process start → first contentful paint,
-// measured in the same round. Not a test: it asserts nothing.
+// Prints the desktop build's cold start with a signed-in profile: process start → the page's first
+// contentful paint and → the first painted frame of the chat, beside a bare WebKitGTK page's process
+// start → first contentful paint, measured in the same round both on its own and driven by
+// WebKitWebDriver as the app is. Not a test: it asserts nothing.
 //   node bench/desktop-shell/signed-in-start.mjs [rounds]
 // Needs the app binary and its build's orvia-gateway (ORVIA_STUDIO_BINARY picks the build), the bare
 // page binary (ORVIA_BARE_PAGE_BINARY), xvfb-run and WebKitWebDriver. The gateway takes the local
@@ -10,7 +11,7 @@ import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { launch, tempDir } from "../../tests/e2e/desktop/harness.mjs";
 import { startGateway } from "../../tests/e2e/desktop/local-gateway.mjs";
-import { measureBarePage } from "./bare-page.mjs";
+import { measureAutomatedBarePage, measureBarePage } from "./bare-page.mjs";
 import { startedAtEpochMs } from "./processes.mjs";
 import { signInProfile } from "./signedInProfile.mjs";
 
@@ -63,12 +64,20 @@ try {
   await signInProfile(gateway, profile);
   for (let round = 1; round <= rounds; round += 1) {
     const bare = await measureBarePage({ idleMs: 0 });
+    const driven = await measureAutomatedBarePage();
     let app;
     for (let attempt = 1; attempt <= attemptsPerRound; attempt += 1) {
       app = await measureSignedInStart(profile);
       if (app.outcome !== "missed") break;
     }
-    results.push({ round, bare: bare.startToPaint, bareNavigation: bare.startToNavigation, ...app });
+    results.push({
+      round,
+      bare: bare.startToPaint,
+      bareNavigation: bare.startToNavigation,
+      driven: driven.startToPaint,
+      drivenNavigation: driven.startToNavigation,
+      ...app,
+    });
   }
 } finally {
   await gateway.close();
@@ -76,40 +85,44 @@ try {
   rmSync(profile.xdg, { recursive: true, force: true });
 }
 
+const ratio = (value, reference) => (Number.isFinite(value / reference) ? (value / reference).toFixed(2) : "—").padStart(8);
 console.log(
-  `${"round".padEnd(7)}${"bare page".padStart(14)}${"app 1st paint".padStart(14)}${"chat painted".padStart(14)}` +
-    `${"ratio".padStart(8)}  outcome (path)`,
+  `${"round".padEnd(7)}${"bare page".padStart(14)}${"bare, driven".padStart(14)}${"app 1st paint".padStart(14)}` +
+    `${"chat painted".padStart(14)}${"1st/drv".padStart(8)}${"chat/drv".padStart(9)}  outcome (path)`,
 );
-for (const { round, bare, startToFirstPaint, startToChatPaint, outcome, path } of results) {
-  const ratio = startToChatPaint / bare;
+for (const { round, bare, driven, startToFirstPaint, startToChatPaint, outcome, path } of results) {
   console.log(
-    `${String(round).padEnd(7)}${ms(bare)}${ms(startToFirstPaint)}${ms(startToChatPaint)}` +
-      `${(Number.isFinite(ratio) ? ratio.toFixed(2) : "—").padStart(8)}  ${outcome} (${path})`,
+    `${String(round).padEnd(7)}${ms(bare)}${ms(driven)}${ms(startToFirstPaint)}${ms(startToChatPaint)}` +
+      `${ratio(startToFirstPaint, driven)} ${ratio(startToChatPaint, driven)}  ${outcome} (${path})`,
   );
 }
-const bareMedian = median(results.map((r) => r.bare));
-const chatMedian = median(results.map((r) => r.startToChatPaint));
-console.log(
-  `${"median".padEnd(7)}${ms(bareMedian)}${ms(median(results.map((r) => r.startToFirstPaint)))}${ms(chatMedian)}` +
-    `${(Number.isFinite(chatMedian / bareMedian) ? (chatMedian / bareMedian).toFixed(2) : "—").padStart(8)}`,
+const medianOf = (key) => median(results.map((r) => r[key]));
+const [bareMedian, drivenMedian, firstMedian, chatMedian] = ["bare", "driven", "startToFirstPaint", "startToChatPaint"].map(
+  medianOf,
 );
 console.log(
-  `\nbudget: chat painted ≤ ${budgetRatio} × bare page (${ms(budgetRatio * bareMedian).trim()} ms at the median)` +
-    ` and ≤ ${budgetMs} ms; median chat painted ${ms(chatMedian).trim()} ms.` +
-    "\nAll figures in ms from the process start (/proc, 10 ms ticks). bare page: first contentful paint of a static page;" +
+  `${"median".padEnd(7)}${ms(bareMedian)}${ms(drivenMedian)}${ms(firstMedian)}${ms(chatMedian)}` +
+    `${ratio(firstMedian, drivenMedian)} ${ratio(chatMedian, drivenMedian)}`,
+);
+console.log(
+  `\nbudget: ≤ ${budgetRatio} × the bare page and ≤ ${budgetMs} ms. At the medians: app first paint ${ms(firstMedian).trim()} ms` +
+    ` = ${ratio(firstMedian, drivenMedian).trim()} × the driven bare page (${ratio(firstMedian, bareMedian).trim()} × the undriven one);` +
+    `\nchat painted ${ms(chatMedian).trim()} ms = ${ratio(chatMedian, drivenMedian).trim()} × the driven bare page` +
+    ` (${ratio(chatMedian, bareMedian).trim()} × the undriven one).` +
+    "\nAll figures in ms from the process start (/proc, 10 ms ticks). bare page: first contentful paint of a static page," +
+    "\nstarted on its own; bare, driven: the same started by WebKitWebDriver with automation on, as the app is here;" +
     "\napp 1st paint: first contentful paint of the signed-in app (chrome and splash); chat painted: the first frame" +
-    "\nafter the chat module rendered into #studio-root (see README). The app runs under WebDriver (automation on).",
+    "\nafter the chat module rendered into #studio-root (see README).",
 );
 
 // Where the time goes: the median of each phase's end, from the process start.
 const phases = [
-  ["navigation start (the page's time origin)", "bareNavigation", "startToNavigation"],
+  ["navigation start (the page's time origin)", "drivenNavigation", "startToNavigation"],
   ["root module starts", null, "startToShell"],
   ["chat module and its imports evaluated", null, "startToChatModule"],
-  ["first contentful paint / chat painted", "bare", "startToChatPaint"],
+  ["first contentful paint / chat painted", "driven", "startToChatPaint"],
 ];
-console.log(`\n${"phase".padEnd(44)}${"bare page".padStart(14)}${"orvia-studio".padStart(14)}`);
+console.log(`\n${"phase".padEnd(44)}${"bare, driven".padStart(14)}${"orvia-studio".padStart(14)}`);
 for (const [label, bareKey, appKey] of phases) {
-  const bareValue = bareKey ? median(results.map((r) => r[bareKey])) : NaN;
-  console.log(`${label.padEnd(44)}${ms(bareValue)}${ms(median(results.map((r) => r[appKey])))}`);
+  console.log(`${label.padEnd(44)}${ms(bareKey ? medianOf(bareKey) : NaN)}${ms(medianOf(appKey))}`);
 }

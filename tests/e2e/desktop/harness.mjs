@@ -137,7 +137,14 @@ function killTree(pid) {
 // One app launch: a driver under xvfb-run, a session, and the app's pid.
 // `xdg` keeps the XDG data and cache folders of an earlier launch; the caller then removes it.
 // `binary` launches another copy of the program (one an update may replace).
-export async function launch({ env = {}, xdg: keptXdg, binary = appBinary } = {}) {
+// `binary`, `args` and `name` let the benchmarks drive their bare reference window the same way.
+export async function launch({
+  env = {},
+  xdg: keptXdg,
+  binary = appBinary,
+  args = ["--automation"],
+  name = browserName,
+} = {}) {
   const port = await freePort();
   const home = env.HOME ?? tempDir("orvia-e2e-home-");
   const xdg = keptXdg ?? tempDir("orvia-e2e-xdg-");
@@ -193,8 +200,8 @@ export async function launch({ env = {}, xdg: keptXdg, binary = appBinary } = {}
     const session = await request("POST", "/session", {
       capabilities: {
         alwaysMatch: {
-          browserName,
-          "webkitgtk:browserOptions": { binary, args: ["--automation"] },
+          browserName: name,
+          "webkitgtk:browserOptions": { binary, args },
         },
       },
     });
