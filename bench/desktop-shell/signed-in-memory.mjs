@@ -16,6 +16,7 @@ import { startGateway as startBrowserGateway } from "../../tests/e2e/browser/har
 import { launch, sleep, stopProcess, tempDir, until } from "../../tests/e2e/desktop/harness.mjs";
 import { startGateway } from "../../tests/e2e/desktop/local-gateway.mjs";
 import { measureBarePage } from "./bare-page.mjs";
+import { median } from "./median.mjs";
 import { descendantWithExe, treePssMiB } from "./processes.mjs";
 import { signInProfile } from "./signedInProfile.mjs";
 
@@ -75,7 +76,6 @@ async function chromiumIdlePss(gateway, token) {
   }
 }
 
-const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const cell = (value, digits = 1) => value.toFixed(digits).padStart(16);
 
 const home = tempDir("orvia-bench-home-");

@@ -12,6 +12,7 @@ import { fileURLToPath } from "node:url";
 import { launch, tempDir } from "../../tests/e2e/desktop/harness.mjs";
 import { startGateway } from "../../tests/e2e/desktop/local-gateway.mjs";
 import { measureAutomatedBarePage, measureBarePage } from "./bare-page.mjs";
+import { median } from "./median.mjs";
 import { startedAtEpochMs } from "./processes.mjs";
 import { signInProfile } from "./signedInProfile.mjs";
 
@@ -48,12 +49,6 @@ async function measureSignedInStart(profile) {
   }
 }
 
-const median = (values) => {
-  const sorted = values.filter(Number.isFinite).sort((a, b) => a - b);
-  if (sorted.length === 0) return NaN;
-  const middle = Math.floor(sorted.length / 2);
-  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
-};
 const ms = (value) => (Number.isFinite(value) ? value.toFixed(0) : "—").padStart(14);
 
 const home = tempDir("orvia-bench-home-");
