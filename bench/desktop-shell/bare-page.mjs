@@ -43,10 +43,12 @@ export async function measureBarePage({ idleMs }) {
   }
 }
 
-// The same page started by WebKitWebDriver with automation on, as the app is in the benchmarks: process
-// start → navigation start and → first contentful paint.
+// The same page started by WebKitWebDriver with automation on, as the app is in the benchmarks:
+// process start → navigation start and → first contentful paint.
 export async function measureAutomatedBarePage() {
+  const home = tempDir("orvia-bench-home-");
   const page = await launch({
+    env: { HOME: home },
     binary: bareBinary,
     args: ["--automation", join(here, "bare-page.html"), asset, join(here, "measure.js")],
     name: "orvia-bare-webkit-page",
@@ -54,11 +56,15 @@ export async function measureAutomatedBarePage() {
   try {
     const { navigationStartEpochMs, paintEpochMs } = await until("the bare page's first paint", () =>
       page.script(`const paint = performance.getEntriesByName("first-contentful-paint")[0];
-        return paint && { navigationStartEpochMs: performance.timeOrigin, paintEpochMs: performance.timeOrigin + paint.startTime };`),
+        return paint && {
+          navigationStartEpochMs: performance.timeOrigin,
+          paintEpochMs: performance.timeOrigin + paint.startTime,
+        };`),
     );
     const startedAt = startedAtEpochMs(page.pid);
     return { startToNavigation: navigationStartEpochMs - startedAt, startToPaint: paintEpochMs - startedAt };
   } finally {
     await page.stop();
+    rmSync(home, { recursive: true, force: true });
   }
 }

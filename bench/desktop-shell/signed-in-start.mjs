@@ -80,7 +80,8 @@ try {
   rmSync(profile.xdg, { recursive: true, force: true });
 }
 
-const ratio = (value, reference) => (Number.isFinite(value / reference) ? (value / reference).toFixed(2) : "—").padStart(8);
+const ratio = (value, reference) =>
+  (Number.isFinite(value / reference) ? (value / reference).toFixed(2) : "—").padStart(8);
 console.log(
   `${"round".padEnd(7)}${"bare page".padStart(14)}${"bare, driven".padStart(14)}${"app 1st paint".padStart(14)}` +
     `${"chat painted".padStart(14)}${"1st/drv".padStart(8)}${"chat/drv".padStart(9)}  outcome (path)`,
@@ -92,16 +93,16 @@ for (const { round, bare, driven, startToFirstPaint, startToChatPaint, outcome, 
   );
 }
 const medianOf = (key) => median(results.map((r) => r[key]));
-const [bareMedian, drivenMedian, firstMedian, chatMedian] = ["bare", "driven", "startToFirstPaint", "startToChatPaint"].map(
-  medianOf,
-);
+const [bareMedian, drivenMedian] = [medianOf("bare"), medianOf("driven")];
+const [firstMedian, chatMedian] = [medianOf("startToFirstPaint"), medianOf("startToChatPaint")];
 console.log(
   `${"median".padEnd(7)}${ms(bareMedian)}${ms(drivenMedian)}${ms(firstMedian)}${ms(chatMedian)}` +
     `${ratio(firstMedian, drivenMedian)} ${ratio(chatMedian, drivenMedian)}`,
 );
 console.log(
-  `\nbudget: ≤ ${budgetRatio} × the bare page and ≤ ${budgetMs} ms. At the medians: app first paint ${ms(firstMedian).trim()} ms` +
-    ` = ${ratio(firstMedian, drivenMedian).trim()} × the driven bare page (${ratio(firstMedian, bareMedian).trim()} × the undriven one);` +
+  `\nbudget: ≤ ${budgetRatio} × the bare page and ≤ ${budgetMs} ms. At the medians: app first paint` +
+    ` ${ms(firstMedian).trim()} ms = ${ratio(firstMedian, drivenMedian).trim()} × the driven bare page` +
+    ` (${ratio(firstMedian, bareMedian).trim()} × the undriven one);` +
     `\nchat painted ${ms(chatMedian).trim()} ms = ${ratio(chatMedian, drivenMedian).trim()} × the driven bare page` +
     ` (${ratio(chatMedian, bareMedian).trim()} × the undriven one).` +
     "\nAll figures in ms from the process start (/proc, 10 ms ticks). bare page: first contentful paint of a static page," +

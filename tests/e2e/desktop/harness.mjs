@@ -136,8 +136,8 @@ function killTree(pid) {
 
 // One app launch: a driver under xvfb-run, a session, and the app's pid.
 // `xdg` keeps the XDG data and cache folders of an earlier launch; the caller then removes it.
-// `binary` launches another copy of the program (one an update may replace).
-// `binary`, `args` and `name` let the benchmarks drive their bare reference window the same way.
+// `binary` launches another copy of the program (one an update may replace) or, with `args` and
+// `name` (the browser name the session asks for), the benchmarks' bare reference window.
 export async function launch({
   env = {},
   xdg: keptXdg,
