@@ -85,11 +85,12 @@ function buildSchemas() {
   return { chunks, data };
 }
 
-let schemas: ReturnType<typeof buildSchemas> | undefined;
+type Schemas = ReturnType<typeof buildSchemas>;
+let schemas: Schemas | undefined;
 
-type ChunkSchemas = ReturnType<typeof buildSchemas>["chunks"];
+type ChunkSchemas = Schemas["chunks"];
 export type ChunkType = keyof ChunkSchemas;
-export type DataChunk = z.infer<ReturnType<typeof buildSchemas>["data"]>;
+export type DataChunk = z.infer<Schemas["data"]>;
 export type StreamChunk = { [T in ChunkType]: z.infer<ChunkSchemas[T]> }[ChunkType] | DataChunk;
 export type ChunkOf<T extends ChunkType> = z.infer<ChunkSchemas[T]>;
 
