@@ -24,6 +24,7 @@
 #include "lib/services/page_services.hpp"
 #include "lib/services/updater_service.hpp"
 #include "login/desktop_login.hpp"
+#include "process/engine_environment.hpp"
 #include "shell/window_shell.hpp"
 #include "telemetry/commands.hpp"
 #include "updater/check.hpp"
@@ -232,7 +233,9 @@ int run(std::span<char* const> args) {
   http_client.reset();
   runtime.shutdown();
   if (status == 0 && relaunch_requested) {
-    execv(program.c_str(), args.data());
+    // The new copy tunes its engine itself; what this one set must not pass for the user's choice.
+    auto environment = process::environment_for_programs();
+    execve(program.c_str(), args.data(), process::environment_pointers(environment).data());
     std::fprintf(stderr, "orvia-studio: relaunch failed: %s\n", std::strerror(errno));
     return EXIT_FAILURE;
   }

@@ -9,8 +9,7 @@
 #include <thread>
 
 #include "login/system_error_text.hpp"
-
-extern char** environ;
+#include "process/engine_environment.hpp"
 
 namespace orvia::login {
 namespace {
@@ -32,8 +31,10 @@ int spawn_detached(const std::vector<std::string>& command) {
     argv.push_back(const_cast<char*>(argument.c_str()));
   }
   argv.push_back(nullptr);
+  auto environment = process::environment_for_programs();
   pid_t child = 0;
-  const int error = ::posix_spawnp(&child, argv[0], nullptr, nullptr, argv.data(), environ);
+  const int error = ::posix_spawnp(&child, argv[0], nullptr, nullptr, argv.data(),
+                                   process::environment_pointers(environment).data());
   if (error != 0) {
     return error;
   }

@@ -14,6 +14,9 @@
 #include <sstream>
 #include <thread>
 
+#include "process/engine_environment.hpp"
+#include "testing/scoped_env.hpp"
+
 namespace orvia::login {
 namespace {
 
@@ -118,6 +121,23 @@ TEST_F(SystemBrowser, StartsTheBrowserCommandWithoutAShell) {
   EXPECT_EQ(wait_for_file(output), "--new\n" + url + "\n");
   EXPECT_FALSE(std::filesystem::exists(dir_ / "pwned"));
   EXPECT_FALSE(std::filesystem::exists("pwned"));
+  EXPECT_TRUE(children_all_reaped());
+}
+
+TEST_F(SystemBrowser, LeavesTheEngineSettingsBehind) {
+  const testing::ScopedEnv engine("ORVIA_TEST_ENGINE_TUNING", std::nullopt);
+  const testing::ScopedEnv users("ORVIA_TEST_USER_SETTING", "kept");
+  process::set_for_engine("ORVIA_TEST_ENGINE_TUNING", "1");
+  const auto output = dir_ / "environment";
+  const auto script = dir_ / "browser";
+  std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"${ORVIA_TEST_ENGINE_TUNING-unset}\" "
+                           "\"$ORVIA_TEST_USER_SETTING\" > '"
+                        << output.string() << "'\n";
+  std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+  ::setenv("BROWSER", script.c_str(), 1);
+
+  ASSERT_TRUE(open_in_system_browser("https://g.example/").has_value());
+  EXPECT_EQ(wait_for_file(output), "unset\nkept\n");
   EXPECT_TRUE(children_all_reaped());
 }
 

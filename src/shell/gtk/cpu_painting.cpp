@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "process/engine_environment.hpp"
 #include "shell/software_gl.hpp"
 
 namespace orvia::shell::gtk {
@@ -43,11 +44,11 @@ void load_egl_without_vendors() {
 bool prepare_cpu_painting() {
   const bool cpu = software_gl("/dev/dri", std::getenv("LIBGL_ALWAYS_SOFTWARE"));
   if (!cpu) return false;
-  g_setenv("WEBKIT_SKIA_ENABLE_CPU_RENDERING", "1", FALSE);
+  process::set_for_engine("WEBKIT_SKIA_ENABLE_CPU_RENDERING", "1");
   // Painting uncomposited, the window's own process has no use for GL contexts: GDK would make one
   // to pick its visuals and WebKit's DMA-BUF renderer check another, each on llvmpipe.
-  g_setenv("GDK_GL", "disable", FALSE);
-  g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", FALSE);
+  process::set_for_engine("GDK_GL", "disable");
+  process::set_for_engine("WEBKIT_DISABLE_DMABUF_RENDERER", "1");
   load_egl_without_vendors();
   return true;
 }
