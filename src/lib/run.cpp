@@ -234,8 +234,8 @@ int run(std::span<char* const> args) {
   runtime.shutdown();
   if (status == 0 && relaunch_requested) {
     // The new copy tunes its engine itself; what this one set must not pass for the user's choice.
-    auto environment = process::environment_for_programs();
-    execve(program.c_str(), args.data(), process::environment_pointers(environment).data());
+    const process::ProgramEnvironment environment;
+    execve(program.c_str(), args.data(), environment.pointers());
     std::fprintf(stderr, "orvia-studio: relaunch failed: %s\n", std::strerror(errno));
     return EXIT_FAILURE;
   }

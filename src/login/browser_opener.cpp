@@ -31,10 +31,10 @@ int spawn_detached(const std::vector<std::string>& command) {
     argv.push_back(const_cast<char*>(argument.c_str()));
   }
   argv.push_back(nullptr);
-  auto environment = process::environment_for_programs();
+  const process::ProgramEnvironment environment;
   pid_t child = 0;
-  const int error = ::posix_spawnp(&child, argv[0], nullptr, nullptr, argv.data(),
-                                   process::environment_pointers(environment).data());
+  const int error =
+      ::posix_spawnp(&child, argv[0], nullptr, nullptr, argv.data(), environment.pointers());
   if (error != 0) {
     return error;
   }

@@ -30,24 +30,19 @@ void set_for_engine(const std::string& name, const std::string& value) {
   engine_names().push_back(name);
 }
 
-std::vector<std::string> environment_for_programs() {
-  const std::lock_guard guard(names_lock());
-  const auto& names = engine_names();
-  std::vector<std::string> entries;
-  for (char** entry = environ; *entry != nullptr; ++entry) {
-    const std::string_view text(*entry);
-    const std::string_view name = text.substr(0, text.find('='));
-    if (std::ranges::find(names, name) == names.end()) entries.emplace_back(text);
+ProgramEnvironment::ProgramEnvironment() {
+  {
+    const std::lock_guard guard(names_lock());
+    const auto& names = engine_names();
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+      const std::string_view text(*entry);
+      const std::string_view name = text.substr(0, text.find('='));
+      if (std::ranges::find(names, name) == names.end()) entries_.emplace_back(text);
+    }
   }
-  return entries;
-}
-
-std::vector<char*> environment_pointers(std::vector<std::string>& entries) {
-  std::vector<char*> pointers;
-  pointers.reserve(entries.size() + 1);
-  for (auto& entry : entries) pointers.push_back(entry.data());
-  pointers.push_back(nullptr);
-  return pointers;
+  pointers_.reserve(entries_.size() + 1);
+  for (auto& entry : entries_) pointers_.push_back(entry.data());
+  pointers_.push_back(nullptr);
 }
 
 }  // namespace orvia::process

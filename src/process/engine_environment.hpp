@@ -10,10 +10,22 @@ namespace orvia::process {
 // inherit what was set here; a value the user set is theirs and is passed on untouched.
 void set_for_engine(const std::string& name, const std::string& value);
 
-// This process's environment without the variables set_for_engine added, as "NAME=value" strings.
-std::vector<std::string> environment_for_programs();
+// This process's environment as it stands, without the variables set_for_engine added: what a
+// program we start gets.
+class ProgramEnvironment {
+ public:
+  ProgramEnvironment();
+  ProgramEnvironment(const ProgramEnvironment&) = delete;
+  ProgramEnvironment& operator=(const ProgramEnvironment&) = delete;
 
-// Null-terminated pointers into `entries`, the form the exec and spawn calls take.
-std::vector<char*> environment_pointers(std::vector<std::string>& entries);
+  // "NAME=value" strings.
+  const std::vector<std::string>& entries() const { return entries_; }
+  // Null-terminated, the form the exec and spawn calls take; valid while this object lives.
+  char* const* pointers() const { return pointers_.data(); }
+
+ private:
+  std::vector<std::string> entries_;
+  std::vector<char*> pointers_;
+};
 
 }  // namespace orvia::process

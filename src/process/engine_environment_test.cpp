@@ -11,8 +11,8 @@ namespace orvia::process {
 namespace {
 
 bool passed_on(const std::string& entry) {
-  const auto entries = environment_for_programs();
-  return std::ranges::find(entries, entry) != entries.end();
+  const ProgramEnvironment environment;
+  return std::ranges::find(environment.entries(), entry) != environment.entries().end();
 }
 
 TEST(EngineEnvironment, WhatTheEngineGetsStaysWithIt) {
