@@ -128,13 +128,15 @@ describe("web settings dialog in the browser", () => {
     browser.context.off("page", onPage);
     await Promise.all(opened.map((other) => other.close()));
 
-    // Session storage outlives the navigation, so it can tell whether the dialog closed before the page left.
+    // The dialog's "close" event is queued as a task and may never run once the page leaves, so the
+    // dialog's state is read instead: a listener on the window runs after the link's own handler and
+    // before the link navigates. Session storage outlives the navigation.
     await dialog.evaluate((node) =>
-      node.addEventListener("close", () => sessionStorage.setItem("e2e.settingsClosed", String(Date.now()))),
+      window.addEventListener("click", () => sessionStorage.setItem("e2e.settingsOpenAfterClick", String(node.open))),
     );
     await Promise.all([page.waitForURL(gateway.site + "/memory"), link.click()]);
     await page.locator("#shell-title", { hasText: "Memory" }).waitFor();
-    assert.ok(await page.evaluate(() => sessionStorage.getItem("e2e.settingsClosed")));
+    assert.equal(await page.evaluate(() => sessionStorage.getItem("e2e.settingsOpenAfterClick")), "false");
     await page.close();
   });
 });
