@@ -46,7 +46,7 @@ if (missing.length > 0) {
 }
 
 cpSync(path.join(rootConfigDir, "public"), desktopDir, { recursive: true });
-writeFileSync(path.join(desktopDir, "config.js"), renderRuntimeConfig(settings.gateway.development));
+writeFileSync(path.join(desktopDir, "config.js"), renderRuntimeConfig(settings));
 writeFileSync(
   path.join(desktopDir, "index.html"),
   renderRootDocument(rootConfigDir, { importMap, vpnHelpUrl: settings.vpnHelpUrl ?? "" }),

@@ -1,5 +1,6 @@
 import { readFileSync } from "node:fs";
 import path from "node:path";
+import { runtimeGatewayUrl } from "./settings.mjs";
 
 function escapeAttribute(value) {
   return value.replace(/&/g, "&amp;").replace(/"/g, "&quot;").replace(/</g, "&lt;").replace(/>/g, "&gt;");
@@ -26,6 +27,6 @@ export function renderRootDocument(rootConfigDir, { importMap, vpnHelpUrl }) {
   });
 }
 
-export function renderRuntimeConfig(gatewayBaseUrl) {
-  return `window.__STUDIO_CONFIG__ = ${JSON.stringify({ gatewayBaseUrl })};\n`;
+export function renderRuntimeConfig(settings) {
+  return `window.__STUDIO_CONFIG__ = ${JSON.stringify({ gatewayBaseUrl: runtimeGatewayUrl(settings) })};\n`;
 }

@@ -4,6 +4,7 @@ import { fileURLToPath } from "node:url";
 import { describe, expect, it } from "vitest";
 import { renderRootDocument, renderRuntimeConfig } from "./document.mjs";
 import { generateImportMap } from "./import-map.mjs";
+import { loadSettings } from "./settings.mjs";
 
 const repoRoot = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..", "..");
 const rootConfigDir = path.join(repoRoot, "root-config");
@@ -60,10 +61,15 @@ describe("root document", () => {
     expect(doc.querySelector("[data-login-vpn-help]")?.getAttribute("href")).toBe('https://help.test/vpn?a=1&b="2"');
   });
 
-  it("the runtime configuration names the gateway", () => {
+  it.each([
+    ["local", "development"],
+    ["production", "production"],
+  ])("the %s profile's runtime configuration names its %s gateway", (profile, gateway) => {
+    const profileSettings = loadSettings(repoRoot, profile);
+    expect(profileSettings.gateway.production).not.toBe(profileSettings.gateway.development);
     const scope = {};
-    new Function("window", renderRuntimeConfig("http://127.0.0.1:47800"))(scope);
-    expect(scope).toEqual({ __STUDIO_CONFIG__: { gatewayBaseUrl: "http://127.0.0.1:47800" } });
+    new Function("window", renderRuntimeConfig(profileSettings))(scope);
+    expect(scope).toEqual({ __STUDIO_CONFIG__: { gatewayBaseUrl: profileSettings.gateway[gateway] } });
   });
 
   it("rejects an unknown import map placeholder and a malformed hosted app", () => {

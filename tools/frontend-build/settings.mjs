@@ -9,6 +9,7 @@ export function loadSettings(repoRoot, profile) {
   const file = path.join(repoRoot, "config", `settings.${profile}.json`);
   const settings = JSON.parse(readFileSync(file, "utf8"));
   for (const [label, value] of [
+    ["gateway.production", settings.gateway?.production],
     ["gateway.development", settings.gateway?.development],
     ["cdn.origin", settings.cdn?.origin],
     ["designLibrary.version", settings.designLibrary?.version],
@@ -18,6 +19,12 @@ export function loadSettings(repoRoot, profile) {
     }
   }
   return settings;
+}
+
+// Only the local profile talks to the development gateway (orvia-gateway on loopback); every build
+// that ships reaches the production gateway.
+export function runtimeGatewayUrl(settings) {
+  return settings.profile === "local" ? settings.gateway.development : settings.gateway.production;
 }
 
 function trimSlash(url) {
