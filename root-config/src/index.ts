@@ -10,9 +10,8 @@ import {
   selectTokenStorage,
 } from "@orvia-studio/sdk";
 import { detectPlatform, markPlatform } from "./chrome/platform";
-import { setupShellChrome } from "./chrome/setupChrome";
 import { bindSignOut } from "./chrome/signOut";
-import { runSplash } from "./chrome/splash";
+import { startChrome } from "./chrome/startChrome";
 import { markWindowActivity } from "./chrome/windowActivity";
 import { enableWindowDrag, openExternalUrl, syncWindowTheme } from "./desktop";
 import { createAuthoringCapabilitiesClient, gateAutomationsLink } from "./identity/authoringCapabilities";
@@ -26,14 +25,6 @@ import { launchTelemetryCompanion, telemetrySettingsHooks } from "./telemetry/la
 import { checkForUpdates } from "./update/automaticUpdateCheck";
 import { createDesktopUpdater } from "./update/desktopUpdater";
 
-function pageStorage(name: "localStorage" | "sessionStorage"): Storage | undefined {
-  try {
-    return window[name];
-  } catch {
-    return undefined;
-  }
-}
-
 async function main(): Promise<void> {
   // Start-up phases for the cold-start benchmark (User Timing costs next to nothing).
   performance.mark("orvia:shell-start");
@@ -41,14 +32,11 @@ async function main(): Promise<void> {
   markPlatform(document.body, detectPlatform(navigator.userAgent), desktop);
   markWindowActivity(document);
   if (desktop) enableWindowDrag(document);
-  const session = pageStorage("sessionStorage");
-  if (session) runSplash(document, session);
-  setupShellChrome(document, desktop ? { onThemeChange: syncWindowTheme } : {});
+  const { local: storage, session } = startChrome(window, desktop ? { onThemeChange: syncWindowTheme } : {});
 
   const { gatewayBaseUrl } = getRuntimeConfig();
   const fetchImpl = selectGatewayFetch();
   const auth = createAuthClient({ gatewayBaseUrl, storage: selectTokenStorage(), fetchImpl });
-  const storage = pageStorage("localStorage");
   const webSettingsHost = document.getElementById("web-settings");
   if (webSettingsHost) {
     setupWebSettings({

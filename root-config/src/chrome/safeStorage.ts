@@ -14,3 +14,12 @@ export function writeItem(storage: Storage | undefined, key: string, value: stri
     // Keeps working for this page load; the preference is just not remembered.
   }
 }
+
+// Reaching the storage object can throw by itself (storage blocked for the page); that reads as none.
+export function pageStorage(view: Window | null, name: "localStorage" | "sessionStorage"): Storage | undefined {
+  try {
+    return view?.[name];
+  } catch {
+    return undefined;
+  }
+}

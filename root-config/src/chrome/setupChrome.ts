@@ -2,7 +2,7 @@ import { wireAccountMenu } from "./accountMenu";
 import { readNavState, nextNavState, NAV_STATE_KEY, type NavState } from "./navState";
 import { detectPlatform, type Platform } from "./platform";
 import { isChatRoute } from "./routes";
-import { readItem, writeItem } from "./safeStorage";
+import { pageStorage, readItem, writeItem } from "./safeStorage";
 import { matchesShortcut, NEW_CHAT_SHORTCUT, shortcutLabel, TOGGLE_SIDEBAR_SHORTCUT } from "./shortcuts";
 import {
   applyTheme,
@@ -24,14 +24,6 @@ export interface ChromeOptions {
 }
 
 const controllers = new WeakMap<Document, AbortController>();
-
-function pageLocalStorage(view: Window | null): Storage | undefined {
-  try {
-    return view?.localStorage;
-  } catch {
-    return undefined;
-  }
-}
 
 function defaultDarkQuery(doc: Document): MediaQueryList | null {
   const view = doc.defaultView;
@@ -72,8 +64,13 @@ function wireTheme(doc: Document, options: ChromeOptions, signal: AbortSignal): 
 
 function wireNavigation(doc: Document, options: ChromeOptions, platform: Platform, signal: AbortSignal) {
   const { storage } = options;
-  const setState = (state: NavState) => doc.body.setAttribute("data-nav", state);
-  setState(readNavState(readItem(storage, NAV_STATE_KEY)));
+  // The state lives here, not only in storage, so the cycle goes on where writes are refused.
+  let state = readNavState(readItem(storage, NAV_STATE_KEY));
+  const setState = (next: NavState) => {
+    state = next;
+    doc.body.setAttribute("data-nav", next);
+  };
+  setState(state);
 
   const toggle = doc.querySelector<HTMLElement>("[data-shell-collapse-toggle]");
   const label = shortcutLabel(TOGGLE_SIDEBAR_SHORTCUT, platform);
@@ -82,7 +79,7 @@ function wireNavigation(doc: Document, options: ChromeOptions, platform: Platfor
     toggle.setAttribute("aria-label", `Toggle navigation rail (${label})`);
   }
   const advance = () => {
-    const next = nextNavState(readNavState(readItem(storage, NAV_STATE_KEY)));
+    const next = nextNavState(state);
     writeItem(storage, NAV_STATE_KEY, next);
     setState(next);
   };
@@ -115,7 +112,7 @@ export function setupShellChrome(doc: Document, options: ChromeOptions = {}): vo
   const view = doc.defaultView;
   const platform = options.platform ?? detectPlatform(view?.navigator.userAgent ?? "");
   const location = options.location ?? view?.location;
-  const storage = options.storage ?? pageLocalStorage(view);
+  const storage = options.storage ?? pageStorage(view, "localStorage");
   const resolved = { ...options, storage };
 
   wireTheme(doc, resolved, signal);

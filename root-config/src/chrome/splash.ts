@@ -2,10 +2,10 @@ const SPLASH_FLAG = "orvia.splashShown";
 const VISIBLE_MS = 900;
 const LEAVE_FALLBACK_MS = 600;
 
-function alreadyShown(storage: Storage): boolean {
+function alreadyShown(storage: Storage | undefined): boolean {
   try {
-    if (storage.getItem(SPLASH_FLAG) !== null) return true;
-    storage.setItem(SPLASH_FLAG, "1");
+    if (storage?.getItem(SPLASH_FLAG) != null) return true;
+    storage?.setItem(SPLASH_FLAG, "1");
   } catch {
     // Without session storage the splash simply shows on this load.
   }
@@ -13,7 +13,7 @@ function alreadyShown(storage: Storage): boolean {
 }
 
 // Shows the splash on the first load of a session only; later full-page navigations drop it at once.
-export function runSplash(doc: Document, storage: Storage, timers: Pick<Window, "setTimeout"> = window): void {
+export function runSplash(doc: Document, storage: Storage | undefined, timers: Pick<Window, "setTimeout"> = window): void {
   const splash = doc.querySelector<HTMLElement>("[data-shell-splash]");
   if (!splash) return;
   if (alreadyShown(storage)) {
