@@ -1,5 +1,5 @@
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
-import { installDialogSupport } from "../settings/testing/dialogSupport";
+import { installDialogSupport, pressEscape } from "../settings/testing/dialogSupport";
 import { checkForUpdates } from "./automaticUpdateCheck";
 import { installWithWatchdog } from "./installWithWatchdog";
 import type { DesktopUpdater } from "./desktopUpdater";
@@ -52,13 +52,19 @@ describe("version labels", () => {
 });
 
 describe("update offer", () => {
+  const declineBy = {
+    "Not now": () => button("Not now").click(),
+    Escape: () => pressEscape(dialog()!),
+  };
   it.each([
-    [true, "1"],
-    [false, null],
-  ])("Not now (automatic %s) stores the dismissed flag %j and empties the host", (automatic, stored) => {
+    ["Not now", true, "1"],
+    ["Not now", false, null],
+    ["Escape", true, "1"],
+    ["Escape", false, null],
+  ] as const)("%s (automatic %s) stores the dismissed flag %j and empties the host", (way, automatic, stored) => {
     const view = offer("1.5.0", automatic);
     expect(text()).toBe("A new version of Orvia Studio is ready to install.");
-    button("Not now").click();
+    declineBy[way]();
     expect(sessionStorage.getItem(UPDATE_DISMISSED_KEY)).toBe(stored);
     expect(host.childElementCount).toBe(0);
     expect(view.update.downloadAndInstall).not.toHaveBeenCalled();
@@ -150,6 +156,28 @@ describe("installation", () => {
     expect(sessionStorage.getItem(UPDATE_DISMISSED_KEY)).toBeNull();
 
     button("Close").click();
+    expect(host.childElementCount).toBe(0);
+  });
+
+  it("Escape cannot hide the install in progress; on the failure dialog it closes like Close", async () => {
+    vi.useFakeTimers();
+    vi.spyOn(console, "error").mockImplementation(() => {});
+    const view = offer("1.5.0");
+    button("Install and restart").click();
+    const installing = dialog()!;
+    pressEscape(installing);
+    expect([installing.open, installing.parentElement]).toEqual([true, host]);
+    // An engine that closes the dialog regardless of the refused cancel gets it shown again.
+    installing.close();
+    expect(installing.open).toBe(true);
+    view.emit({ event: "Started", contentLength: 100 });
+    view.emit({ event: "Progress", chunkLength: 50 });
+    expect(text()).toBe("Downloading… 50%");
+
+    view.fail("disk full");
+    await settle();
+    expect(title()).toBe("Update failed");
+    pressEscape(dialog()!);
     expect(host.childElementCount).toBe(0);
   });
 

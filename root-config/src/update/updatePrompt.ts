@@ -28,6 +28,14 @@ function dismiss(host: HTMLElement, dialog: HTMLDialogElement): void {
   host.replaceChildren();
 }
 
+// Escape asks the dialog to cancel; the prompt answers it itself instead of letting the dialog just close.
+function onEscape(dialog: HTMLDialogElement, action: () => void): void {
+  dialog.addEventListener("cancel", (event) => {
+    event.preventDefault();
+    action();
+  });
+}
+
 function showFailure(host: HTMLElement): void {
   const doc = host.ownerDocument;
   const close = dialogButton(doc, "Close", "bw-update-later");
@@ -39,6 +47,7 @@ function showFailure(host: HTMLElement): void {
     modifier: "bw-update-dialog--error",
   });
   close.addEventListener("click", () => dismiss(host, dialog));
+  onEscape(dialog, () => dismiss(host, dialog));
   show(host, dialog);
 }
 
@@ -49,6 +58,12 @@ async function install({ host, update, updater }: UpdateOfferOptions): Promise<v
     title: label ? `Installing v${label}` : "Installing update",
     body: DOWNLOADING_TEXT,
     buttons: [],
+  });
+  // Nothing hides an install in progress: Escape is refused, and should the engine close the dialog
+  // regardless, it is shown again while it is still the host's.
+  dialog.addEventListener("cancel", (event) => event.preventDefault());
+  dialog.addEventListener("close", () => {
+    if (dialog.parentElement === host) openModal(dialog);
   });
   show(host, dialog);
   try {
@@ -75,10 +90,12 @@ export function showUpdateOffer(options: UpdateOfferOptions): void {
     body: "A new version of Orvia Studio is ready to install.",
     buttons: [later, installButton],
   });
-  later.addEventListener("click", () => {
+  const decline = () => {
     if (automatic) writeItem(session, UPDATE_DISMISSED_KEY, "1");
     dismiss(host, dialog);
-  });
+  };
+  later.addEventListener("click", decline);
+  onEscape(dialog, decline);
   installButton.addEventListener("click", () => void install(options));
   show(host, dialog);
 }
