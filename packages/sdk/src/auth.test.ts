@@ -106,6 +106,13 @@ describe("token stores", () => {
     document.cookie = "theme=; Max-Age=0; Path=/";
   });
 
+  it("reads a cookie that is not valid percent-encoding as no token, so the page signs out", () => {
+    document.cookie = "orvia_studio_token=%E0%A4%A; Path=/";
+    const auth = client({ storage: cookieTokenStorage });
+    expect(auth.getToken()).toBeNull();
+    expect(auth.isAuthenticated()).toBe(false);
+  });
+
   it.each([
     ["desktop", true, { local: "tok", cookie: false }],
     ["browser", false, { local: null, cookie: true }],

@@ -15,7 +15,13 @@ export const cookieTokenStorage: TokenStorage = {
   get() {
     const prefix = TOKEN_KEY + "=";
     const entry = document.cookie.split("; ").find((part) => part.startsWith(prefix));
-    return entry === undefined ? null : decodeURIComponent(entry.slice(prefix.length));
+    if (entry === undefined) return null;
+    // A value that is not valid percent-encoding was not written by us: it reads as no token.
+    try {
+      return decodeURIComponent(entry.slice(prefix.length));
+    } catch {
+      return null;
+    }
   },
   set(token) {
     document.cookie = TOKEN_KEY + "=" + encodeURIComponent(token) + COOKIE_ATTRIBUTES;
