@@ -12,6 +12,8 @@ interface PageState {
   requests: string[];
 }
 
+type Outcome = { ok: true } | { ok: false; error: string };
+
 let session: TurnSession | null = null;
 const statuses: string[] = [];
 const requests: string[] = [];
@@ -46,6 +48,40 @@ const page = {
   async approve(approvalId: string): Promise<void> {
     await session!.resolveApproval(approvalId, true);
     await session!.chat.addToolApprovalResponse({ id: approvalId, approved: true });
+  },
+  /** A decision as a card makes it: posted first, recorded locally once the gateway took it. */
+  async decide(approvalId: string, approved: boolean, acknowledgedReason?: string): Promise<Outcome> {
+    try {
+      await session!.resolveApproval(approvalId, approved, undefined, acknowledgedReason);
+    } catch (error) {
+      return { ok: false, error: String(error) };
+    }
+    await session!.chat.addToolApprovalResponse({ id: approvalId, approved });
+    return { ok: true };
+  },
+  /** Answers a question with its first option, as the question card would. */
+  async answer(messageId: string, toolCallId: string, input: { options?: Array<{ value: unknown }> }): Promise<Outcome> {
+    try {
+      const binding = await session!.loadQuestionBinding(messageId, toolCallId, input);
+      if (binding === null) return { ok: false, error: "not the waiting question" };
+      const answer = input.options?.[0]?.value ?? "yes";
+      const result = await session!.answerQuestion(toolCallId, answer, binding);
+      if (!result.ok) return { ok: false, error: result.error };
+      await session!.chat.addToolOutput({ tool: "ask_human", toolCallId, output: { status: "answered", answer } });
+      return { ok: true };
+    } catch (error) {
+      return { ok: false, error: String(error) };
+    }
+  },
+  stop(): Promise<void> {
+    return session!.stop();
+  },
+  retry(): Promise<void> {
+    return session!.retryContinuation();
+  },
+  close(): void {
+    session?.unmount();
+    session = null;
   },
   state(): PageState {
     const chat = session!.chat;

@@ -1,120 +1,33 @@
 // The chat client and turn session in Debian's Chromium against orvia-gateway: a streamed answer,
 // an approval and its continuation, and a reload in the middle of a turn.
 import assert from "node:assert/strict";
-import { mkdtempSync, readFileSync, rmSync } from "node:fs";
-import { tmpdir } from "node:os";
-import path from "node:path";
 import { after, before, describe, it } from "node:test";
-import { build } from "vite";
-import { launchBrowser, repoRoot, startGateway } from "./harness.mjs";
-
-const TURN_TIMEOUT_MS = 15000;
+import { buildProtocolPage, chatGatewayReads, lastMessage, shape, textOf, waitForState } from "./chat-protocol-page.mjs";
+import { launchBrowser, startGateway } from "./harness.mjs";
 
 let gateway;
 let browser;
 let token;
-let bundleDir;
+let protocolPage;
+let settledThread;
+let cutNextEventStream;
 
-async function buildPage() {
-  bundleDir = mkdtempSync(path.join(tmpdir(), "orvia-chat-protocol-"));
-  await build({
-    configFile: false,
-    logLevel: "silent",
-    root: repoRoot,
-    define: { "process.env.NODE_ENV": JSON.stringify("production") },
-    build: {
-      outDir: bundleDir,
-      emptyOutDir: true,
-      minify: false,
-      lib: {
-        entry: path.join(repoRoot, "tests/e2e/browser/chat-protocol.page.ts"),
-        formats: ["es"],
-        fileName: () => "page.js",
-      },
-    },
-  });
-}
-
-/**
- * The bare test page: a plain document the gateway's site serves (a page from anywhere else may not
- * reach loopback), with the client bundle added as a module script.
- */
-async function loadClient(page) {
-  await page.addScriptTag({ type: "module", content: readFileSync(path.join(bundleDir, "page.js"), "utf8") });
-  await page.waitForFunction(() => "chatProtocol" in window);
-}
-
-async function openPage() {
-  const page = await browser.context.newPage();
-  await page.goto(gateway.site + "/robots.txt");
-  await loadClient(page);
-  return page;
-}
-
-const state = (page) => page.evaluate(() => window.chatProtocol.state());
-
-async function waitForState(page, predicate, what) {
-  const deadline = Date.now() + TURN_TIMEOUT_MS;
-  for (;;) {
-    const current = await state(page);
-    if (predicate(current)) return current;
-    if (Date.now() > deadline) assert.fail(`timed out waiting for ${what}: ${JSON.stringify(current).slice(0, 2000)}`);
-    await new Promise((resolve) => setTimeout(resolve, 50));
-  }
-}
-
-async function storedThread(threadId) {
-  const response = await fetch(`${gateway.api}/chat/threads/${encodeURIComponent(threadId)}`, {
-    headers: { Authorization: `Bearer ${token}` },
-  });
-  assert.equal(response.status, 200);
-  return response.json();
-}
-
-/** The stored thread once no turn runs any more. */
-async function settledThread(threadId) {
-  const deadline = Date.now() + TURN_TIMEOUT_MS;
-  for (;;) {
-    const thread = await storedThread(threadId);
-    if (!thread.liveTurn) return thread;
-    if (Date.now() > deadline) assert.fail(`turn ${thread.liveTurn.turnId} did not end`);
-    await new Promise((resolve) => setTimeout(resolve, 100));
-  }
-}
-
-/** The next followed event stream is cut after `events` frames, without "[DONE]"; its turn runs on. */
-async function cutNextEventStream(events) {
-  const response = await fetch(`${gateway.api}/__test/faults`, {
-    method: "POST",
-    headers: { "Content-Type": "application/json" },
-    body: JSON.stringify({ path: "/chat/threads/*/turns/*/events", dropAfterEvents: events }),
-  });
-  assert.equal(response.status, 200);
-}
-
-const lastMessage = (current) => current.messages.at(-1);
-const textOf = (message) => message.parts.filter((part) => part.type === "text").map((part) => part.text).join("");
-/** What must agree between the client's assembly and the gateway's record of the same message. */
-const shape = (message) => ({
-  id: message.id,
-  role: message.role,
-  parts: message.parts
-    .filter((part) => part.type !== "step-start")
-    .map((part) => ({ type: part.type, state: part.state, text: part.text, output: part.output })),
-});
+const loadClient = (page) => protocolPage.load(page);
+const openPage = () => protocolPage.open(browser.context, gateway.site);
 
 before(async () => {
-  await buildPage();
+  protocolPage = await buildProtocolPage();
   gateway = await startGateway();
   browser = await launchBrowser();
   const oid = await gateway.seedPerson({ displayName: "Chat Protocol Tester" });
   token = await gateway.tokenFor(oid);
+  ({ settledThread, cutNextEventStream } = chatGatewayReads(gateway, token));
 });
 
 after(async () => {
   await browser?.close();
   await gateway?.close();
-  if (bundleDir) rmSync(bundleDir, { recursive: true, force: true });
+  protocolPage?.close();
 });
 
 describe("chat protocol in the browser", () => {

@@ -57,28 +57,29 @@ export async function startGateway({ tokenRate } = {}) {
   const documentPath = path.join(browserDir, "index.html");
   writeFileSync(documentPath, readFileSync(documentPath, "utf8").replaceAll(settings.cdn.origin.replace(/\/+$/, ""), cdn));
 
-  const child = spawn(
-    binary,
-    [
-      "--test-control",
-      "--db", path.join(workDir, "gateway.db"),
-      "--port", String(apiPort),
-      "--browser-port", String(browserPort),
-      "--cdn-port", String(cdnPort),
-      "--browser-dir", browserDir,
-      "--cdn-dir", path.join(repoRoot, "dist-cdn"),
-      ...(tokenRate === undefined ? [] : ["--token-rate", String(tokenRate)]),
-    ],
-    { stdio: ["ignore", "ignore", "pipe"] },
-  );
+  const args = [
+    "--test-control",
+    "--db", path.join(workDir, "gateway.db"),
+    "--port", String(apiPort),
+    "--browser-port", String(browserPort),
+    "--cdn-port", String(cdnPort),
+    "--browser-dir", browserDir,
+    "--cdn-dir", path.join(repoRoot, "dist-cdn"),
+    ...(tokenRate === undefined ? [] : ["--token-rate", String(tokenRate)]),
+  ];
+  let child;
   let stderr = "";
-  child.stderr.on("data", (chunk) => (stderr += chunk));
-  try {
-    await waitForHttp(`${api}/auth/login`, child);
-  } catch (error) {
-    child.kill("SIGKILL");
-    throw new Error(`${error.message}\n${stderr}`);
+  async function spawnGateway() {
+    child = spawn(binary, args, { stdio: ["ignore", "ignore", "pipe"] });
+    child.stderr.on("data", (chunk) => (stderr += chunk));
+    try {
+      await waitForHttp(`${api}/auth/login`, child);
+    } catch (error) {
+      child.kill("SIGKILL");
+      throw new Error(`${error.message}\n${stderr}`);
+    }
   }
+  await spawnGateway();
 
   return {
     api,
@@ -101,6 +102,13 @@ export async function startGateway({ tokenRate } = {}) {
       });
       if (!response.ok) throw new Error(`token for ${oid}: ${response.status}`);
       return (await response.json()).token;
+    },
+    /** Kills the gateway without warning (nothing flushed, nothing saved) and starts it again on the same database. */
+    async crashAndRestart() {
+      const exited = new Promise((resolve) => child.once("exit", resolve));
+      child.kill("SIGKILL");
+      await exited;
+      await spawnGateway();
     },
     async close() {
       if (child.exitCode === null) {
@@ -135,6 +143,13 @@ export async function launchBrowser() {
   context.setDefaultTimeout(10000);
   return {
     context,
+    /** Kills the gateway without warning (nothing flushed, nothing saved) and starts it again on the same database. */
+    async crashAndRestart() {
+      const exited = new Promise((resolve) => child.once("exit", resolve));
+      child.kill("SIGKILL");
+      await exited;
+      await spawnGateway();
+    },
     async close() {
       await context.close();
       rmSync(profileDir, { recursive: true, force: true });
