@@ -2,6 +2,7 @@
 
 #include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -10,7 +11,8 @@ namespace orvia::gateway::chat {
 using Json = nlohmann::ordered_json;
 
 // Builds a UI message from stream chunks the way the client assembles it, so that the stored
-// message and the streamed one agree.
+// message and the streamed one agree. A chunk the client would refuse (one naming a part the
+// message does not hold) is skipped, as a client following the turn skips it.
 class MessageAssembly {
  public:
   explicit MessageAssembly(Json message);
@@ -22,13 +24,23 @@ class MessageAssembly {
   Json& message() { return message_; }
 
  private:
-  Json* find_tool_part(const std::string& tool_call_id);
-  Json* find_approval_part(const std::string& approval_id);
+  // A call whose arguments are still streaming, as its tool-input-start described it.
+  struct PartialCall {
+    std::string text;
+    std::string tool_name;
+    bool dynamic = false;
+    Json title;
+    Json tool_metadata;
+  };
+
+  void apply_tool_chunk(const std::string& type, const Json& chunk);
 
   Json message_;
   std::map<std::string, std::size_t> open_text_;
   std::map<std::string, std::size_t> open_reasoning_;
-  std::map<std::string, std::string> tool_input_text_;
+  std::map<std::string, PartialCall> partial_calls_;
+  // The client stops assembling at an error chunk.
+  bool ended_ = false;
 };
 
 // The index of the first part of the message's current step: the one after its last step-start.
@@ -36,5 +48,9 @@ std::size_t current_step_start(const Json& parts);
 
 bool is_tool_part(const Json& part);
 std::string tool_name_of(const Json& part);
+
+// Reads argument text cut off anywhere, as the client does while a call streams: closes what is
+// left open and drops a trailing fragment. Nothing when even the repaired text is not JSON.
+std::optional<Json> parse_partial_json(const std::string& text);
 
 }  // namespace orvia::gateway::chat

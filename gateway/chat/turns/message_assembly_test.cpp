@@ -2,69 +2,42 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 namespace orvia::gateway::chat {
 namespace {
 
-MessageAssembly assemble(const Json& start, const std::vector<Json>& chunks) {
-  MessageAssembly assembly(start);
-  for (const auto& chunk : chunks) assembly.apply(chunk);
-  return assembly;
+// The cases the client's assembly runs too: the stored message must be the one the browser showed.
+const std::filesystem::path kCases =
+    std::filesystem::path(__FILE__).parent_path() / "../../../tests/cases/message-assembly.json";
+
+// Key order is not part of a message.
+nlohmann::json unordered(const Json& value) { return nlohmann::json::parse(value.dump()); }
+
+TEST(MessageAssembly, gateway_chat_assembles_every_shared_case_as_the_client_does) {
+  std::ifstream file(kCases);
+  ASSERT_TRUE(file) << "cannot read " << kCases;
+  const Json cases = Json::parse(file).at("cases");
+  ASSERT_FALSE(cases.empty());
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.at("name").get<std::string>());
+    MessageAssembly assembly(
+        test.value("start", Json{{"id", ""}, {"role", "assistant"}, {"parts", Json::array()}}));
+    for (const auto& chunk : test.at("chunks")) assembly.apply(chunk);
+    EXPECT_EQ(unordered(assembly.message()), unordered(test.at("message")));
+  }
 }
 
-TEST(MessageAssembly, gateway_chat_builds_text_and_tool_parts_like_the_client) {
-  const auto assembly = assemble(
-      {{"id", ""}, {"role", "assistant"}},
-      {{{"type", "start"}, {"messageId", "m1"}},
-       {{"type", "start-step"}},
-       {{"type", "text-start"}, {"id", "t"}},
-       {{"type", "text-delta"}, {"id", "t"}, {"delta", "Hello "}},
-       {{"type", "text-delta"}, {"id", "unknown"}, {"delta", "lost"}},
-       {{"type", "text-delta"}, {"id", "t"}, {"delta", "there"}},
-       {{"type", "text-end"}, {"id", "t"}},
-       {{"type", "tool-input-start"}, {"toolCallId", "c1"}, {"toolName", "jira_create_issue"}},
-       {{"type", "tool-input-delta"}, {"toolCallId", "c1"}, {"inputTextDelta", "{\"a\":"}},
-       {{"type", "tool-input-delta"}, {"toolCallId", "c1"}, {"inputTextDelta", "1}"}},
-       {{"type", "tool-approval-request"},
-        {"approvalId", "ap"},
-        {"toolCallId", "c1"},
-        {"reason", "run_code_taint"}},
-       {{"type", "tool-approval-response"}, {"approvalId", "ap"}, {"approved", false}},
-       {{"type", "tool-output-denied"}, {"toolCallId", "c1"}},
-       {{"type", "data-approval-reason"}, {"id", "ap"}, {"data", 1}},
-       {{"type", "data-approval-reason"}, {"id", "ap"}, {"data", 2}},
-       {{"type", "data-turn-status"}, {"data", {}}, {"transient", true}},
-       {{"type", "finish"}, {"messageMetadata", {{"k", "v"}}}}});
-  const Json expected = {
-      {"id", "m1"},
-      {"role", "assistant"},
-      {"parts",
-       {{{"type", "step-start"}},
-        {{"type", "text"}, {"text", "Hello there"}, {"state", "done"}},
-        {{"type", "tool-jira_create_issue"},
-         {"toolCallId", "c1"},
-         {"state", "output-denied"},
-         {"input", {{"a", 1}}},
-         {"approval", {{"id", "ap"}, {"reason", "run_code_taint"}, {"approved", false}}}},
-        {{"type", "data-approval-reason"}, {"id", "ap"}, {"data", 2}}}},
-      {"metadata", {{"k", "v"}}}};
-  EXPECT_EQ(assembly.message(), expected);
-}
-
-TEST(MessageAssembly, gateway_chat_tool_chunks_find_the_call_in_the_current_step_first) {
-  const Json tool = {{"type", "tool-x"}, {"toolCallId", "same"}, {"state", "output-available"}};
-  const auto assembly =
-      assemble({{"id", "m"}, {"role", "assistant"}, {"parts", {{{"type", "step-start"}}, tool}}},
-               {{{"type", "start-step"}},
-                {{"type", "tool-input-start"}, {"toolCallId", "same"}, {"toolName", "x"}},
-                {{"type", "tool-output-error"}, {"toolCallId", "same"}, {"errorText", "boom"}},
-                {{"type", "start-step"}},
-                {{"type", "text-start"}, {"id", "t"}},
-                {{"type", "reset-step"}}});
-  const auto& parts = assembly.message()["parts"];
-  ASSERT_EQ(parts.size(), 5u);
-  EXPECT_EQ(parts[1], tool);
-  EXPECT_EQ(parts[3]["state"], "output-error");
-  EXPECT_EQ(parts[4]["type"], "step-start");
+TEST(MessageAssembly, gateway_chat_streamed_deltas_apply_like_delta_chunks) {
+  MessageAssembly assembly({{"id", "a1"}, {"role", "assistant"}});
+  assembly.apply({{"type", "reasoning-start"}, {"id", "r"}});
+  assembly.append_delta(true, "r", "hm");
+  assembly.append_delta(false, "r", "lost");
+  assembly.apply({{"type", "error"}, {"errorText", "stop"}});
+  assembly.append_delta(true, "r", "m");
+  EXPECT_EQ(assembly.message()["parts"],
+            Json::parse(R"([{"type":"reasoning","id":"r","text":"hm","state":"streaming"}])"));
 }
 
 }  // namespace
