@@ -67,6 +67,8 @@ export interface ChatClient {
     acknowledgedReason?: string,
     options?: ApprovalDecisionOptions,
   ): Promise<void>;
+  /** Asks the gateway to stop a running turn; resolves once the stop is saved (or the turn had ended). */
+  stopTurn(threadId: string, turnId: string): Promise<void>;
   mintDocumentLink(documentId: string): Promise<string>;
   mintDocumentViewLink(documentId: string): Promise<DocumentViewLink>;
   listTools(): Promise<unknown[]>;
@@ -150,6 +152,9 @@ export function createChatClient(options: ChatClientOptions): ChatClient {
       if (decision.interactionId !== undefined) body["interactionId"] = decision.interactionId;
       const path = threadPath(threadId) + "/approvals/" + pathSegment(approvalId);
       await postWithNotReadyRetry(() => request("POST", path, body), decision.retryDelaysMs ?? retryDelays, decision);
+    },
+    async stopTurn(threadId, turnId) {
+      await done("POST", threadPath(threadId) + "/turns/" + pathSegment(turnId) + "/stop", {});
     },
     async mintDocumentLink(documentId) {
       return readDownloadUrl(await documentLink(documentId));

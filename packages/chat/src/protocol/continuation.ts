@@ -36,21 +36,27 @@ export function questionRuleHolds(messages: readonly UIMessage[]): boolean {
   return !message.parts.slice(lastAnswered + 1).some((part) => part.type === "text" || part.type === "reasoning");
 }
 
-/** "<message id>:<tool call id>" of each answered question in the current step. */
-export function answeredQuestionKeys(messages: readonly UIMessage[]): string[] {
+const isDecidedCall = (part: Part): boolean => isToolUIPart(part) && part.state === "approval-responded";
+
+/**
+ * "<message id>:<tool call id>" of each answered question and each decided call still without its
+ * result in the current step: what a continuation is sent for.
+ */
+export function continuationKeys(messages: readonly UIMessage[]): string[] {
   const message = lastAssistant(messages);
   if (!message) return [];
   return currentStep(message)
-    .filter(isAnsweredQuestion)
+    .filter((part) => isAnsweredQuestion(part) || isDecidedCall(part))
     .map((part) => message.id + ":" + (part as Part & { toolCallId: string }).toolCallId);
 }
 
 /**
- * Answered questions that already started a continuation. A claim succeeds only with a new key, so
- * one answer starts one continuation however often the predicate runs. Keys of a failed request are
- * released so that a retry may claim them again.
+ * Answers and decisions that already started a continuation. A claim succeeds only with a new key, so
+ * one answer or decision starts one continuation however often the predicate runs, and a thread opened
+ * with a decided call continues once. Keys of a failed request are released so that a retry may claim
+ * them again.
  */
-export class QuestionClaims {
+export class ContinuationClaims {
   private readonly settled = new Set<string>();
   private readonly pending = new Set<string>();
 
@@ -74,8 +80,9 @@ export class QuestionClaims {
   }
 }
 
-/** Whether the chat should send a continuation on its own now. */
-export function shouldContinue(messages: readonly UIMessage[], claims: QuestionClaims): boolean {
-  if (lastAssistantMessageIsCompleteWithApprovalResponses({ messages: [...messages] })) return true;
-  return questionRuleHolds(messages) && claims.claim(answeredQuestionKeys(messages));
+/** Whether the chat should send a continuation on its own now (claiming what it is sent for). */
+export function shouldContinue(messages: readonly UIMessage[], claims: ContinuationClaims): boolean {
+  const due =
+    lastAssistantMessageIsCompleteWithApprovalResponses({ messages: [...messages] }) || questionRuleHolds(messages);
+  return due && claims.claim(continuationKeys(messages));
 }

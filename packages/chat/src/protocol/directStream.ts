@@ -1,5 +1,6 @@
 import { checkChunk, type StreamChunk } from "./chunkSchema";
 import { SseFrameReader } from "./sseFrames";
+import { noteChunk, type TurnProgress } from "./turnProgress";
 
 export class InterruptedTurnError extends Error {
   constructor() {
@@ -10,9 +11,10 @@ export class InterruptedTurnError extends Error {
 
 /**
  * The send path's answer: one chunk per data line, "[DONE]" last. Any chunk that fails validation
- * fails the turn, and so does an end without "[DONE]" (the turn was cut off, not finished).
+ * fails the turn, and so does an end without "[DONE]" or a broken read (the turn was cut off, not
+ * finished: `InterruptedTurnError`). `progress` learns the turn, its message and the last event id.
  */
-export function readDirectStream(body: ReadableStream<Uint8Array>): ReadableStream<StreamChunk> {
+export function readDirectStream(body: ReadableStream<Uint8Array>, progress: TurnProgress): ReadableStream<StreamChunk> {
   const reader = body.getReader();
   const decoder = new TextDecoder();
   const frames = new SseFrameReader();
@@ -20,7 +22,13 @@ export function readDirectStream(body: ReadableStream<Uint8Array>): ReadableStre
   let done = false;
 
   async function fill(): Promise<void> {
-    const { done: ended, value } = await reader.read();
+    let read: ReadableStreamReadResult<Uint8Array>;
+    try {
+      read = await reader.read();
+    } catch {
+      throw new InterruptedTurnError();
+    }
+    const { done: ended, value } = read;
     if (ended) throw new InterruptedTurnError();
     for (const frame of frames.push(decoder.decode(value, { stream: true }))) {
       if (frame.data === undefined || frame.event === "status") continue;
@@ -36,6 +44,7 @@ export function readDirectStream(body: ReadableStream<Uint8Array>): ReadableStre
       }
       const checked = checkChunk(value);
       if (!checked.ok) throw new Error(checked.error);
+      noteChunk(progress, checked.chunk, frame.id);
       pending.push(checked.chunk);
     }
   }

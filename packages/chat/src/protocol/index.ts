@@ -1,5 +1,5 @@
 export { checkChunk, FINISH_REASONS, TURN_STATUS_CHUNK, type ChunkType, type StreamChunk } from "./chunkSchema";
-export { answeredQuestionKeys, QUESTION_TOOL, QuestionClaims, questionRuleHolds, shouldContinue } from "./continuation";
+export { ContinuationClaims, continuationKeys, QUESTION_TOOL, questionRuleHolds, shouldContinue } from "./continuation";
 export { InterruptedTurnError } from "./directStream";
 export { canonicalJson, questionBinding, storedAnswer, type StoredAnswer } from "./questionBinding";
 export { runErrorText, type RunErrorText } from "./runErrorCard";

@@ -7,7 +7,7 @@ export interface RunErrorText {
 
 /** The texts of the card shown under an assistant message whose request failed. */
 export function runErrorText(last: LastRequest): RunErrorText {
-  if (last.kind === "continuation") {
+  if (last.kind === "continuation" || last.turnCutOff) {
     return {
       title: "The response was interrupted.",
       detail: "Orvia may have finished some of this work. Retry to load what was saved or continue where it stopped.",

@@ -1,5 +1,5 @@
 import { Chat } from "@ai-sdk/react";
-import type { ChatInit, ChatState, ChatStatus, UIMessage } from "ai";
+import type { ChatInit, ChatRequestOptions, ChatState, ChatStatus, UIMessage } from "ai";
 import { applyMessageOps } from "./messageOps";
 
 /** Delegates to the SDK's state, applying op parts to the message being assembled before it is stored. */
@@ -45,5 +45,16 @@ export class TurnChat extends Chat<UIMessage> {
   constructor(init: ChatInit<UIMessage>) {
     super(init);
     this.state = new MessageOpState(this.state);
+  }
+
+  /**
+   * Sends without a new message (a continuation or a follow), writing into the last message: the
+   * assistant message it extends, or a new answer after a user message. Left to itself, the SDK would
+   * write into the latest assistant message holding a decided call, which may be an older one; it
+   * spreads the request options over the target it picked, so the target named here stands.
+   */
+  sendToLast(): Promise<void> {
+    const options: ChatRequestOptions & { messageId?: string } = { messageId: this.lastMessage?.id };
+    return this.sendMessage(undefined, options);
   }
 }

@@ -1,6 +1,7 @@
 import { pathSegment, type FetchLike } from "@orvia-studio/sdk";
 import { checkChunk, TURN_STATUS_CHUNK, type StreamChunk } from "./chunkSchema";
 import { SseFrameReader, type SseFrame } from "./sseFrames";
+import { noteChunk, type TurnProgress } from "./turnProgress";
 
 /** Waits before the successive reconnects; one budget for the whole followed stream. */
 export const FOLLOW_RECONNECT_DELAYS_MS: readonly number[] = [500, 1000, 2000, 4000];
@@ -19,6 +20,11 @@ export interface TurnFollowOptions {
   headers: () => Record<string, string>;
   fetchImpl: FetchLike;
   signal?: AbortSignal;
+  /**
+   * Where this view stands in the turn: the follow starts after its last event id (from the turn's
+   * first event without one) and records each event id it reads.
+   */
+  progress?: TurnProgress;
 }
 
 function isUnsafeSegment(id: string): boolean {
@@ -37,7 +43,7 @@ function waitUnlessAborted(ms: number, signal: AbortSignal): Promise<void> {
   });
 }
 
-/** The chunk a frame carries, or null for frames that are skipped or whose payload is dropped. */
+/** The valid chunk a frame carries, or null for frames whose payload is dropped. */
 function payloadOf(frame: SseFrame): StreamChunk | null {
   let payload: unknown;
   try {
@@ -46,8 +52,7 @@ function payloadOf(frame: SseFrame): StreamChunk | null {
     return null;
   }
   const checked = checkChunk(payload);
-  if (!checked.ok || checked.chunk.type === TURN_STATUS_CHUNK) return null;
-  return checked.chunk;
+  return checked.ok ? checked.chunk : null;
 }
 
 /**
@@ -72,7 +77,7 @@ export async function followTurn(options: TurnFollowOptions): Promise<ReadableSt
     pathSegment(turnId) +
     "/events";
 
-  let lastEventId: number | undefined;
+  let lastEventId = options.progress?.lastEventId;
 
   async function connect(): Promise<ReadableStreamDefaultReader<Uint8Array> | null> {
     const url = lastEventId === undefined ? basePath : basePath + "?after=" + lastEventId;
@@ -127,7 +132,11 @@ export async function followTurn(options: TurnFollowOptions): Promise<ReadableSt
       if (frame.event === "status" || frame.data === undefined) continue;
       const chunk = payloadOf(frame);
       if (frame.id !== undefined) lastEventId = frame.id;
-      if (chunk) pending.push(chunk);
+      if (options.progress) {
+        if (chunk) noteChunk(options.progress, chunk, frame.id);
+        else if (frame.id !== undefined) options.progress.lastEventId = frame.id;
+      }
+      if (chunk && chunk.type !== TURN_STATUS_CHUNK) pending.push(chunk);
     }
     return true;
   }

@@ -1,7 +1,7 @@
 import type { UIMessage } from "ai";
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { directFrames, eventFrames, jsonAnswer } from "../testing/fakeGateway";
-import { plain, scriptedGateway, startSession, userMessage } from "../testing/turnHarness";
+import { directFrames, eventFrames, jsonAnswer, streamAnswer } from "../testing/fakeGateway";
+import { plain, scriptedGateway, startSession, userMessage, type Answer } from "../testing/turnHarness";
 import { runErrorText } from "./runErrorCard";
 
 const MESSAGES = "POST /chat/threads/th/messages";
@@ -9,6 +9,16 @@ const THREAD = "GET /chat/threads/th";
 const events = (turnId: string) => `GET /chat/threads/th/turns/${turnId}/events`;
 
 afterEach(() => vi.useRealTimers());
+
+/**
+ * With fake timers: lets the continuation sent on opening the thread go out and fail, and what that
+ * failure schedules for the next tick start.
+ */
+async function openedAndFailed(session: ReturnType<typeof startSession>) {
+  for (let turn = 0; turn < 100 && session.chat.status !== "error"; turn++) await vi.advanceTimersByTimeAsync(0);
+  expect(session.chat.status).toBe("error");
+  await vi.advanceTimersByTimeAsync(1);
+}
 
 const text = (id: string, words: string) => [
   { type: "text-start", id },
@@ -66,7 +76,7 @@ describe("sending a user turn", () => {
     expect(session.threadId).toBe("th");
     expect(onSkillConsumed).toHaveBeenCalledOnce();
     expect(onAttachmentsSent).toHaveBeenCalledWith(["f1", "f2"]);
-    expect(session.lastRequest).toEqual({ kind: "text", sent: true, signedOut: false });
+    expect(session.lastRequest).toEqual({ kind: "text", sent: true, signedOut: false, turnCutOff: false });
   });
 
   it("keeps attachments and skill when the turn is refused, and sends no optional field it does not have", async () => {
@@ -139,7 +149,7 @@ describe("refused continuations", () => {
       [events("t9")]: [{ pieces: eventFrames([{ type: "start", messageId: "a1" }, { type: "tool-output-available", toolCallId: "c1", output: "sent" }]) }],
     });
     const session = startSession(gateway, { messages: [userMessage("mail kim"), approved] });
-    await session.chat.sendMessage();
+    // Opening a thread whose call was decided but never continued sends the continuation.
     await vi.waitFor(() => expect(session.chat.lastMessage?.parts[1]).toMatchObject({ state: "output-available", output: "sent" }));
     expect(session.chat.status).toBe("ready");
     expect(session.chat.error).toBeUndefined();
@@ -157,7 +167,6 @@ describe("refused continuations", () => {
       [events("t9")]: [{ pieces: eventFrames(other), end: "hang" }, { pieces: eventFrames(other) }],
     });
     const session = startSession(gateway, { messages: [userMessage("mail kim"), approved] });
-    await session.chat.sendMessage();
     await vi.waitFor(() => expect(session.chat.messages.map((message) => message.id)).toEqual(["u1", "a1", "a2"]));
     await vi.waitFor(() => expect(session.chat.status).toBe("ready"));
     await new Promise((resolve) => setTimeout(resolve, 20));
@@ -172,7 +181,7 @@ describe("refused continuations", () => {
       [THREAD]: [jsonAnswer(200, { thread: { id: "th" }, messages: stored }), jsonAnswer(500, {}), jsonAnswer(200, { thread: { id: "th" }, messages: stored })],
     });
     const session = startSession(gateway, { messages: [userMessage("mail kim"), approved] });
-    await session.chat.sendMessage();
+    await vi.waitFor(() => expect(gateway.routes()).toContain(THREAD));
     await vi.waitFor(() => expect(session.historyRecovery).toBeNull());
     expect(plain(session.chat.messages)).toEqual(plain(stored));
     expect(session.chat.status).toBe("ready");
@@ -194,7 +203,7 @@ describe("refused continuations", () => {
       [events("t4")]: [{ pieces: eventFrames([{ type: "start", messageId: "a1" }, { type: "tool-output-available", toolCallId: "c1", output: "sent" }]) }],
     });
     const session = startSession(gateway, { messages: [userMessage("mail kim"), approved] });
-    await session.chat.sendMessage();
+    await openedAndFailed(session);
     await vi.advanceTimersByTimeAsync(499);
     expect(gateway.routes()).toEqual([MESSAGES]);
     await vi.advanceTimersByTimeAsync(1);
@@ -210,7 +219,7 @@ describe("refused continuations", () => {
     const busy = () => jsonAnswer(409, { error: "busy", code: "worker_claim_live" });
     const gateway = scriptedGateway({ [MESSAGES]: [jsonAnswer(500, {}), busy(), busy(), busy(), busy(), busy(), busy()] });
     const session = startSession(gateway, { messages: [userMessage("mail kim"), approved] });
-    await session.chat.sendMessage();
+    await openedAndFailed(session);
     const sendTimes: number[] = [];
     const retry = session.retryContinuation();
     for (let t = 0; t <= 25000; t += 250) {
@@ -228,7 +237,7 @@ describe("refused continuations", () => {
       [events("t2")]: [{ pieces: eventFrames([{ type: "start", messageId: "a1" }, { type: "tool-output-available", toolCallId: "c1", output: "sent" }]) }],
     });
     const session = startSession(gateway, { messages: [userMessage("mail kim"), approved] });
-    await session.chat.sendMessage();
+    await vi.waitFor(() => expect(session.chat.status).toBe("error"));
     await session.retryContinuation();
     expect(gateway.routes()).toEqual([MESSAGES, MESSAGES, events("t2")]);
     expect(session.chat.status).toBe("ready");
@@ -246,7 +255,7 @@ describe("following running turns", () => {
       plain(userMessage("hi")),
       { id: "a1", role: "assistant", parts: [{ type: "text", text: "Hello", state: "done" }] },
     ]);
-    expect(session.lastRequest).toEqual({ kind: "continuation", sent: true, signedOut: false });
+    expect(session.lastRequest).toEqual({ kind: "continuation", sent: true, signedOut: false, turnCutOff: false });
   });
 
   it.each([
@@ -260,7 +269,7 @@ describe("following running turns", () => {
       messages: [userMessage("mail kim"), approved],
       liveTurnId: via === "live turn" ? turnId : null,
     });
-    if (via === "refusal") await session.chat.sendMessage();
+
     await vi.waitFor(() => expect(session.chat.error?.message).toBe("the running turn could not be followed"));
     expect(gateway.requests.every((request) => request.method === "POST")).toBe(true);
   });
@@ -301,30 +310,6 @@ describe("following running turns", () => {
     });
   });
 
-  it("Stop ends a followed stream here, keeping what arrived and calling nothing", async () => {
-    const gateway = scriptedGateway({ [events("t1")]: [{ pieces: eventFrames([{ type: "start", messageId: "a1" }, { type: "text-start", id: "t" }, { type: "text-delta", id: "t", delta: "Hel" }], 1, false), end: "hang" }] });
-    const session = startSession(gateway, { messages: [userMessage("hi")] });
-    const following = session.followTurn("t1");
-    await vi.waitFor(() => expect(session.chat.lastMessage?.parts[0]).toMatchObject({ text: "Hel" }));
-    await session.stop();
-    await following;
-    expect(session.chat.status).toBe("ready");
-    expect(session.chat.lastMessage?.parts).toMatchObject([{ type: "text", text: "Hel" }]);
-    expect(gateway.routes()).toEqual([events("t1")]);
-    expect(gateway.requests[0]!.signal?.aborted).toBe(true);
-  });
-
-  it("Stop aborts a direct answer without another request", async () => {
-    const gateway = scriptedGateway({ [MESSAGES]: [{ pieces: directFrames([{ type: "start", messageId: "a1" }, { type: "text-start", id: "t" }, { type: "text-delta", id: "t", delta: "Hel" }], false), end: "hang" }] });
-    const session = startSession(gateway);
-    const sending = session.chat.sendMessage({ text: "hi" });
-    await vi.waitFor(() => expect(session.chat.lastMessage?.parts[0]).toMatchObject({ text: "Hel" }));
-    await session.stop();
-    await sending;
-    expect(session.chat.status).toBe("ready");
-    expect(gateway.routes()).toEqual([MESSAGES]);
-  });
-
   it("asks approvals to stop retrying once the view is gone", async () => {
     vi.useFakeTimers();
     const gateway = scriptedGateway({ "POST /chat/threads/th/approvals/ap1": [jsonAnswer(409, { code: "approval_not_ready" }), jsonAnswer(200, {})] });
@@ -335,5 +320,224 @@ describe("following running turns", () => {
     await vi.advanceTimersByTimeAsync(250);
     expect(await decision).toBe("approval retry stopped");
     expect(gateway.requests).toHaveLength(1);
+  });
+});
+
+describe("Stop", () => {
+  const STOP = "POST /chat/threads/th/turns/t7/stop";
+  const turnStatus = { type: "data-turn-status", data: { turnId: "t7", status: "running" }, transient: true };
+  const runningCall = [
+    { type: "start", messageId: "a1" },
+    { type: "tool-input-start", toolCallId: "c1", toolName: "jira_search" },
+    { type: "tool-input-available", toolCallId: "c1", toolName: "jira_search", input: { q: "x" } },
+  ];
+  const stoppedCall = { type: "tool-jira_search", toolCallId: "c1", state: "output-error", input: { q: "x" }, errorText: "Stopped before it finished." };
+  const stored = [userMessage("hi"), { id: "a1", role: "assistant", parts: [stoppedCall, { type: "text", text: "Saved by the gateway" }] }] as UIMessage[];
+
+  /** An answer the test gives when it chooses. */
+  function deferred() {
+    let answer!: (response: Response) => void;
+    const response = new Promise<Response>((resolve) => (answer = resolve));
+    return { route: () => response, answer };
+  }
+
+  type Start = (session: ReturnType<typeof startSession>) => Promise<void>;
+  const send: Start = (session) => session.chat.sendMessage({ text: "hi" });
+  it.each<{ via: string; script: Record<string, Answer[]>; messages: UIMessage[]; start: Start }>([
+    {
+      via: "a direct answer whose header names the turn",
+      script: {
+        [MESSAGES]: [
+          (request) => {
+            const answer = streamAnswer({ pieces: directFrames(runningCall, false), end: "hang" }, request.signal);
+            answer.headers.set("X-Orvia-Turn-Id", "t7");
+            return answer;
+          },
+        ],
+      },
+      messages: [],
+      start: send,
+    },
+    {
+      via: "a direct answer whose first status chunk names the turn",
+      script: { [MESSAGES]: [{ pieces: directFrames([runningCall[0], turnStatus, ...runningCall.slice(1)], false), end: "hang" }] },
+      messages: [],
+      start: send,
+    },
+    {
+      via: "a followed turn",
+      script: { [events("t7")]: [{ pieces: eventFrames(runningCall, 1, false), end: "hang" }] },
+      messages: [userMessage("hi")],
+      start: (session) => session.followTurn("t7"),
+    },
+  ])("Stop on $via shows the running call stopped at once, stops the turn on the gateway and reads what it saved", async ({ script, messages, start }) => {
+    const stop = deferred();
+    const gateway = scriptedGateway({
+      ...script,
+      [STOP]: [stop.route],
+      [THREAD]: [jsonAnswer(200, { thread: { id: "th" }, messages: stored, liveTurn: null })],
+    });
+    const session = startSession(gateway, { messages });
+    const running = start(session);
+    await vi.waitFor(() => expect(session.chat.lastMessage?.parts[0]).toMatchObject({ state: "input-available" }));
+    const stopping = session.stop();
+    await vi.waitFor(() => expect(gateway.routes()).toContain(STOP));
+    await running;
+    // Before the gateway answers: no approval card for a call nobody can decide, and the composer is free.
+    expect(session.chat.status).toBe("ready");
+    expect(plain(session.chat.lastMessage!.parts)).toEqual([stoppedCall]);
+
+    stop.answer(jsonAnswer(200, { ok: true, status: "stopped" }));
+    await stopping;
+    expect(gateway.routes().slice(-2)).toEqual([STOP, THREAD]);
+    expect(plain(session.chat.messages)).toEqual(plain(stored));
+    expect(gateway.unexpected).toEqual([]);
+  });
+
+  it("a message sent while the stop is still on its way waits for it", async () => {
+    const stop = deferred();
+    const gateway = scriptedGateway({
+      [MESSAGES]: [{ pieces: directFrames([runningCall[0], turnStatus, ...runningCall.slice(1)], false), end: "hang" }, answerStream("a2", "Next answer")],
+      [STOP]: [stop.route],
+    });
+    const session = startSession(gateway);
+    void session.chat.sendMessage({ text: "hi" });
+    await vi.waitFor(() => expect(session.chat.lastMessage?.parts[0]).toMatchObject({ state: "input-available" }));
+    const stopping = session.stop();
+    await vi.waitFor(() => expect(gateway.routes()).toContain(STOP));
+    const next = session.chat.sendMessage({ text: "next" });
+    await new Promise((resolve) => setTimeout(resolve, 20));
+    expect(gateway.routes()).toEqual([MESSAGES, STOP]);
+
+    stop.answer(jsonAnswer(200, { ok: true, status: "stopped" }));
+    await Promise.all([stopping, next]);
+    expect(gateway.routes()).toEqual([MESSAGES, STOP, MESSAGES]);
+    expect(session.chat.lastMessage?.parts.at(-1)).toMatchObject({ text: "Next answer" });
+  });
+});
+
+describe("opening a thread left between a decision and its continuation", () => {
+  const answered: UIMessage = {
+    ...asking,
+    parts: [asking.parts[0]!, { type: "tool-ask_human", toolCallId: "q1", state: "output-available", input: {}, output: { status: "answered", answer: "Monday" } }],
+  };
+  it.each([
+    { left: "an approved call", last: approved, reply: { type: "tool-output-available", toolCallId: "c1", output: "sent" } },
+    { left: "an answered question", last: answered, reply: { type: "start-step" } },
+  ])("sends the continuation for $left once, however often the view mounts", async ({ last, reply }) => {
+    const gateway = scriptedGateway({ [MESSAGES]: [{ pieces: directFrames([{ type: "start", messageId: "a1" }, reply, ...text("t", "Done.")]) }] });
+    const session = startSession(gateway, { messages: [userMessage("go"), last] });
+    // React's development mode mounts, unmounts and mounts again.
+    session.unmount();
+    session.mount();
+    await vi.waitFor(() => expect(session.chat.lastMessage?.parts.at(-1)).toMatchObject({ text: "Done.", state: "done" }));
+    await new Promise((resolve) => setTimeout(resolve, 20));
+    expect(gateway.routes()).toEqual([MESSAGES]);
+    expect(gateway.requests[0]!.body).toEqual({ continuation: true, timeZone: "Europe/Berlin" });
+    expect(session.chat.messages.map((message) => message.id)).toEqual(["u1", "a1"]);
+  });
+
+  it("a user message sent past a question nobody answered reads the thread back when its answer ends", async () => {
+    const settled = [
+      userMessage("book"),
+      { ...asking, parts: [asking.parts[0]!, { type: "tool-ask_human", toolCallId: "q1", state: "output-error", input: {}, errorText: "Not answered: a newer message was sent." }] },
+      userMessage("never mind", "u2"),
+      { id: "a2", role: "assistant", parts: [{ type: "text", text: "Okay.", state: "done" }] },
+    ] as UIMessage[];
+    const gateway = scriptedGateway({
+      [MESSAGES]: [answerStream("a2", "Okay.")],
+      [THREAD]: [jsonAnswer(200, { thread: { id: "th" }, messages: settled, liveTurn: null })],
+    });
+    const session = startSession(gateway, { messages: [userMessage("book"), asking] });
+    await session.chat.sendMessage({ text: "never mind", messageId: undefined });
+    await vi.waitFor(() => expect(gateway.routes()).toEqual([MESSAGES, THREAD]));
+    await vi.waitFor(() => expect(plain(session.chat.messages)).toEqual(plain(settled)));
+  });
+});
+
+describe("the message a follow or retry writes to", () => {
+  // An older answer whose decided call never got its result: the SDK, left to choose, writes there.
+  const stale: UIMessage = {
+    id: "a0",
+    role: "assistant",
+    parts: [
+      { type: "step-start" },
+      { type: "tool-send_mail", toolCallId: "c0", state: "approval-responded", input: {}, approval: { id: "ap0", approved: true } },
+      { type: "text", text: "Old answer", state: "done" },
+    ],
+  };
+  const answeredQuestion: UIMessage = {
+    id: "a1",
+    role: "assistant",
+    parts: [{ type: "step-start" }, { type: "tool-ask_human", toolCallId: "q1", state: "output-available", input: {}, output: { status: "answered" } }],
+  };
+
+  it("a followed answer after the user's message is a new message, not merged into the older one", async () => {
+    const gateway = scriptedGateway({ [events("t1")]: [{ pieces: eventFrames([{ type: "start", messageId: "a1" }, ...text("t", "Hello")]) }] });
+    const history = [userMessage("first", "u0"), stale, userMessage("hi")];
+    const session = startSession(gateway, { messages: history, liveTurnId: "t1" });
+    await vi.waitFor(() => expect(session.chat.messages).toHaveLength(4));
+    await vi.waitFor(() => expect(session.chat.status).toBe("ready"));
+    expect(plain(session.chat.messages.slice(0, 3))).toEqual(plain(history));
+    expect(plain(session.chat.messages[3])).toEqual({ id: "a1", role: "assistant", parts: [{ type: "text", text: "Hello", state: "done" }] });
+  });
+
+  it("Retry continues the last answer, not the older one", async () => {
+    const gateway = scriptedGateway({
+      [MESSAGES]: [jsonAnswer(502, { error: "bad gateway" }), { pieces: directFrames([{ type: "start", messageId: "a1" }, { type: "start-step" }, ...text("t", "Booked.")]) }],
+    });
+    const history = [userMessage("first", "u0"), stale, userMessage("book"), answeredQuestion];
+    const session = startSession(gateway, { messages: history });
+    await vi.waitFor(() => expect(session.chat.status).toBe("error"));
+    await session.retryContinuation();
+    expect(gateway.routes()).toEqual([MESSAGES, MESSAGES]);
+    expect(plain(session.chat.messages.slice(0, 3))).toEqual(plain(history.slice(0, 3)));
+    expect(session.chat.messages).toHaveLength(4);
+    expect(session.chat.lastMessage?.parts.at(-1)).toMatchObject({ text: "Booked.", state: "done" });
+  });
+});
+
+describe("a turn whose stream is cut off", () => {
+  const turnStatus = (turnId: string) => ({ type: "data-turn-status", data: { turnId, status: "running" }, transient: true });
+  const textOf = (message: UIMessage | undefined) =>
+    message?.parts.map((part) => (part.type === "text" ? part.text : "")).join("");
+
+  it("a user turn is followed from the last event the direct answer carried, into the same message", async () => {
+    const gateway = scriptedGateway({
+      [MESSAGES]: [{ pieces: directFrames([{ type: "start", messageId: "a1" }, turnStatus("t5"), { type: "text-start", id: "t" }, { type: "text-delta", id: "t", delta: "Hel" }], false, 1) }],
+      [events("t5")]: [{ pieces: eventFrames([{ type: "text-delta", id: "t", delta: "lo" }, { type: "text-end", id: "t" }, { type: "finish" }], 5) }],
+    });
+    const session = startSession(gateway);
+    await session.chat.sendMessage({ text: "hi" });
+    expect(gateway.routes()).toEqual([MESSAGES, events("t5") + "?after=4"]);
+    expect(session.chat.status).toBe("ready");
+    expect(session.chat.messages.map((message) => message.id)).toEqual([expect.any(String), "a1"]);
+    expect(plain(session.chat.lastMessage!.parts)).toEqual([{ type: "text", text: "Hello", state: "done" }]);
+  });
+
+  it("Retry after a cut-off continuation whose turn still runs shows the turn's text once", async () => {
+    const continued = [
+      { type: "start", messageId: "a1" },
+      turnStatus("t6"),
+      { type: "tool-output-available", toolCallId: "c1", output: "sent" },
+      { type: "start-step" },
+      { type: "text-start", id: "t" },
+      { type: "text-delta", id: "t", delta: "Sent " },
+    ];
+    const rest = [{ type: "text-delta", id: "t", delta: "to Kim." }, { type: "text-end", id: "t" }, { type: "finish" }];
+    const gateway = scriptedGateway({
+      [MESSAGES]: [{ pieces: directFrames(continued, false, 1) }, jsonAnswer(409, { error: "busy", code: "turn_running", turnId: "t6" })],
+      [events("t6")]: [jsonAnswer(503, { error: "down" }), { pieces: eventFrames([...continued, ...rest], 1) }],
+      [THREAD]: [jsonAnswer(200, { thread: { id: "th" }, messages: [userMessage("mail kim"), approved], liveTurn: { turnId: "t6" } })],
+    });
+    const session = startSession(gateway, { messages: [userMessage("mail kim"), approved] });
+    await vi.waitFor(() => expect(session.chat.status).toBe("error"));
+    expect(textOf(session.chat.lastMessage)).toBe("Sent ");
+    expect(runErrorText(session.lastRequest).title).toBe("The response was interrupted.");
+
+    await session.retryContinuation();
+    await vi.waitFor(() => expect(session.chat.status).toBe("ready"));
+    expect(textOf(session.chat.lastMessage)).toBe("Sent to Kim.");
+    expect(session.chat.lastMessage?.parts[1]).toMatchObject({ state: "output-available", output: "sent" });
   });
 });

@@ -2,11 +2,14 @@ import type { UIMessage } from "ai";
 import type { ApprovalDecisionOptions, ChatClient, QuestionBinding } from "../client/chatClient";
 import type { ChatConnection } from "../client/chatRequest";
 import type { ChatThread } from "../client/records";
-import { answeredQuestionKeys, QuestionClaims, questionRuleHolds, shouldContinue } from "./continuation";
+import { ContinuationClaims, continuationKeys, questionRuleHolds, shouldContinue } from "./continuation";
 import { questionBinding, storedAnswer } from "./questionBinding";
+import { InterruptedTurnError } from "./directStream";
 import { TurnChat } from "./turnChat";
+import { FollowedStreamLostError } from "./turnFollower";
 import { isTurnBusy, type ContinuationRefusal, type RequestKind } from "./turnRequest";
 import { TurnTransport, type TurnTransportOptions } from "./turnTransport";
+import { hasUnsettledCalls, stopUnsettledCalls } from "./unsettledCalls";
 
 /** Waits of the live-turn poll after a refusal that names no turn. */
 export const LIVE_TURN_POLL_DELAYS_MS: readonly number[] = [500, 1000, 1500, 2000];
@@ -17,6 +20,8 @@ export interface LastRequest {
   kind: RequestKind | null;
   sent: boolean;
   signedOut: boolean;
+  /** The gateway started a turn for this request and its stream was cut off before the turn ended. */
+  turnCutOff: boolean;
 }
 
 export type HistoryRecovery = { messageId: string | undefined; state: "checking" | "failed" } | null;
@@ -24,7 +29,7 @@ export type HistoryRecovery = { messageId: string | undefined; state: "checking"
 export interface TurnSessionOptions
   extends ChatConnection,
     Pick<TurnTransportOptions, "getModel" | "getSkillName" | "beforeSend" | "getTimeZone" | "peekAttachmentIds"> {
-  client: Pick<ChatClient, "getThread" | "resolveApproval" | "answerQuestion">;
+  client: Pick<ChatClient, "getThread" | "resolveApproval" | "answerQuestion" | "stopTurn">;
   threadId: string | null;
   messages?: UIMessage[];
   /** The running turn the thread read reported; followed right after mounting. */
@@ -36,6 +41,10 @@ export interface TurnSessionOptions
   /** Told whenever the last request or the history recovery state changes. */
   onChange?: () => void;
 }
+
+/** The request's connection was lost, not refused or failed by the turn itself. */
+const isCutOff = (error: Error) =>
+  error instanceof InterruptedTurnError || error instanceof FollowedStreamLostError || error instanceof TypeError;
 
 const wait = (ms: number) => new Promise<void>((resolve) => setTimeout(resolve, ms));
 const nextTick = (run: () => void) => setTimeout(run, 0);
@@ -59,8 +68,11 @@ export class TurnSession {
   private newMessageTurn: string | null = null;
   private manualRetry = false;
   private requestCounter = 0;
-  private readonly claims = new QuestionClaims();
+  private readonly claims = new ContinuationClaims();
   private recovery: HistoryRecovery = null;
+  /** The current user turn was sent past calls the gateway settles when it starts: re-read when it ends. */
+  private passedUnsettledCalls = false;
+  private turnCutOff = false;
 
   constructor(private readonly options: TurnSessionOptions) {
     this.transport = new TurnTransport({
@@ -82,8 +94,8 @@ export class TurnSession {
       transport: this.transport,
       // A follow is one request of its own; nothing else may be sent while it holds the view.
       sendAutomaticallyWhen: ({ messages }) => this.followToken === null && shouldContinue(messages, this.claims),
-      onError: () => this.requestFailed(),
-      onFinish: ({ isError }) => this.requestFinished(isError),
+      onError: (error) => this.requestFailed(error),
+      onFinish: ({ isError, isAbort }) => this.requestFinished(isError, isAbort),
     });
   }
 
@@ -92,7 +104,12 @@ export class TurnSession {
   }
 
   get lastRequest(): LastRequest {
-    return { kind: this.kind, sent: this.sent, signedOut: this.signedOut };
+    return {
+      kind: this.kind,
+      sent: this.sent,
+      signedOut: this.signedOut,
+      turnCutOff: this.turnCutOff,
+    };
   }
 
   get historyRecovery(): HistoryRecovery {
@@ -102,6 +119,7 @@ export class TurnSession {
   mount(): void {
     this.mounted = true;
     if (this.options.liveTurnId) void this.followTurn(this.options.liveTurnId);
+    else this.continueOpenedThread();
   }
 
   unmount(): void {
@@ -109,9 +127,43 @@ export class TurnSession {
     void this.chat.stop();
   }
 
-  /** The Stop control: ends the request or followed stream here; the gateway is not told. */
-  stop(): Promise<void> {
-    return this.chat.stop();
+  /**
+   * A thread can be left with a decision or an answer recorded but never continued (the page closed
+   * before the continuation went out). Opening it sends that continuation, once per view.
+   */
+  private continueOpenedThread(): void {
+    if (this.threadId === null || !shouldContinue(this.chat.messages, this.claims)) return;
+    const counter = this.requestCounter;
+    nextTick(() => {
+      if (this.mounted && this.requestCounter === counter && !this.followToken && !this.isBusy()) void this.chat.sendToLast();
+    });
+  }
+
+  /**
+   * The Stop control: ends the request or followed stream here at once, shows the calls it cut off as
+   * stopped, and tells the gateway to stop the turn. A message sent meanwhile waits for that stop;
+   * once it is done the stored thread is read back.
+   */
+  async stop(): Promise<void> {
+    const turnId = this.transport.currentTurn?.turnId ?? null;
+    const threadId = this.threadId;
+    const wasRunning = this.isBusy();
+    await this.chat.stop();
+    if (!wasRunning) return;
+    const last = this.chat.lastMessage;
+    if (last?.role === "assistant" && hasUnsettledCalls(last)) {
+      this.chat.messages = [...this.chat.messages.slice(0, -1), stopUnsettledCalls(last)];
+    }
+    if (turnId === null || threadId === null) return;
+    const stopping = this.options.client.stopTurn(threadId, turnId);
+    this.transport.holdSendsUntil(stopping);
+    const counter = this.requestCounter;
+    try {
+      await stopping;
+    } catch {
+      return;
+    }
+    if (this.requestCounter === counter) await this.reloadThread();
   }
 
   private update(change: () => void): void {
@@ -120,11 +172,14 @@ export class TurnSession {
   }
 
   private reportKind(kind: RequestKind): void {
+    // The new user message is last; the answer before it may hold calls this turn passes over.
+    this.passedUnsettledCalls = kind === "text" && hasUnsettledCalls(this.chat.messages.at(-2));
     this.update(() => {
       this.kind = kind;
       this.sent = false;
       this.signedOut = false;
       this.continuationAlreadyDone = false;
+      this.turnCutOff = false;
       this.refusal = null;
       this.recovery = null;
       this.requestCounter++;
@@ -135,8 +190,39 @@ export class TurnSession {
     return this.chat.status === "submitted" || this.chat.status === "streaming";
   }
 
-  private claimAnsweredQuestions(): void {
-    this.claims.claim(answeredQuestionKeys(this.chat.messages));
+  private claimContinuation(): void {
+    this.claims.claim(continuationKeys(this.chat.messages));
+  }
+
+  /** Where a follow of `turnId` starts: after the events the last message already holds from it. */
+  private resumePoint(turnId: string): number | undefined {
+    const progress = this.transport.progress;
+    const holdsIt = progress?.turnId === turnId && progress.messageId !== null && progress.messageId === this.chat.lastMessage?.id;
+    return holdsIt ? progress.lastEventId : undefined;
+  }
+
+  /** Holds the stored thread from now on; what this view knew about turns in flight no longer applies. */
+  private applyStoredMessages(messages: UIMessage[]): void {
+    this.chat.messages = messages;
+    this.transport.progress = null;
+  }
+
+  /**
+   * Reads the thread back quietly, so the view shows what the gateway stored (calls it settled, a
+   * stopped turn as saved). Applied only while nothing newer started and no turn runs.
+   */
+  async reloadThread(): Promise<void> {
+    const counter = this.requestCounter;
+    const threadId = this.threadId;
+    if (threadId === null) return;
+    let detail;
+    try {
+      detail = await this.options.client.getThread(threadId);
+    } catch {
+      return;
+    }
+    if (!this.mounted || this.requestCounter !== counter || this.isBusy() || this.followToken || detail.liveTurn) return;
+    this.applyStoredMessages(detail.messages);
   }
 
   async followTurn(turnId: string): Promise<void> {
@@ -145,10 +231,10 @@ export class TurnSession {
     const token = {};
     this.followToken = token;
     try {
-      this.transport.setTurnToFollow(turnId);
+      this.transport.setTurnToFollow(turnId, this.resumePoint(turnId));
       this.reportKind("continuation");
       this.update(() => (this.sent = true));
-      await this.chat.sendMessage();
+      await this.chat.sendToLast();
       if (this.newMessageTurn === turnId && this.mounted) {
         this.newMessageTurn = null;
         this.transport.setTurnToFollow(turnId);
@@ -162,7 +248,8 @@ export class TurnSession {
     }
   }
 
-  private requestFailed(): void {
+  private requestFailed(error: Error): void {
+    if (this.transport.currentTurn?.turnId != null && isCutOff(error)) this.update(() => (this.turnCutOff = true));
     const refusal = this.refusal;
     if (!this.manualRetry && this.kind === "continuation" && isTurnBusy(refusal)) {
       if (refusal.turnId !== undefined && !this.followedTurns.has(refusal.turnId)) {
@@ -178,7 +265,7 @@ export class TurnSession {
     if (!this.continuationAlreadyDone) this.claims.release();
   }
 
-  private requestFinished(isError: boolean): void {
+  private requestFinished(isError: boolean, isAbort: boolean): void {
     if (this.continuationAlreadyDone) {
       this.claims.settle();
       void this.runHistoryRecovery();
@@ -186,7 +273,9 @@ export class TurnSession {
       this.claims.release();
     } else {
       this.claims.settle();
+      if (this.passedUnsettledCalls && !isAbort) nextTick(() => void this.reloadThread());
     }
+    this.passedUnsettledCalls = false;
   }
 
   private async pollLiveTurn(): Promise<void> {
@@ -205,7 +294,7 @@ export class TurnSession {
       const turnId = detail.liveTurn?.turnId;
       if (turnId === undefined) continue;
       if (this.followedTurns.has(turnId)) return;
-      this.claimAnsweredQuestions();
+      this.claimContinuation();
       this.claims.settle();
       await this.followTurn(turnId);
       return;
@@ -227,7 +316,7 @@ export class TurnSession {
       const detail = await this.options.client.getThread(threadId);
       if (!current()) return null;
       this.chat.clearError();
-      this.chat.messages = detail.messages;
+      this.applyStoredMessages(detail.messages);
       this.update(() => (this.recovery = null));
       return detail.liveTurn?.turnId ?? null;
     } catch {
@@ -236,16 +325,20 @@ export class TurnSession {
     }
   }
 
-  /** The error card's Retry: continue again (following a running turn if refused), or resend a user turn. */
+  /**
+   * The error card's Retry: continue again (following a running turn if refused), or resend a user
+   * turn the gateway never started.
+   */
   async retryContinuation(): Promise<void> {
-    if (this.kind !== "continuation") {
+    if (this.manualRetry || this.followToken) return;
+    const turnCutOff = this.turnCutOff;
+    if (this.kind !== "continuation" && !turnCutOff) {
       await this.chat.regenerate();
       return;
     }
-    if (this.manualRetry || this.followToken) return;
-    // A followed answer that was lost before its first chunk left no assistant message to continue:
-    // what the gateway saved is read back, and a turn still running is followed again from its start.
-    if (this.chat.lastMessage?.role !== "assistant") {
+    // A turn whose stream was cut off, or a followed answer lost before its first chunk: what the
+    // gateway saved is read back, and a turn still running is followed again from its start.
+    if (turnCutOff || this.chat.lastMessage?.role !== "assistant") {
       const liveTurnId = await this.runHistoryRecovery();
       if (liveTurnId !== null) {
         this.followedTurns.delete(liveTurnId);
@@ -259,8 +352,8 @@ export class TurnSession {
       for (let attempt = 0; ; attempt++) {
         const last = this.chat.lastMessage;
         if (!this.mounted || this.kind !== "continuation" || this.isBusy() || last?.role !== "assistant") return;
-        this.claimAnsweredQuestions();
-        await this.chat.sendMessage();
+        this.claimContinuation();
+        await this.chat.sendToLast();
         const refusal = this.refusal as ContinuationRefusal | null;
         if (!isTurnBusy(refusal)) return;
         if (refusal.turnId !== undefined && !this.followedTurns.has(refusal.turnId)) {

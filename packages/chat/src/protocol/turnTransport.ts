@@ -3,10 +3,11 @@ import type { ChatTransport, UIMessage, UIMessageChunk } from "ai";
 import { chatHeaders, readJsonOrNull, refusalError, sendChatRequest, type ChatConnection } from "../client/chatRequest";
 import type { ChatThread } from "../client/records";
 import type { StreamChunk } from "./chunkSchema";
-import { readDirectStream } from "./directStream";
+import { InterruptedTurnError, readDirectStream } from "./directStream";
 import { PartReferences } from "./partReferences";
 import { toSdkStream } from "./sdkChunks";
 import { followTurn } from "./turnFollower";
+import { turnProgress, type TurnProgress } from "./turnProgress";
 import {
   browserTimeZone,
   continuationBody,
@@ -45,6 +46,9 @@ export interface TurnTransportOptions extends ChatConnection {
   events: TurnTransportEvents;
 }
 
+/** Names the turn a posted message started; its first status chunk names it too. */
+export const TURN_ID_HEADER = "X-Orvia-Turn-Id";
+
 export class FollowUnavailableError extends Error {
   constructor() {
     super("the running turn could not be followed");
@@ -82,54 +86,83 @@ function rejoin(first: StreamChunk, reader: ReadableStreamDefaultReader<StreamCh
 /** The send path of one mounted chat view: posts turns, or follows a running turn when one is set. */
 export class TurnTransport implements ChatTransport<UIMessage> {
   threadId: string | null;
-  private turnToFollow: string | null = null;
+  /**
+   * The latest gateway turn this view read events of, kept after its request ended so that a retry can
+   * resume after them; cleared when the stored thread replaces the messages.
+   */
+  progress: TurnProgress | null = null;
+  /** The turn of the request in flight or just ended; null until the gateway names one. */
+  currentTurn: TurnProgress | null = null;
+  private turnToFollow: { turnId: string; after: number | undefined } | null = null;
+  private sendsWaitFor: Promise<unknown> | null = null;
 
   constructor(private readonly options: TurnTransportOptions) {
     this.threadId = options.threadId;
   }
 
-  /** One-shot: the next send or resume follows this turn instead of posting. */
-  setTurnToFollow(turnId: string | null): void {
-    this.turnToFollow = turnId;
+  /** One-shot: the next send or resume follows this turn (after event `after`) instead of posting. */
+  setTurnToFollow(turnId: string | null, after?: number): void {
+    this.turnToFollow = turnId === null ? null : { turnId, after };
   }
 
-  private takeTurnToFollow(): string | null {
-    const turnId = this.threadId === null ? null : this.turnToFollow;
-    if (turnId !== null) this.turnToFollow = null;
-    return turnId;
+  /** Posts wait until `work` has settled (a stop the gateway has not confirmed yet). */
+  holdSendsUntil(work: Promise<unknown>): void {
+    const held: Promise<unknown> = work.catch(() => undefined).finally(() => {
+      if (this.sendsWaitFor === held) this.sendsWaitFor = null;
+    });
+    this.sendsWaitFor = held;
   }
 
-  private follow(turnId: string, signal: AbortSignal | undefined) {
+  private takeTurnToFollow(): { turnId: string; after: number | undefined } | null {
+    const turn = this.threadId === null ? null : this.turnToFollow;
+    if (turn !== null) this.turnToFollow = null;
+    return turn;
+  }
+
+  private follow(turnId: string, signal: AbortSignal | undefined, progress: TurnProgress) {
     return followTurn({
       gatewayBaseUrl: this.options.gatewayBaseUrl,
       threadId: this.threadId!,
       turnId,
       headers: () => chatHeaders(this.options, false),
       fetchImpl: this.options.fetchImpl,
+      progress,
       ...(signal ? { signal } : {}),
     });
   }
 
+  private startTurn(turnId: string | null, after?: number): TurnProgress {
+    const progress = turnProgress(turnId, after);
+    this.currentTurn = progress;
+    this.progress = progress;
+    return progress;
+  }
+
   sendMessages: ChatTransport<UIMessage>["sendMessages"] = async ({ messages, messageId, abortSignal }) => {
-    const turnId = this.takeTurnToFollow();
-    if (turnId !== null) return this.sendByFollowing(turnId, messages, messageId, abortSignal);
+    this.currentTurn = null;
+    const turn = this.takeTurnToFollow();
+    if (turn !== null) return this.sendByFollowing(turn.turnId, turn.after, messages, messageId, abortSignal);
     return this.post(messages, abortSignal);
   };
 
   reconnectToStream: ChatTransport<UIMessage>["reconnectToStream"] = async ({ abortSignal }) => {
-    const turnId = this.takeTurnToFollow();
-    if (turnId === null) return null;
-    const chunks = await this.follow(turnId, abortSignal);
+    this.currentTurn = null;
+    const turn = this.takeTurnToFollow();
+    if (turn === null) return null;
+    const progress = this.startTurn(turn.turnId, turn.after);
+    const chunks = await this.follow(turn.turnId, abortSignal, progress);
     return chunks ? toSdkStream(chunks, { references: new PartReferences(undefined, true), signal: abortSignal }) : null;
   };
 
   private async sendByFollowing(
     turnId: string,
+    after: number | undefined,
     messages: UIMessage[],
     messageId: string | undefined,
     signal: AbortSignal | undefined,
   ): Promise<ReadableStream<UIMessageChunk>> {
-    const chunks = await this.follow(turnId, signal);
+    const progress = this.startTurn(turnId, after);
+    const chunks = await this.follow(turnId, signal, progress);
     if (!chunks) throw new FollowUnavailableError();
     const last = messages[messages.length - 1];
     const target = messages.find((message) => message.id === messageId) ?? last;
@@ -152,6 +185,7 @@ export class TurnTransport implements ChatTransport<UIMessage> {
     const kind = requestKindFor(messages);
     events.requestKind(kind);
     if (kind === "text") await this.options.beforeSend?.();
+    if (this.sendsWaitFor) await this.sendsWaitFor;
     const text = kind === "text" ? userText(messages[messages.length - 1]) : "";
 
     if (this.threadId === null) {
@@ -185,6 +219,51 @@ export class TurnTransport implements ChatTransport<UIMessage> {
     }
     if (!response.ok) throw await refusalError(response);
     if (!response.body) throw new Error("the turn answer had no body");
-    return toSdkStream(readDirectStream(response.body), { signal });
+    const progress = this.startTurn(response.headers.get(TURN_ID_HEADER) || null);
+    return toSdkStream(this.resumeWhenCut(readDirectStream(response.body, progress), progress, signal), { signal });
+  }
+
+  /**
+   * The direct answer, and when its connection is cut before the turn ended, the rest of the same
+   * turn followed from the last event read, into the same message.
+   */
+  private resumeWhenCut(
+    direct: ReadableStream<StreamChunk>,
+    progress: TurnProgress,
+    signal: AbortSignal | undefined,
+  ): ReadableStream<StreamChunk> {
+    let reader = direct.getReader();
+    let resumed = false;
+    const follow = (turnId: string) => this.follow(turnId, signal, progress);
+    return new ReadableStream<StreamChunk>(
+      {
+        async pull(controller) {
+          for (;;) {
+            let read: ReadableStreamReadResult<StreamChunk>;
+            try {
+              read = await reader.read();
+            } catch (error) {
+              const turnId = progress.turnId;
+              const resumable = !resumed && error instanceof InterruptedTurnError && turnId !== null && !signal?.aborted;
+              const followed = resumable ? await follow(turnId) : null;
+              if (!followed) {
+                controller.error(error);
+                return;
+              }
+              resumed = true;
+              reader = followed.getReader();
+              continue;
+            }
+            if (read.done) controller.close();
+            else controller.enqueue(read.value);
+            return;
+          }
+        },
+        cancel(reason) {
+          return reader.cancel(reason);
+        },
+      },
+      { highWaterMark: 0 },
+    );
   }
 }

@@ -68,9 +68,11 @@ export function streamAnswer({ pieces, end = "close" }: ScriptedBody, signal?: A
   return new Response(body, { status: 200, headers: { "Content-Type": "text/event-stream" } });
 }
 
-/** One send-path frame per chunk, then the end marker. */
-export function directFrames(chunks: readonly unknown[], done = true): string[] {
-  const frames = chunks.map((chunk) => "data: " + JSON.stringify(chunk) + "\n\n");
+/** One send-path frame per chunk, then the end marker; with `firstId`, each frame carries its event id. */
+export function directFrames(chunks: readonly unknown[], done = true, firstId?: number): string[] {
+  const frames = chunks.map(
+    (chunk, index) => (firstId === undefined ? "" : `id: ${firstId + index}\n`) + "data: " + JSON.stringify(chunk) + "\n\n",
+  );
   return done ? [...frames, "data: [DONE]\n\n"] : frames;
 }
 

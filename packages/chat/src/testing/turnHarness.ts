@@ -5,7 +5,11 @@ import { fakeGateway, jsonAnswer, streamAnswer, type ScriptedBody, type SeenRequ
 
 export const BASE = "https://gw.example";
 
-export type Answer = Response | ScriptedBody | Error | ((request: SeenRequest) => Response | ScriptedBody);
+export type Answer =
+  | Response
+  | ScriptedBody
+  | Error
+  | ((request: SeenRequest) => Response | Promise<Response> | ScriptedBody);
 
 /**
  * A gateway whose routes ("POST /chat/threads/th/messages", "GET /chat/threads/th/turns/t1/events", …)
@@ -23,6 +27,7 @@ export function scriptedGateway(script: Record<string, Answer[]>) {
     }
     if (answer instanceof Error) throw answer;
     const resolved = typeof answer === "function" ? answer(request) : answer;
+    if (resolved instanceof Promise) return resolved;
     return resolved instanceof Response ? resolved : streamAnswer(resolved, request.signal);
   });
   const routes = () => gateway.requests.map((request) => `${request.method} ${new URL(request.url).pathname}${new URL(request.url).search}`);

@@ -1,7 +1,7 @@
 import { act, cleanup, screen, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { ApprovalNotReadyError, type ApprovalDecisionOptions } from "../client";
+import { ApprovalNotReadyError, ChatRequestError, type ApprovalDecisionOptions } from "../client";
 import { ApprovalRequest } from "./ApprovalRequest";
 import { ApprovalSlotContext } from "./approvalSlot";
 import { assistant, tool, waitingTool } from "./messageFixtures";
@@ -93,6 +93,15 @@ describe("approval card", () => {
     expect(screen.getByRole("alert").textContent).toBe(shown);
     expect(handle.decisionGuards.inFlight.get("c1")).toBeUndefined();
     expect(approveButton().hasAttribute("disabled")).toBe(false);
+  });
+
+  it("reads the thread back when the gateway says the approval expired", async () => {
+    const expired = new ChatRequestError("approval expired", 409, "approval_expired");
+    const handle = testHandle({ resolveApproval: vi.fn(async () => Promise.reject(expired)) });
+    renderRequest(call, [], handle);
+    await userEvent.click(approveButton());
+    expect(handle.reloadThread).toHaveBeenCalledOnce();
+    expect(handle.recordApproval).not.toHaveBeenCalled();
   });
 
   it("ignores a second decision while the first is in flight", async () => {

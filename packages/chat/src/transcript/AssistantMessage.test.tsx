@@ -69,7 +69,7 @@ describe("AssistantMessage", () => {
   });
 
   it("offers Retry under a failed run, and the recovery card in its place while the reply is re-read", () => {
-    const handle = testHandle({ lastRequest: () => ({ kind: "continuation", sent: true, signedOut: false }) });
+    const handle = testHandle({ lastRequest: () => ({ kind: "continuation", sent: true, signedOut: false, turnCutOff: false }) });
     const view = () => (
       <div className="ochat-view">
         <AssistantMessage message={finished} status="incomplete" isLast />

@@ -46,6 +46,37 @@ describe("RunGroup", () => {
     expect(screen.getByText("Thought about it")).toBeTruthy();
   });
 
+  it.each<[string, UIMessage, MessageStatus, string, string | RegExp]>([
+    [
+      "an approved call that never ran is pending, not an approved action done",
+      assistant([tool("jira_create_issue", "a", { state: "approval-responded", approval: { id: "p", approved: true } })]),
+      "complete",
+      "Working · step 1",
+      /^Running…/,
+    ],
+    [
+      "an approval a newer message passed over did not run and cannot be answered",
+      assistant([waitingTool("jira_create_issue", "a", {}, { resolution: "expired" }), text("Moving on")]),
+      "complete",
+      "1 step",
+      "Not run · a newer message was sent",
+    ],
+    [
+      "a call cut off by Stop",
+      assistant([tool("jira_search", "a", { state: "output-error", errorText: "Stopped before it finished." }), text("Hel")]),
+      "complete",
+      "1 step",
+      "Tool call failed",
+    ],
+  ])("%s", (_name, message, status, headerText, row) => {
+    renderWithHandle(runGroup(message, status));
+    expect(header().textContent).toContain(headerText);
+    if (header().getAttribute("aria-expanded") === "false") fireEvent.click(header());
+    expect(screen.getByText(row)).toBeTruthy();
+    expect(screen.queryByRole("button", { name: /Approve/ })).toBeNull();
+    expect(screen.queryByText("Waiting for your decision below")).toBeNull();
+  });
+
   describe("timers", () => {
     beforeEach(() => vi.useFakeTimers());
     afterEach(() => vi.useRealTimers());

@@ -3,7 +3,7 @@ import { ApprovalRequest } from "./ApprovalRequest";
 import type { MessageStatus } from "./messageStatus";
 import { toolCallFact } from "./toolCallFacts";
 import { useToolCallDuration } from "./toolCallTimings";
-import { CompleteToolRow, RunningToolRow, UnsuccessfulToolRow } from "./ToolRows";
+import { CompleteToolRow, NotRunToolRow, RunningToolRow, UnsuccessfulToolRow } from "./ToolRows";
 import { toolName, type ToolPart } from "./toolParts";
 
 export interface ToolCallCardProps {
@@ -22,6 +22,8 @@ export function ToolCallCard({ message, part, status }: ToolCallCardProps) {
       return <ApprovalRequest message={message} part={part} toolName={name} />;
     case "running":
       return <RunningToolRow name={name} part={part} />;
+    case "not-run":
+      return <NotRunToolRow name={name} part={part} />;
     case "complete":
       return <CompleteToolRow name={name} part={part} durationMs={durationMs} />;
     case "rejected":

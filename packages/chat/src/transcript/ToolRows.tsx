@@ -122,3 +122,28 @@ export function UnsuccessfulToolRow({ name, part, rejected }: RowProps & { rejec
     />
   );
 }
+
+/** Why a call did not run when nobody decided it. */
+export function notRunText(part: ToolPart): string {
+  switch (approvalOf(part)?.resolution) {
+    case "expired":
+      return "Not run · a newer message was sent";
+    case "cancelled":
+      return "Not run · stopped";
+    default:
+      return "Not run";
+  }
+}
+
+/** A call that will not run: its approval closed undecided, or its run ended without it. No actions. */
+export function NotRunToolRow({ name, part }: RowProps) {
+  return (
+    <div className="ochat-step ochat-tool ochat-tool-not-run">
+      <div className="ochat-step-row">
+        <CrossIcon className="ochat-muted" />
+        <span className="ochat-tool-name">{name}</span>
+        <span className="ochat-step-meta">{notRunText(part)}</span>
+      </div>
+    </div>
+  );
+}

@@ -1,5 +1,5 @@
 import type { ChatStatus, UIMessage } from "ai";
-import { hasResult, isToolPart } from "./toolParts";
+import { approvalOf, hasResult, isToolPart, type MessagePart } from "./toolParts";
 
 export type MessageStatus = "running" | "requires-action" | "complete" | "incomplete";
 
@@ -15,6 +15,12 @@ export function messageStatus(message: UIMessage, { isLast, chatStatus, failed }
   if (!isLast || message.role !== "assistant") return "complete";
   if (failed || chatStatus === "error") return "incomplete";
   if (chatStatus === "submitted" || chatStatus === "streaming") return "running";
-  // The run stopped while a call still lacks its result: it waits on the user.
-  return message.parts.some((part) => isToolPart(part) && !hasResult(part)) ? "requires-action" : "complete";
+  // The run stopped while a call still lacks its result and nobody decided it: it waits on the user.
+  return message.parts.some(awaitsUser) ? "requires-action" : "complete";
+}
+
+function awaitsUser(part: MessagePart): boolean {
+  if (!isToolPart(part) || hasResult(part)) return false;
+  const approval = approvalOf(part);
+  return approval?.approved === undefined && (approval?.resolution === undefined || approval.resolution === null);
 }

@@ -3,10 +3,10 @@ import { countedNoun } from "./countedNoun";
 import type { MessageStatus } from "./messageStatus";
 import { lastContentIndex, type IndexedPart } from "./partGroups";
 import { isWaitingForDecision } from "./toolCallFacts";
-import { approvalOf, isToolPart, type ToolPart } from "./toolParts";
+import { approvalOf, hasResult, isToolPart, type ToolPart } from "./toolParts";
 
-/** Waiting on an approval request; calls stopped without one are the tail rule's. */
-const awaitsApproval = (part: ToolPart) => approvalOf(part) !== undefined && isWaitingForDecision(part, "complete");
+/** Approved, and to run when the run continues. */
+const awaitsRun = (part: ToolPart) => approvalOf(part)?.approved === true && !hasResult(part);
 
 export interface RunSummary {
   steps: number;
@@ -22,11 +22,13 @@ export function runSummary(run: readonly IndexedPart[], message: UIMessage, stat
   let approvedActions = 0;
   let waitingStep: number | null = null;
   let lastToolStep: number | null = null;
+  let approvedNotRun = false;
   run.forEach(({ part }, position) => {
     if (!isToolPart(part)) return;
     lastToolStep = position + 1;
     if (approvalOf(part)?.approved === true) approvedActions++;
-    if (waitingStep === null && awaitsApproval(part)) waitingStep = position + 1;
+    if (awaitsRun(part)) approvedNotRun = true;
+    if (waitingStep === null && isWaitingForDecision(part)) waitingStep = position + 1;
   });
   const pausedAtStep = waitingStep ?? (tail && status === "requires-action" ? lastToolStep : null);
   return {
@@ -34,7 +36,7 @@ export function runSummary(run: readonly IndexedPart[], message: UIMessage, stat
     approvedActions,
     pausedAtStep,
     pendingApproval: pausedAtStep !== null,
-    running: tail && status === "running",
+    running: (tail && status === "running") || (approvedNotRun && pausedAtStep === null),
   };
 }
 

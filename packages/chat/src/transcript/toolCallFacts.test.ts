@@ -14,9 +14,12 @@ describe("toolCallFact", () => {
     ["a result survives a failed run", doneTool("a_b", "1"), "incomplete", "complete"],
     ["approval requested", waitingTool("a_b", "1"), "running", "waiting"],
     ["automatic approval does not wait", waitingTool("a_b", "1", {}, { isAutomatic: true }), "running", "running"],
-    ["lapsed approval does not wait", waitingTool("a_b", "1", {}, { resolution: "cancelled" }), "complete", "complete"],
-    ["stopped without approval or result", tool("a_b", "1"), "requires-action", "waiting"],
+    ["approval cancelled by a stop", waitingTool("a_b", "1", {}, { resolution: "cancelled" }), "complete", "not-run"],
+    ["approval expired by a newer message", waitingTool("a_b", "1", {}, { resolution: "expired" }), "complete", "not-run"],
+    ["stopped without approval or result: no card to answer", tool("a_b", "1"), "requires-action", "not-run"],
     ["approved, continuing", tool("a_b", "1", { state: "approval-responded", approval: { id: "p", approved: true } }), "running", "running"],
+    ["approved but never continued, in a settled message", tool("a_b", "1", { state: "approval-responded", approval: { id: "p", approved: true } }), "complete", "running"],
+    ["approved but never continued, run stopped", tool("a_b", "1", { state: "approval-responded", approval: { id: "p", approved: true } }), "requires-action", "running"],
     ["result present", doneTool("a_b", "1"), "running", "complete"],
     ["settled message without result", tool("a_b", "1"), "complete", "complete"],
     ["arguments streaming", tool("a_b", "1", { state: "input-streaming", input: undefined }), "running", "running"],
@@ -37,6 +40,8 @@ describe("messageStatus", () => {
     ["submitted", finished, true, "submitted", false, "running"],
     ["streaming", paused, true, "streaming", false, "running"],
     ["stopped with a call lacking its result", paused, true, "ready", false, "requires-action"],
+    ["approved call waiting for its continuation", assistant([tool("a_b", "1", { state: "approval-responded", approval: { id: "p", approved: true } })]), true, "ready", false, "complete"],
+    ["approval closed by the gateway", assistant([waitingTool("a_b", "1", {}, { resolution: "cancelled" })]), true, "ready", false, "complete"],
     ["finished", finished, true, "ready", false, "complete"],
   ])("%s → %s", (_name, message, isLast, chatStatus, failed, expected) => {
     expect(messageStatus(message, { isLast, chatStatus, failed })).toBe(expected);
@@ -44,12 +49,15 @@ describe("messageStatus", () => {
 });
 
 describe("waitingToolCall", () => {
-  it("finds a waiting call anywhere in the thread; a stopped call only in the last message", () => {
+  it("finds a call waiting on its approval card anywhere in the thread, and nothing else", () => {
     const earlier = assistant([waitingTool("jira_create", "w")], "m1");
     const last = assistant([tool("a_b", "s")], "m2");
     expect(waitingToolCall([earlier, last])?.part.toolCallId).toBe("w");
     expect(threadHasWaitingToolCall([last])).toBe(false);
-    expect(waitingToolCall([last], "requires-action")?.part.toolCallId).toBe("s");
+    // A stopped call, or a question without its card, leaves the composer to the user.
+    expect(threadHasWaitingToolCall([last], "requires-action")).toBe(false);
+    expect(threadHasWaitingToolCall([assistant([tool("ask_human", "q")])], "requires-action")).toBe(false);
+    expect(threadHasWaitingToolCall([assistant([waitingTool("a_b", "x", {}, { resolution: "expired" })])], "complete")).toBe(false);
     expect(threadHasWaitingToolCall([assistant([doneTool("a_b", "d")])], "requires-action")).toBe(false);
   });
 });

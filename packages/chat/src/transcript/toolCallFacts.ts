@@ -2,34 +2,39 @@ import type { UIMessage } from "ai";
 import type { MessageStatus } from "./messageStatus";
 import { approvalOf, hasResult, isToolPart, type ToolPart } from "./toolParts";
 
-export type ToolCallFact = "rejected" | "failed" | "waiting" | "complete" | "running";
+export type ToolCallFact = "rejected" | "failed" | "waiting" | "not-run" | "complete" | "running";
 
 /** A call with a result is complete; one without takes its message's status. */
 const callStatus = (part: ToolPart, status: MessageStatus): MessageStatus => (hasResult(part) ? "complete" : status);
 
-export function isWaitingForDecision(part: ToolPart, status: MessageStatus): boolean {
-  if (hasResult(part)) return false;
+/** The gateway closed the approval without a decision: it expired, or its turn was stopped. */
+export const isClosedApproval = (part: ToolPart): boolean => {
+  const resolution = approvalOf(part)?.resolution;
+  return resolution !== undefined && resolution !== null;
+};
+
+/** Only a call with an approval request can be decided; anything else has no card to answer. */
+export function isWaitingForDecision(part: ToolPart): boolean {
   const approval = approvalOf(part);
-  if (!approval) return callStatus(part, status) === "requires-action";
-  return (
-    approval.approved === undefined &&
-    (approval.resolution === undefined || approval.resolution === null) &&
-    approval.isAutomatic !== true
-  );
+  if (hasResult(part) || !approval) return false;
+  return approval.approved === undefined && !isClosedApproval(part) && approval.isAutomatic !== true;
 }
 
 export function toolCallFact(part: ToolPart, status: MessageStatus): ToolCallFact {
-  if (approvalOf(part)?.approved === false) return "rejected";
+  const approval = approvalOf(part);
+  if (approval?.approved === false) return "rejected";
   if (part.state === "output-error" || callStatus(part, status) === "incomplete") return "failed";
-  if (isWaitingForDecision(part, status)) return "waiting";
-  if (hasResult(part) || callStatus(part, status) === "complete") return "complete";
-  return "running";
+  if (hasResult(part)) return "complete";
+  if (isWaitingForDecision(part)) return "waiting";
+  if (isClosedApproval(part)) return "not-run";
+  // Approved but without its result: it runs when the run continues, and is never shown as done before.
+  if (approval?.approved === true) return "running";
+  // The run stopped and nothing will decide this call.
+  if (status === "requires-action") return "not-run";
+  return status === "complete" ? "complete" : "running";
 }
 
-/**
- * The first tool call of the thread that waits for the user's decision. `lastStatus` is the last
- * message's status: a call without approval waits only once its run has stopped.
- */
+/** The first tool call of the thread that waits for the user's decision on its approval card. */
 export function waitingToolCall(
   messages: readonly UIMessage[],
   lastStatus: MessageStatus = "complete",

@@ -106,6 +106,7 @@ export function ChatView(props: ChatViewProps) {
       historyRecovery: () => turns.historyRecovery,
       retryContinuation: () => void turns.retryContinuation(),
       runHistoryRecovery: () => void turns.runHistoryRecovery(),
+      reloadThread: () => void turns.reloadThread(),
       openExternal: isDesktopRuntime() ? openExternalUrl : null,
       isDarkTheme: () => document.documentElement.getAttribute("data-theme") === "dark",
     };

@@ -56,6 +56,8 @@ export interface ChatViewHandle {
   historyRecovery(): HistoryRecovery;
   retryContinuation(): void;
   runHistoryRecovery(): void;
+  /** Reads the stored thread back (a card the gateway settled meanwhile shows as it stored it). */
+  reloadThread(): void;
   /** Opens an external URL with the system handler on the desktop build; null in a browser. */
   openExternal: ((url: string) => Promise<void>) | null;
   /** The root element carries `data-theme="dark"` (connector icons use their dark variant). */
