@@ -9,6 +9,7 @@
 #include "chat/routes/chat_routes.h"
 #include "chat/turns/turn_engine.h"
 #include "context.h"
+#include "control/chat_control_routes.h"
 #include "http/cors.h"
 #include "http/responses.h"
 #include "http/router.h"
@@ -50,7 +51,10 @@ http::Router build_router(bool test_control, chat::TurnEngine& turns) {
   routes::add_chat_routes(router);
   chat::add_routes(router, turns);
   routes::add_telemetry_routes(router);
-  if (test_control) routes::add_test_control_routes(router);
+  if (test_control) {
+    routes::add_test_control_routes(router);
+    control::add_chat_control_routes(router);
+  }
   return router;
 }
 
@@ -79,7 +83,9 @@ struct Gateway::State {
 };
 
 void Gateway::State::configure_api() {
-  api.set_payload_max_length(config.max_body_bytes);
+  // The server reads bodies up to the largest limit of any route; the router holds each route
+  // to its own.
+  api.set_payload_max_length(router.largest_body(config.max_body_bytes));
   api.new_task_queue = [] { return new httplib::ThreadPool(kApiThreads); };
   const auto dispatch = [this](const httplib::Request& req, httplib::Response& res) {
     cors->decorate(req, res);

@@ -52,7 +52,6 @@ The local Orvia gateway: sign-in, the studio's API, the browser build and the CD
 
 The scripted assistant answers by the first trigger found in the message text:
   fail         a sentence, then a stream error
-  ask me       an ask_human question; goes on once answered
   sensitive    jira_create_issue with a forced approval reason
   create       jira_create_issue, a write tool that asks unless allowed
   compare      two read tools in one step

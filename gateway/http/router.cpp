@@ -1,11 +1,21 @@
 #include "http/router.h"
 
+#include <algorithm>
+
 #include "http/responses.h"
 
 namespace orvia::gateway::http {
 
-void Router::add(std::string method, const std::string& pattern, Access access, Handler handler) {
-  routes_.push_back({std::move(method), std::regex(pattern), access, std::move(handler)});
+void Router::add(std::string method, const std::string& pattern, Access access, Handler handler,
+                 std::optional<std::size_t> max_body_bytes) {
+  routes_.push_back(
+      {std::move(method), std::regex(pattern), access, std::move(handler), max_body_bytes});
+}
+
+std::size_t Router::largest_body(std::size_t default_limit) const {
+  std::size_t largest = default_limit;
+  for (const auto& route : routes_) largest = std::max(largest, route.max_body_bytes.value_or(0));
+  return largest;
 }
 
 void Router::dispatch(const httplib::Request& req, httplib::Response& res, Context& ctx) const {
@@ -17,6 +27,9 @@ void Router::dispatch(const httplib::Request& req, httplib::Response& res, Conte
     if (route.method != method) {
       allowed += allowed.empty() ? route.method : ", " + route.method;
       continue;
+    }
+    if (req.body.size() > route.max_body_bytes.value_or(ctx.config.max_body_bytes)) {
+      return send_error(res, 413, status_error_text(413));
     }
     Call call{req, res, ctx, {}, std::nullopt};
     for (std::size_t i = 1; i < match.size(); ++i) call.params.push_back(match[i].str());

@@ -32,10 +32,15 @@ enum class Access {
 };
 
 // Method-and-path routing with 404 for unknown paths and 405 for known paths with another method.
+// A request body larger than its route allows (the configured `max_body_bytes` unless the route
+// names its own limit) is refused with 413.
 class Router {
  public:
-  void add(std::string method, const std::string& pattern, Access access, Handler handler);
+  void add(std::string method, const std::string& pattern, Access access, Handler handler,
+           std::optional<std::size_t> max_body_bytes = std::nullopt);
   void dispatch(const httplib::Request& req, httplib::Response& res, Context& ctx) const;
+  // The largest body any route accepts: what the server has to read before routing.
+  std::size_t largest_body(std::size_t default_limit) const;
 
  private:
   struct Route {
@@ -43,6 +48,7 @@ class Router {
     std::regex pattern;
     Access access;
     Handler handler;
+    std::optional<std::size_t> max_body_bytes;
   };
   std::vector<Route> routes_;
 };

@@ -8,7 +8,7 @@ namespace orvia::gateway::store {
 namespace {
 
 // Append only: a shipped migration is never edited, a new version is added instead.
-constexpr std::array<std::string_view, 2> kMigrations = {
+constexpr std::array<std::string_view, 3> kMigrations = {
     R"sql(
 CREATE TABLE settings (
   name TEXT PRIMARY KEY,
@@ -214,6 +214,19 @@ CREATE TABLE chat_connector_rules (
   effect TEXT NOT NULL,
   PRIMARY KEY (owner_oid, connector, capability)
 );
+)sql",
+    R"sql(
+ALTER TABLE chat_turns ADD COLUMN reserved_seq INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE chat_approvals ADD COLUMN lapsed TEXT;
+CREATE TABLE chat_tool_runs (
+  id INTEGER PRIMARY KEY,
+  thread_id TEXT NOT NULL REFERENCES chat_threads(id) ON DELETE CASCADE,
+  call_id TEXT NOT NULL,
+  tool_name TEXT NOT NULL,
+  output TEXT NOT NULL,
+  ran_at TEXT NOT NULL
+);
+CREATE INDEX chat_tool_runs_by_call ON chat_tool_runs (thread_id, call_id);
 )sql",
 };
 

@@ -36,7 +36,7 @@ constexpr std::string_view kProse =
     "1. Answering questions from your connected systems\n"
     "2. Drafting messages and documents\n"
     "3. Running tools, *with your approval* when they change something\n\n"
-    "Try `lookup`, `create` or `ask me` to see more.";
+    "Try `lookup`, `create` or `compare` to see more.";
 
 constexpr std::string_view kStampedScenario = "stamped:";
 

@@ -88,9 +88,6 @@ void upload(Call& call) {
     return http::send_error(call.res, 400, "this file type cannot be attached");
   }
   if (call.req.body.empty()) return http::send_error(call.res, 400, "the file is empty");
-  if (call.req.body.size() > kMaxAttachmentBytes) {
-    return http::send_error(call.res, 413, "the file is larger than 10 MB");
-  }
   const std::string id = auth::random_uuid();
   const std::string filename = clean_filename(call.req.get_header_value("X-Attachment-Filename"));
   auto& db = call.ctx.db;
@@ -127,7 +124,8 @@ void download(Call& call) {
 }  // namespace
 
 void add_attachment_routes(http::Router& router) {
-  router.add("POST", "/chat/attachments", Access::signed_in, upload);
+  // The composer's limit, above the gateway's usual request body limit.
+  router.add("POST", "/chat/attachments", Access::signed_in, upload, kMaxAttachmentBytes);
   router.add("GET", "/chat/attachments/([^/]+)", Access::signed_in, download);
 }
 

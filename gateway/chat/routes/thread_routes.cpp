@@ -1,6 +1,7 @@
 #include "auth/secrets.h"
 #include "chat/permissions/approval_policy.h"
 #include "chat/routes/chat_routes.h"
+#include "chat/turns/turn_store.h"
 
 namespace orvia::gateway::chat {
 

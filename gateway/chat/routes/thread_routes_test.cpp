@@ -60,7 +60,8 @@ TEST_F(ThreadRoutes, gateway_chat_another_users_things_answer_404) {
   const auto sent = gateway.send(thread, ben, {{"text", "please create an issue"}});
   std::string approval;
   for (const auto& chunk : sent.chunks()) {
-    if (chunk.value("type", "") == "tool-approval-request") approval = chunk.value("approvalId", "");
+    if (chunk.value("type", "") == "tool-approval-request")
+      approval = chunk.value("approvalId", "");
   }
   ASSERT_FALSE(approval.empty());
   httplib::Headers upload_headers = {{"Authorization", "Bearer " + ben}};
@@ -82,6 +83,7 @@ TEST_F(ThreadRoutes, gateway_chat_another_users_things_answer_404) {
       {"POST", base + "/messages", {{"text", "hi"}}},
       {"POST", base + "/messages", {{"continuation", true}}},
       {"GET", base + "/turns/" + sent.turn_id + "/events", nullptr},
+      {"POST", base + "/turns/" + sent.turn_id + "/stop", nullptr},
       {"POST", base + "/approvals/" + approval, {{"approved", true}}},
       {"POST", base + "/answers/call-1", {{"answer", "x"}}},
       {"GET", "/chat/attachments/" + attachment, nullptr},
@@ -139,6 +141,36 @@ TEST_F(ThreadRoutes, gateway_chat_attachments_are_owner_only_downloads) {
         "/chat/attachments", httplib::Headers{{"Authorization", "Bearer " + ben}}, body, type);
     ASSERT_TRUE(refused);
     EXPECT_EQ(refused->status, 400) << type;
+  }
+}
+
+TEST_F(ThreadRoutes, gateway_chat_attachments_take_up_to_10_mib_other_routes_1_mib) {
+  auto http = gateway.client();
+  const httplib::Headers headers = {{"Authorization", "Bearer " + ben}};
+  const std::size_t mib = 1024 * 1024;
+  const auto post = [&](const std::string& path, std::size_t bytes, const char* type) {
+    return http.Post(path, headers, std::string(bytes, 'a'), type);
+  };
+  struct Case {
+    const char* path;
+    std::size_t bytes;
+    const char* type;
+    int status;
+  };
+  const Case cases[] = {
+      {"/chat/attachments", 2 * mib, "text/plain", 201},
+      {"/chat/attachments", 10 * mib, "text/plain", 201},
+      {"/chat/attachments", 10 * mib + 1, "text/plain", 413},
+      {"/chat/threads", 2 * mib, "application/json", 413},
+      {"/chat/threads", mib + 1, "application/json", 413},
+  };
+  for (const auto& c : cases) {
+    const auto reply = post(c.path, c.bytes, c.type);
+    ASSERT_TRUE(reply) << c.path << " " << c.bytes;
+    EXPECT_EQ(reply->status, c.status) << c.path << " " << c.bytes;
+    if (c.status == 413) {
+      EXPECT_EQ(Json::parse(reply->body), (Json{{"error", "request body too large"}}));
+    }
   }
 }
 

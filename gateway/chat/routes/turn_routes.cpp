@@ -6,6 +6,7 @@
 #include "chat/routes/chat_routes.h"
 #include "chat/turns/event_stream.h"
 #include "chat/turns/message_assembly.h"
+#include "chat/turns/turn_store.h"
 
 namespace orvia::gateway::chat {
 
@@ -140,19 +141,14 @@ void follow_turn(Call& call, TurnEngine& engine) {
     auto guard = db.lock();
     const auto thread = owned_thread(call);
     if (!thread) return;
-    auto turn = db.prepare("SELECT 1 FROM chat_turns WHERE id = ? AND thread_id = ?");
-    if (!turn.bind(1, turn_id).bind(2, thread->id).step()) {
+    const auto turn = find_turn(db, turn_id);
+    if (!turn || turn->thread_id != thread->id) {
       return http::send_error(call.res, 404, "turn not found");
     }
     log = engine.find_log(turn_id);
     if (!log) {
       // The turn has ended: every one of its events is in the database.
-      auto events = std::make_shared<std::vector<TurnEvent>>();
-      auto query = db.prepare(
-          "SELECT seq, payload FROM chat_turn_events WHERE turn_id = ? AND seq > ? "
-          "ORDER BY seq");
-      query.bind(1, turn_id).bind(2, *after);
-      while (query.step()) events->push_back({query.integer(0), query.text(1)});
+      auto events = std::make_shared<std::vector<TurnEvent>>(load_events(db, turn_id, *after));
       source = [events](std::int64_t from, std::chrono::milliseconds) {
         EventBatch batch{{}, true};
         for (const auto& event : *events) {
@@ -193,42 +189,33 @@ void decide_approval(Call& call) {
   auto guard = db.lock();
   const auto thread = owned_thread(call);
   if (!thread) return;
-  auto query = db.prepare(
-      "SELECT id, message_id, tool_call_id, reason, ready, approved FROM chat_approvals "
-      "WHERE thread_id = ?1 AND (id = ?2 OR tool_call_id = ?2) ORDER BY rowid DESC LIMIT 1");
-  if (!query.bind(1, thread->id).bind(2, call.params[1]).step()) {
-    return http::send_error(call.res, 404, "no such approval");
+  const auto approval = find_approval(db, thread->id, call.params[1]);
+  if (!approval) return http::send_error(call.res, 404, "no such approval");
+  if (approval->lapsed) {
+    return http::send_json(
+        call.res, 409,
+        Json{{"error", "this approval is no longer waiting"}, {"code", "approval_expired"}});
   }
-  const std::string approval_id = query.text(0);
-  const std::string message_id = query.text(1);
-  const std::string call_id = query.text(2);
-  const auto asked_reason = query.optional_text(3);
-  const bool ready = query.integer(4) != 0;
-  const bool decided = !query.is_null(5);
-  if (!ready) {
+  if (!approval->ready) {
     return http::send_json(
         call.res, 409,
         Json{{"error", "approval not ready"}, {"code", "approval_not_ready"}, {"retryable", true}});
   }
-  if (decided) {
+  if (approval->decided) {
     return http::send_json(
         call.res, 409, Json{{"error", "approval already decided"}, {"code", "approval_decided"}});
   }
+  const auto& asked_reason = approval->reason;
+  const std::string& call_id = approval->tool_call_id;
   if (approved->get<bool>() && asked_reason && text_field("acknowledgedReason") != asked_reason) {
     return http::send_json(call.res, 409,
                            Json{{"error", "this approval needs its reason acknowledged"},
                                 {"code", "approval_reason_not_acknowledged"}});
   }
-  auto message = load_message(db, message_id);
+  auto message = load_message(db, approval->message_id);
   store::in_transaction(db, [&] {
-    db.prepare(
-          "UPDATE chat_approvals SET approved = ?, decision_reason = ?, decided_at = ? WHERE id = "
-          "?")
-        .bind(1, approved->get<bool>())
-        .bind(2, reason)
-        .bind(3, iso8601(call.ctx.config.clock()))
-        .bind(4, approval_id)
-        .run();
+    record_decision(db, approval->id, approved->get<bool>(), reason,
+                    iso8601(call.ctx.config.clock()));
     if (Json* part = message ? tool_part(*message, call_id) : nullptr) {
       (*part)["state"] = "approval-responded";
       (*part)["approval"]["approved"] = approved->get<bool>();
@@ -278,16 +265,10 @@ void answer_question(Call& call, TurnEngine& engine) {
   if (!thread) return;
   if (engine.live_turn(thread->id))
     return http::send_error(call.res, 409, "turn already streaming");
-  auto query = db.prepare(
-      "SELECT interaction_id, message_id, status, input FROM chat_interactions "
-      "WHERE thread_id = ? AND call_id = ? ORDER BY rowid DESC LIMIT 1");
-  if (!query.bind(1, thread->id).bind(2, call.params[1]).step()) {
-    return http::send_error(call.res, 404, "no such question");
-  }
-  const std::string interaction_id = query.text(0);
-  const std::string message_id = query.text(1);
-  const bool answered = query.text(2) != "pending";
-  const Json input = Json::parse(query.text(3));
+  const auto question = find_question(db, thread->id, call.params[1]);
+  if (!question) return http::send_error(call.res, 404, "no such question");
+  const std::string& interaction_id = question->interaction_id;
+  const std::string& message_id = question->message_id;
   for (const auto& [field, expected] :
        {std::pair{"interactionId", interaction_id}, std::pair{"messageId", message_id}}) {
     const auto found = body->find(field);
@@ -297,18 +278,19 @@ void answer_question(Call& call, TurnEngine& engine) {
                                   {"code", "question_mismatch"}});
     }
   }
-  if (answered) return http::send_error(call.res, 409, "already answered");
-  if (const auto problem = answer_problem(input, answer)) {
+  if (question->status == "expired") {
+    return http::send_json(
+        call.res, 409,
+        Json{{"error", "this question is no longer waiting"}, {"code", "question_expired"}});
+  }
+  if (question->status != "pending") return http::send_error(call.res, 409, "already answered");
+  if (const auto problem = answer_problem(question->input, answer)) {
     return http::send_json(call.res, 400,
                            Json{{"error", "answer not accepted"}, {"reason", *problem}});
   }
   auto message = load_message(db, message_id);
   store::in_transaction(db, [&] {
-    db.prepare(
-          "UPDATE chat_interactions SET status = 'answered', answer = ? WHERE interaction_id = ?")
-        .bind(1, answer.dump())
-        .bind(2, interaction_id)
-        .run();
+    record_answer(db, interaction_id, answer);
     if (Json* part = message ? tool_part(*message, call.params[1]) : nullptr) {
       (*part)["state"] = "output-available";
       (*part)["output"] = {{"status", "answered"}, {"answer", answer}};
@@ -318,6 +300,22 @@ void answer_question(Call& call, TurnEngine& engine) {
   http::send_json(call.res, 200, Json{{"ok", true}});
 }
 
+void stop_turn(Call& call, TurnEngine& engine) {
+  const std::string& turn_id = call.params[1];
+  {
+    auto guard = call.ctx.db.lock();
+    const auto thread = owned_thread(call);
+    if (!thread) return;
+    const auto turn = find_turn(call.ctx.db, turn_id);
+    if (!turn || turn->thread_id != thread->id) {
+      return http::send_error(call.res, 404, "turn not found");
+    }
+  }
+  const auto stopped = engine.stop_turn(turn_id);
+  if (!stopped) return send_refusal(call, stopped.error());
+  http::send_json(call.res, 200, Json{{"ok", true}, {"status", *stopped}});
+}
+
 }  // namespace
 
 void add_turn_routes(http::Router& router, TurnEngine& engine) {
@@ -325,6 +323,8 @@ void add_turn_routes(http::Router& router, TurnEngine& engine) {
              [&engine](Call& call) { send_message(call, engine); });
   router.add("GET", "/chat/threads/([^/]+)/turns/([^/]+)/events", Access::signed_in,
              [&engine](Call& call) { follow_turn(call, engine); });
+  router.add("POST", "/chat/threads/([^/]+)/turns/([^/]+)/stop", Access::signed_in,
+             [&engine](Call& call) { stop_turn(call, engine); });
   router.add("POST", "/chat/threads/([^/]+)/approvals/([^/]+)", Access::signed_in, decide_approval);
   router.add("POST", "/chat/threads/([^/]+)/answers/([^/]+)", Access::signed_in,
              [&engine](Call& call) { answer_question(call, engine); });

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "chat/testing/chat_gateway.h"
+#include "options.h"
 
 namespace orvia::gateway::chat::testing {
 namespace {
@@ -361,6 +362,8 @@ TEST_F(TurnRoutes, gateway_chat_question_is_answered_once_then_the_run_goes_on) 
             (Json{{"status", "answered"}, {"answer", "ORV"}}));
   const auto resumed = continue_turn(thread);
   EXPECT_EQ(streamed_text(resumed.chunks()), "Thanks, I will use ORV.");
+  // The studio has no card for the question yet: the help does not offer it to users.
+  EXPECT_EQ(usage().find("ask me"), std::string_view::npos);
 }
 
 TEST_F(TurnRoutes, gateway_chat_error_scenario_ends_the_turn_failed) {
@@ -415,6 +418,307 @@ TEST_F(TurnRoutes, gateway_chat_refuses_malformed_turn_requests) {
   const auto bad_after =
       gateway.call("GET", "/chat/threads/" + thread + "/turns/x/events?after=-1", ben);
   EXPECT_EQ(bad_after.status, 400);
+}
+
+// A send read on a background thread, with the point where its stream showed a given chunk.
+class BackgroundSend {
+ public:
+  // Reads until the `count`th chunk of `type` (and hangs up there when `hang_up`).
+  BackgroundSend(const ChatGateway& gateway, const std::string& thread, const std::string& token,
+                 Json body, std::string type, int count = 1, bool hang_up = false)
+      : reached_future_(reached_.get_future()) {
+    stream_ = std::async(std::launch::async, [=, &gateway, this] {
+      int seen = 0;
+      bool told = false;
+      auto stream = gateway.send(thread, token, body, [&](const Frame& frame) {
+        if (frame.data.empty() || frame.data == "[DONE]") return true;
+        const auto chunk = Json::parse(frame.data);
+        const std::string chunk_type = chunk.value("type", "");
+        if (turn_id_.empty() && chunk_type == "data-turn-status") {
+          turn_id_ = chunk["data"].value("turnId", "");
+        }
+        if (!told && chunk_type == type && ++seen == count) {
+          told = true;
+          reached_id_ = frame.id.value_or(0);
+          reached_.set_value();
+          return !hang_up;
+        }
+        return true;
+      });
+      if (!told) reached_.set_value();
+      return stream;
+    });
+  }
+
+  // Waits for the chunk; the turn's id, empty when the stream ended without it.
+  std::string reached() {
+    if (reached_future_.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+      return "";
+    }
+    return reached_id_ == 0 ? "" : turn_id_;
+  }
+  std::int64_t reached_id() const { return reached_id_; }
+  Stream stream() { return stream_.get(); }
+
+ private:
+  std::promise<void> reached_;
+  std::future<void> reached_future_;
+  std::string turn_id_;
+  std::int64_t reached_id_ = 0;
+  std::future<Stream> stream_;
+};
+
+const Json* tool_part_of(const Json& message) {
+  for (const auto& part : message["parts"]) {
+    if (part.value("type", "").starts_with("tool-")) return &part;
+  }
+  return nullptr;
+}
+
+TEST(TurnStop, gateway_chat_stop_ends_the_turn_keeps_what_streamed_and_frees_the_thread) {
+  ChatGateway slow({.token_rate = 40});
+  const auto ben = slow.token(kBen);
+  const auto chiara = slow.token(kChiara);
+  const auto thread = slow.new_thread(ben);
+  BackgroundSend running(slow, thread, ben, {{"text", "a long answer please"}}, "text-delta", 5);
+  const std::string turn = running.reached();
+  ASSERT_FALSE(turn.empty());
+  const std::string stop_path = "/chat/threads/" + thread + "/turns/" + turn + "/stop";
+
+  const auto stopped = slow.call("POST", stop_path, ben);
+  EXPECT_EQ(stopped.status, 200);
+  EXPECT_EQ(stopped.body, (Json{{"ok", true}, {"status", "stopped"}}));
+  // Saved and free as soon as the stop answers: the next send is accepted.
+  const auto detail = slow.call("GET", "/chat/threads/" + thread, ben).body;
+  EXPECT_TRUE(detail["liveTurn"].is_null());
+  BackgroundSend next(slow, thread, ben, {{"text", "and now something else"}}, "data-turn-status");
+  const std::string next_turn = next.reached();
+  EXPECT_FALSE(next_turn.empty());
+
+  const auto stream = running.stream();
+  EXPECT_TRUE(stream.done);
+  const auto chunks = stream.chunks();
+  ASSERT_GE(chunks.size(), 2u);
+  EXPECT_EQ(chunks[chunks.size() - 2]["data"], (Json{{"turnId", turn}, {"status", "stopped"}}));
+  EXPECT_EQ(chunks.back(), (Json{{"type", "finish"}, {"finishReason", "stop"}}));
+  EXPECT_EQ(first_of(chunks, "text-end"), nullptr);
+  ASSERT_GE(detail["messages"].size(), 2u);
+  EXPECT_EQ(message_text(detail["messages"][1]), streamed_text(chunks));
+  EXPECT_EQ(slow.follow(thread, turn, ben, 0).chunks(), chunks);
+
+  // A stop that comes after the end answers the end.
+  EXPECT_EQ(slow.call("POST", stop_path, ben).body, (Json{{"ok", true}, {"status", "stopped"}}));
+  EXPECT_EQ(slow.call("POST", "/chat/threads/" + thread + "/turns/" + next_turn + "/stop", ben)
+                .body["status"],
+            "stopped");
+  EXPECT_EQ(slow.call("POST", "/chat/threads/" + thread + "/turns/nope/stop", ben).status, 404);
+  EXPECT_EQ(slow.call("POST", stop_path, chiara).status, 404);
+  next.stream();
+
+  const auto ended = slow.new_thread(ben);
+  const auto completed = slow.send(ended, ben, {{"text", "make it fail"}});
+  EXPECT_EQ(
+      slow.call("POST", "/chat/threads/" + ended + "/turns/" + completed.turn_id + "/stop", ben)
+          .body,
+      (Json{{"ok", true}, {"status", "failed"}}));
+}
+
+TEST(TurnStop, gateway_chat_stop_closes_calls_that_have_no_result) {
+  ChatGateway slow({.token_rate = 25});
+  const auto ben = slow.token(kBen);
+  struct Case {
+    const char* name;
+    const char* mode;
+    const char* text;
+    const char* stop_at;
+  };
+  const Case cases[] = {
+      {"a running call ends in an error", "all", "lookup the open issues", "tool-input-start"},
+      {"an undecided approval is cancelled", "ask", "create it", "tool-approval-request"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto thread = slow.new_thread(ben, {{"approvalMode", c.mode}});
+    BackgroundSend running(slow, thread, ben, {{"text", c.text}}, c.stop_at);
+    const std::string turn = running.reached();
+    ASSERT_FALSE(turn.empty());
+    EXPECT_EQ(slow.call("POST", "/chat/threads/" + thread + "/turns/" + turn + "/stop", ben)
+                  .body["status"],
+              "stopped");
+    const auto chunks = running.stream().chunks();
+    const auto stored = slow.call("GET", "/chat/threads/" + thread, ben).body["messages"][1];
+    const Json* tool = tool_part_of(stored);
+    ASSERT_NE(tool, nullptr);
+    if (std::string_view(c.stop_at) == "tool-input-start") {
+      const Json* error = first_of(chunks, "tool-output-error");
+      ASSERT_NE(error, nullptr);
+      EXPECT_EQ((*error)["errorText"], "Stopped before it finished.");
+      EXPECT_EQ((*tool)["state"], "output-error");
+      EXPECT_EQ((*tool)["errorText"], "Stopped before it finished.");
+    } else {
+      EXPECT_EQ((*tool)["state"], "approval-requested");
+      EXPECT_EQ((*tool)["approval"]["resolution"], "cancelled");
+      const auto decided = slow.call(
+          "POST", "/chat/threads/" + thread + "/approvals/" + (*tool)["approval"].value("id", ""),
+          ben, {{"approved", true}});
+      EXPECT_EQ(decided.status, 409);
+      EXPECT_EQ(decided.body, (Json{{"error", "this approval is no longer waiting"},
+                                    {"code", "approval_expired"}}));
+    }
+  }
+}
+
+TEST_F(TurnRoutes, gateway_chat_a_new_message_settles_what_the_last_answer_left_open) {
+  struct Case {
+    const char* name;
+    const char* text;
+    std::optional<bool> approved;
+    const char* state;
+  };
+  const Case cases[] = {
+      {"an approved call runs", "create it", true, "output-available"},
+      {"a rejected call is denied", "create it", false, "output-denied"},
+      {"an undecided approval expires", "create it", std::nullopt, "approval-requested"},
+      {"a pending question is passed over", "ask me which", std::nullopt, "output-error"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto thread = gateway.new_thread(ben, {{"approvalMode", "ask"}});
+    const auto paused = gateway.send(thread, ben, {{"text", c.text}}).chunks();
+    ASSERT_EQ(turn_status(paused), "paused");
+    const Json* request = first_of(paused, "tool-approval-request");
+    if (c.approved) {
+      ASSERT_NE(request, nullptr);
+      ASSERT_EQ(decide(thread, request->value("approvalId", ""), *c.approved).status, 200);
+    }
+
+    const auto next = gateway.send(thread, ben, {{"text", "never mind, thanks"}});
+    EXPECT_EQ(next.status, 200);
+    EXPECT_TRUE(next.done);
+    const auto detail = read(thread).body;
+    ASSERT_EQ(detail["messages"].size(), 4u);
+    const Json* tool = tool_part_of(detail["messages"][1]);
+    ASSERT_NE(tool, nullptr);
+    EXPECT_EQ((*tool)["state"], c.state);
+    EXPECT_TRUE(detail["pendingInteractions"].empty());
+    const std::string call_id = tool->value("toolCallId", "");
+    const auto runs = gateway.tool_runs(thread);
+    EXPECT_EQ(runs.contains(call_id) ? runs.at(call_id) : 0, c.approved == true ? 1 : 0);
+    if (c.approved == true) {
+      EXPECT_EQ((*tool)["output"]["key"], "ORV-142");
+    }
+    if (request != nullptr && !c.approved) {
+      EXPECT_EQ((*tool)["approval"]["resolution"], "expired");
+      const auto late = decide(thread, request->value("approvalId", ""), true);
+      EXPECT_EQ(late.status, 409);
+      EXPECT_EQ(late.body["code"], "approval_expired");
+    }
+    if (request == nullptr) {
+      EXPECT_EQ((*tool)["errorText"], "Not answered: a newer message was sent.");
+      const auto late = gateway.call("POST", "/chat/threads/" + thread + "/answers/" + call_id, ben,
+                                     {{"answer", "ORV"}});
+      EXPECT_EQ(late.status, 409);
+      EXPECT_EQ(late.body, (Json{{"error", "this question is no longer waiting"},
+                                 {"code", "question_expired"}}));
+    }
+    EXPECT_EQ(continue_turn(thread).status, 409);
+  }
+}
+
+TEST(TurnCrash, gateway_chat_a_continuation_killed_after_its_call_ran_continues_without_a_rerun) {
+  ChatGateway slow({.token_rate = 20});
+  const auto ben = slow.token(kBen);
+  const auto thread = slow.new_thread(ben, {{"approvalMode", "ask"}});
+  const auto paused = slow.send(thread, ben, {{"text", "create it"}}).chunks();
+  const Json* request = first_of(paused, "tool-approval-request");
+  ASSERT_NE(request, nullptr);
+  const std::string call_id = request->value("toolCallId", "");
+  ASSERT_EQ(slow.call("POST",
+                      "/chat/threads/" + thread + "/approvals/" + request->value("approvalId", ""),
+                      ben, {{"approved", true}})
+                .status,
+            200);
+
+  BackgroundSend continuation(slow, thread, ben, {{"continuation", true}}, "tool-output-available",
+                              1, true);
+  const std::string turn = continuation.reached();
+  ASSERT_FALSE(turn.empty());
+  const auto seen = continuation.stream();
+  const Json first_output = (*first_of(seen.chunks(), "tool-output-available"))["output"];
+  slow.crash();
+  // The batch holding the call's output never reached the disk.
+  slow.run_sql("DELETE FROM chat_turn_events WHERE turn_id = '" + turn + "' AND seq > 3");
+  slow.start();
+  const auto token = slow.token(kBen);
+
+  const auto stored = slow.call("GET", "/chat/threads/" + thread, token).body["messages"][1];
+  EXPECT_EQ((*tool_part_of(stored))["state"], "approval-responded");
+  const auto resumed = slow.send(thread, token, {{"continuation", true}});
+  ASSERT_EQ(resumed.status, 200) << resumed.error;
+  const auto more = resumed.chunks();
+  const Json* output = first_of(more, "tool-output-available");
+  ASSERT_NE(output, nullptr);
+  EXPECT_EQ((*output)["toolCallId"], call_id);
+  EXPECT_EQ((*output)["output"], first_output);
+  EXPECT_EQ(turn_status(more), "completed");
+  EXPECT_EQ(slow.tool_runs(thread), (std::map<std::string, std::int64_t>{{call_id, 1}}));
+  EXPECT_EQ(slow.send(thread, token, {{"continuation", true}}).status, 409);
+}
+
+TEST(TurnCrash, gateway_chat_a_client_that_saw_lost_events_still_learns_the_turn_was_interrupted) {
+  ChatGateway slow({.token_rate = 100});
+  const auto ben = slow.token(kBen);
+  const auto thread = slow.new_thread(ben);
+  BackgroundSend running(slow, thread, ben, {{"text", "a long answer please"}}, "text-delta", 20,
+                         true);
+  const std::string turn = running.reached();
+  ASSERT_FALSE(turn.empty());
+  const std::int64_t last_seen = running.reached_id();
+  running.stream();
+  slow.crash();
+  // Only the first batches reached the disk; the client saw more than that.
+  slow.run_sql("DELETE FROM chat_turn_events WHERE turn_id = '" + turn + "' AND seq > 5");
+  slow.start();
+  const auto token = slow.token(kBen);
+
+  const auto followed = slow.follow(thread, turn, token, last_seen);
+  EXPECT_TRUE(followed.done);
+  EXPECT_EQ(types_of(followed.chunks()),
+            (std::vector<std::string>{"error", "data-turn-status", "finish"}));
+  EXPECT_EQ(turn_status(followed.chunks()), "interrupted");
+  ASSERT_FALSE(followed.ids().empty());
+  EXPECT_GT(followed.ids().front(), last_seen);
+  const auto whole = slow.follow(thread, turn, token, 0).ids();
+  EXPECT_TRUE(std::ranges::is_sorted(whole));
+  EXPECT_EQ(std::ranges::adjacent_find(whole), whole.end());
+}
+
+TEST_F(TurnRoutes, gateway_chat_thread_reads_never_show_a_stored_answer_and_its_live_turn) {
+  const auto thread = gateway.new_thread(ben);
+  std::atomic<bool> done = false;
+  std::atomic<int> both = 0;
+  std::atomic<int> reads = 0;
+  const auto poll = [&] {
+    while (!done) {
+      const auto detail = read(thread).body;
+      ++reads;
+      const auto& messages = detail["messages"];
+      if (!detail["liveTurn"].is_null() && !messages.empty() &&
+          messages.back().value("role", "") == "assistant") {
+        ++both;
+      }
+    }
+  };
+  std::jthread first(poll);
+  std::jthread second(poll);
+  for (int turn = 0; turn < 40; ++turn) {
+    ASSERT_TRUE(gateway.send(thread, ben, {{"text", "think a little"}}).done);
+  }
+  done = true;
+  first.join();
+  second.join();
+  EXPECT_GT(reads.load(), 40);
+  EXPECT_EQ(both.load(), 0);
 }
 
 }  // namespace

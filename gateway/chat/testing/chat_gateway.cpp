@@ -1,5 +1,7 @@
 #include "chat/testing/chat_gateway.h"
 
+#include <sqlite3.h>
+
 #include <random>
 #include <stdexcept>
 
@@ -99,6 +101,32 @@ void ChatGateway::start() {
 
 void ChatGateway::stop() { gateway_.reset(); }
 
+void ChatGateway::crash() {
+  const auto snapshot = dir_ / "snapshot.db";
+  sqlite3* db = nullptr;
+  if (sqlite3_open(db_path_.c_str(), &db) != SQLITE_OK) throw std::runtime_error("no database");
+  const std::string sql = "VACUUM INTO '" + snapshot.string() + "'";
+  const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+  if (rc != SQLITE_OK) throw std::runtime_error("database not copied");
+  stop();
+  for (const char* suffix : {"", "-wal", "-shm"}) {
+    std::filesystem::remove(db_path_.string() + suffix);
+  }
+  std::filesystem::rename(snapshot, db_path_);
+}
+
+void ChatGateway::run_sql(const std::string& sql) const {
+  sqlite3* db = nullptr;
+  if (sqlite3_open(db_path_.c_str(), &db) != SQLITE_OK) throw std::runtime_error("no database");
+  char* error = nullptr;
+  const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
+  const std::string message = error != nullptr ? error : "";
+  sqlite3_free(error);
+  sqlite3_close(db);
+  if (rc != SQLITE_OK) throw std::runtime_error("sql refused: " + message);
+}
+
 httplib::Client ChatGateway::client() const {
   httplib::Client client("127.0.0.1", gateway_->port());
   client.set_connection_timeout(std::chrono::seconds(5));
@@ -197,6 +225,16 @@ void ChatGateway::drop_next_stream(const std::string& path_glob, int events) con
   const auto reply =
       call("POST", "/__test/faults", "", Json{{"path", path_glob}, {"dropAfterEvents", events}});
   if (reply.status != 200) throw std::runtime_error("fault not added");
+}
+
+std::map<std::string, std::int64_t> ChatGateway::tool_runs(const std::string& thread_id) const {
+  const auto reply = call("GET", "/__test/chat/tool-runs?threadId=" + thread_id, "");
+  if (reply.status != 200) throw std::runtime_error("tool runs not read");
+  std::map<std::string, std::int64_t> counts;
+  for (const auto& run : reply.body["runs"]) {
+    counts[run.value("callId", "")] = run.value("count", std::int64_t{0});
+  }
+  return counts;
 }
 
 }  // namespace orvia::gateway::chat::testing

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -67,6 +68,11 @@ class ChatGateway {
   const std::filesystem::path& db_path() const { return db_path_; }
   void stop();
   void start();
+  // Ends the gateway as a kill would: the database keeps only what had been committed at the
+  // call, not what a graceful stop would still write. Start it again with start().
+  void crash();
+  // Runs statements on the database of a stopped gateway.
+  void run_sql(const std::string& sql) const;
 
   Reply call(const std::string& method, const std::string& path, const std::string& token,
              const Json& body = nullptr) const;
@@ -78,6 +84,8 @@ class ChatGateway {
                 std::optional<std::int64_t> after, const FrameHandler& on_frame = {}) const;
   // Cuts the next matching stream after `events` events.
   void drop_next_stream(const std::string& path_glob, int events) const;
+  // How many times each tool call of the thread ran: {callId: count}.
+  std::map<std::string, std::int64_t> tool_runs(const std::string& thread_id) const;
 
  private:
   Stream read_stream(httplib::Request request, const FrameHandler& on_frame) const;

@@ -74,22 +74,11 @@ void update_message(store::Database& db, const Json& message) {
       .run();
 }
 
-Json pending_interactions(store::Database& db, std::string_view thread_id) {
-  auto query = db.prepare(
-      "SELECT interaction_id, message_id, call_id, input FROM chat_interactions "
-      "WHERE thread_id = ? AND status = 'pending' ORDER BY rowid");
-  query.bind(1, thread_id);
-  Json out = Json::array();
-  while (query.step()) {
-    out.push_back({{"kind", "question"},
-                   {"status", "pending"},
-                   {"threadId", thread_id},
-                   {"messageId", query.text(1)},
-                   {"callId", query.text(2)},
-                   {"input", Json::parse(query.text(3))},
-                   {"interactionId", query.text(0)}});
-  }
-  return out;
+void set_thread_title(store::Database& db, std::string_view thread_id, std::string_view title) {
+  db.prepare("UPDATE chat_threads SET title = ? WHERE id = ?")
+      .bind(1, title)
+      .bind(2, thread_id)
+      .run();
 }
 
 std::string normalise_title(std::string_view text) {

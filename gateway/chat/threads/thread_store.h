@@ -32,9 +32,7 @@ std::optional<Json> last_message(store::Database& db, std::string_view thread_id
 void insert_message(store::Database& db, std::string_view thread_id, const Json& message,
                     std::string_view created_at);
 void update_message(store::Database& db, const Json& message);
-
-// Questions still waiting for the user's answer, as the thread read lists them.
-Json pending_interactions(store::Database& db, std::string_view thread_id);
+void set_thread_title(store::Database& db, std::string_view thread_id, std::string_view title);
 
 // Runs of whitespace and control characters collapsed to one space, trimmed and cut to 80
 // characters; empty when nothing is left.

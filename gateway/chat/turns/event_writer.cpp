@@ -4,6 +4,8 @@
 
 #include <chrono>
 
+#include "chat/turns/turn_store.h"
+
 namespace orvia::gateway::chat {
 
 namespace {
@@ -61,13 +63,7 @@ void EventWriter::write(std::vector<Row>& rows) {
     store::in_transaction(db_, [&] {
       for (const auto& row : rows) {
         try {
-          db_.prepare(
-                 "INSERT OR IGNORE INTO chat_turn_events (turn_id, seq, payload) "
-                 "VALUES (?, ?, ?)")
-              .bind(1, row.turn_id)
-              .bind(2, row.seq)
-              .bind(3, row.payload)
-              .run();
+          insert_event(db_, row.turn_id, row.seq, row.payload);
         } catch (const store::StoreError& error) {
           // The turn's thread was deleted meanwhile (a test reset): its events go with it.
           spdlog::warn("turn event not written: {}", error.what());

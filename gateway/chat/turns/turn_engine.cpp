@@ -2,6 +2,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
 #include <thread>
 #include <vector>
 
@@ -11,12 +12,19 @@
 #include "chat/permissions/approval_policy.h"
 #include "chat/permissions/permission_store.h"
 #include "chat/turns/message_assembly.h"
+#include "chat/turns/turn_store.h"
 
 namespace orvia::gateway::chat {
 
 namespace {
 
 constexpr std::string_view kInterruptedText = "The gateway stopped before this turn finished.";
+constexpr std::string_view kStoppedCallText = "Stopped before it finished.";
+constexpr std::string_view kNotAnsweredText = "Not answered: a newer message was sent.";
+// Event ids are reserved in durable blocks of this size before any of them goes out, so ids a
+// client saw are never handed out again after a crash.
+constexpr std::int64_t kEventIdBlock = 64;
+constexpr auto kStopWait = std::chrono::seconds(5);
 
 Json script_json(const std::string& scenario, int step, const std::string& model) {
   return {{"scenario", scenario}, {"step", step}, {"model", model}};
@@ -45,17 +53,87 @@ Json current_step_tool_parts(const Json& message) {
   return calls;
 }
 
+bool waits_for_decision(const Json& part) {
+  return part.value("state", "") == "approval-requested" && part.contains("approval") &&
+         !part["approval"].contains("resolution");
+}
+
+bool is_open_question(const Json& part) {
+  const std::string state = part.value("state", "");
+  return tool_name_of(part) == kQuestionTool &&
+         (state == "input-streaming" || state == "input-available");
+}
+
+bool is_answered_question(const Json& part) {
+  return tool_name_of(part) == kQuestionTool && part.value("state", "") == "output-available" &&
+         part["output"].is_object() && part["output"].value("status", "") == "answered";
+}
+
+// A continuation has work when the current step holds a decided call without its result or an
+// answered question, and nothing in it still waits for the user.
+bool has_work_to_continue(const Json& message) {
+  bool work = false;
+  for (const auto& part : current_step_tool_parts(message)) {
+    if (waits_for_decision(part) || is_open_question(part)) return false;
+    if (part.value("state", "") == "approval-responded" || is_answered_question(part)) {
+      work = true;
+    }
+  }
+  return work;
+}
+
+// The tool's output for this call: the recorded one when the call already ran, else it runs now
+// and its output is recorded. Callers hold the lock and a transaction.
+Json run_call_once(store::Database& db, const std::string& thread_id, const std::string& call_id,
+                   const std::string& tool, const Json& input, const std::string& now) {
+  if (auto recorded = recorded_tool_output(db, thread_id, call_id)) return std::move(*recorded);
+  Json output = run_tool(tool, input);
+  record_tool_run(db, thread_id, call_id, tool, output, now);
+  return output;
+}
+
 // Undecided approvals of a turn that did not get to its end lapse; their cards stop waiting.
-void cancel_undecided_approvals(store::Database& db, const std::string& turn_id, Json& message) {
+void cancel_undecided_approvals(store::Database& db, Json& message) {
   for (auto& part : message["parts"]) {
-    if (is_tool_part(part) && part.value("state", "") == "approval-requested" &&
-        part.contains("approval")) {
+    if (is_tool_part(part) && waits_for_decision(part)) {
       part["approval"]["resolution"] = "cancelled";
     }
   }
-  db.prepare("DELETE FROM chat_approvals WHERE turn_id = ? AND approved IS NULL")
-      .bind(1, turn_id)
-      .run();
+  lapse_undecided_approvals(db, message.value("id", ""), "cancelled");
+}
+
+// Before a new user message: decided calls of the previous answer get their outcome, undecided
+// approvals and pending questions are passed over. True when the message changed.
+bool settle_left_calls(store::Database& db, const std::string& thread_id, Json& message,
+                       const std::string& now) {
+  bool changed = false;
+  for (auto& part : message["parts"]) {
+    if (!is_tool_part(part)) continue;
+    if (part.value("state", "") == "approval-responded") {
+      if (part["approval"].value("approved", false)) {
+        part["output"] =
+            run_call_once(db, thread_id, part.value("toolCallId", ""), tool_name_of(part),
+                          part.value("input", Json::object()), now);
+        part["state"] = "output-available";
+      } else {
+        part["state"] = "output-denied";
+      }
+      changed = true;
+    } else if (waits_for_decision(part)) {
+      part["approval"]["resolution"] = "expired";
+      changed = true;
+    } else if (is_open_question(part)) {
+      part["state"] = "output-error";
+      part["errorText"] = kNotAnsweredText;
+      changed = true;
+    }
+  }
+  if (changed) {
+    const std::string message_id = message.value("id", "");
+    lapse_undecided_approvals(db, message_id, "expired");
+    expire_pending_questions(db, message_id);
+  }
+  return changed;
 }
 
 void save_message(store::Database& db, const std::string& thread_id, const Json& message,
@@ -107,22 +185,32 @@ class TurnEngine::Runner {
   }
 
  private:
+  enum class Halt { none, interrupted, stopped };
+
   const std::string& turn_id() const { return run_->log->turn_id(); }
 
   // Waits for the chunk's slot on the schedule; false when the chunk is not to be sent.
   bool pace(bool paced) {
     if (!paced) return true;
-    if (interrupted_) return false;
+    if (halt_ != Halt::none) return false;
     next_emit_ += period();
     const auto now = std::chrono::steady_clock::now();
     // After a long stall start a fresh schedule instead of bursting to catch up.
     if (next_emit_ < now - std::chrono::seconds(1)) next_emit_ = now;
-    if (!engine_.wait_until(next_emit_)) interrupted_ = true;
-    return !interrupted_;
+    if (!engine_.wait_until(next_emit_, turn_id())) {
+      halt_ = engine_.stop_requested(turn_id()) ? Halt::stopped : Halt::interrupted;
+    }
+    return halt_ == Halt::none;
   }
 
   void publish(std::string payload) {
+    if (issued_ == reserved_) {
+      reserved_ += kEventIdBlock;
+      auto guard = engine_.ctx_.db.lock();
+      reserve_event_ids(engine_.ctx_.db, turn_id(), reserved_);
+    }
     const auto id = run_->log->append(payload);
+    issued_ = id;
     engine_.writer_.add(turn_id(), id, std::move(payload));
   }
 
@@ -172,6 +260,21 @@ class TurnEngine::Runner {
           {"input", input}});
   }
 
+  // Runs the call unless it already ran; its output is recorded before it is streamed, so no
+  // restart or retry runs it a second time.
+  void emit_tool_output(const std::string& call_id, const std::string& tool, const Json& input) {
+    if (!pace(true)) return;
+    auto& db = engine_.ctx_.db;
+    Json output;
+    {
+      auto guard = db.lock();
+      const std::string now = iso8601(engine_.ctx_.config.clock());
+      output = store::in_transaction(
+          db, [&] { return run_call_once(db, run_->thread_id, call_id, tool, input, now); });
+    }
+    emit({{"type", "tool-output-available"}, {"toolCallId", call_id}, {"output", output}}, false);
+  }
+
   Effect decide_call(const PlannedCall& call, const ToolInfo& tool) {
     if (call.forced_reason) return Effect::ask;
     auto& db = engine_.ctx_.db;
@@ -187,17 +290,8 @@ class TurnEngine::Runner {
       // Written before the request goes out, so an early decision meets "not ready", not 404.
       auto& db = engine_.ctx_.db;
       auto guard = db.lock();
-      db.prepare(
-            "INSERT INTO chat_approvals (id, thread_id, turn_id, message_id, tool_call_id, "
-            "tool_name, reason) VALUES (?, ?, ?, ?, ?, ?, ?)")
-          .bind(1, approval_id)
-          .bind(2, run_->thread_id)
-          .bind(3, turn_id())
-          .bind(4, assembly_.message().value("id", ""))
-          .bind(5, call_id)
-          .bind(6, call.tool)
-          .bind(7, call.forced_reason)
-          .run();
+      insert_approval(db, approval_id, run_->thread_id, turn_id(),
+                      assembly_.message().value("id", ""), call_id, call.tool, call.forced_reason);
     }
     Json request = {
         {"type", "tool-approval-request"}, {"approvalId", approval_id}, {"toolCallId", call_id}};
@@ -239,9 +333,7 @@ class TurnEngine::Runner {
       }
       emit_tool_input(call_id, call.tool, call.input);
       if (effect == Effect::allow) {
-        emit({{"type", "tool-output-available"},
-              {"toolCallId", call_id},
-              {"output", run_tool(call.tool, call.input)}});
+        emit_tool_output(call_id, call.tool, call.input);
       } else {
         request_approval(call, call_id);
         asked = true;
@@ -262,14 +354,26 @@ class TurnEngine::Runner {
       if (part.value("state", "") != "approval-responded") continue;
       const std::string call_id = part.value("toolCallId", "");
       if (part["approval"].value("approved", false)) {
-        emit({{"type", "tool-output-available"},
-              {"toolCallId", call_id},
-              {"output", run_tool(tool_name_of(part), part.value("input", Json::object()))}});
+        emit_tool_output(call_id, tool_name_of(part), part.value("input", Json::object()));
       } else {
         emit({{"type", "tool-output-denied"}, {"toolCallId", call_id}});
       }
     }
     previous_calls_ = current_step_tool_parts(assembly_.message());
+  }
+
+  // A stopped turn's calls that did not get their result end in an error, so nothing in the
+  // message looks as if it were still running.
+  void end_unfinished_calls() {
+    for (const auto& part : assembly_.message()["parts"]) {
+      const std::string state = part.value("state", "");
+      if (is_tool_part(part) && (state == "input-streaming" || state == "input-available")) {
+        emit({{"type", "tool-output-error"},
+              {"toolCallId", part.value("toolCallId", "")},
+              {"errorText", kStoppedCallText}},
+             false);
+      }
+    }
   }
 
   void stream() {
@@ -286,11 +390,11 @@ class TurnEngine::Runner {
                                     {"deployment", "scripted/" + run_->model}}})}}}});
     if (run_->continuation) settle_decided_calls();
     std::string finish_reason = "stop";
-    while (!interrupted_) {
+    while (halt_ == Halt::none) {
       const auto step = scenario_step(run_->scenario, run_->step, previous_calls_);
       if (!step) break;
       const StepEnd end = run_step(*step);
-      if (interrupted_) break;
+      if (halt_ != Halt::none) break;
       ++run_->step;
       if (end == StepEnd::failed) {
         status_ = "failed";
@@ -303,18 +407,25 @@ class TurnEngine::Runner {
         break;
       }
     }
-    if (interrupted_) {
+    if (halt_ == Halt::stopped) {
+      status_ = "stopped";
+      finish_reason = "stop";
+      end_unfinished_calls();
+    } else if (halt_ == Halt::interrupted) {
       status_ = "interrupted";
       finish_reason = "error";
       emit({{"type", "error"}, {"errorText", kInterruptedText}}, false);
     }
+    const bool paced = halt_ == Halt::none;
     emit({{"type", "data-turn-status"},
           {"data", {{"turnId", turn_id()}, {"status", status_}}},
           {"transient", true}},
-         !interrupted_);
-    emit({{"type", "finish"}, {"finishReason", finish_reason}}, !interrupted_);
+         paced);
+    emit({{"type", "finish"}, {"finishReason", finish_reason}}, paced);
   }
 
+  // Stores the message and ends the turn, then frees the thread under the same lock: a reader
+  // sees the live turn or the stored message, never both.
   void save_end() {
     engine_.writer_.flush();
     auto& db = engine_.ctx_.db;
@@ -322,38 +433,29 @@ class TurnEngine::Runner {
     const std::string now = iso8601(engine_.ctx_.config.clock());
     store::in_transaction(db, [&] {
       Json& message = assembly_.message();
-      if (interrupted_) cancel_undecided_approvals(db, turn_id(), message);
+      if (halt_ != Halt::none) cancel_undecided_approvals(db, message);
       save_message(db, run_->thread_id, message, run_->new_message, now);
-      db.prepare("UPDATE chat_turns SET status = ?, script = ?, ended_at = ? WHERE id = ?")
-          .bind(1, status_)
-          .bind(2, script_json(run_->scenario, run_->step, run_->model).dump())
-          .bind(3, now)
-          .bind(4, turn_id())
-          .run();
-      db.prepare("UPDATE chat_approvals SET ready = 1 WHERE turn_id = ?").bind(1, turn_id()).run();
-      if (interrupted_) return;
+      end_turn(db, turn_id(), status_, script_json(run_->scenario, run_->step, run_->model), now);
+      mark_approvals_ready(db, turn_id());
+      if (halt_ != Halt::none) return;
       for (const auto& question : questions_) {
-        db.prepare(
-              "INSERT INTO chat_interactions (interaction_id, thread_id, turn_id, message_id, "
-              "call_id, kind, status, input) VALUES (?, ?, ?, ?, ?, 'question', 'pending', ?)")
-            .bind(1, question.interaction_id)
-            .bind(2, run_->thread_id)
-            .bind(3, turn_id())
-            .bind(4, message.value("id", ""))
-            .bind(5, question.call_id)
-            .bind(6, question.input.dump())
-            .run();
+        insert_question(db, question.interaction_id, run_->thread_id, turn_id(),
+                        message.value("id", ""), question.call_id, question.input);
       }
     });
+    run_->log->end();
+    engine_.release(run_->thread_id, turn_id());
   }
 
   TurnEngine& engine_;
   std::unique_ptr<TurnRun> run_;
   MessageAssembly assembly_;
   std::chrono::steady_clock::time_point next_emit_;
-  bool interrupted_ = false;
+  Halt halt_ = Halt::none;
   std::string status_ = "completed";
   int parts_ = 0;
+  std::int64_t issued_ = 0;
+  std::int64_t reserved_ = kEventIdBlock;  // written with the turn
   Json previous_calls_ = Json::array();
   std::vector<Question> questions_;
 };
@@ -372,10 +474,17 @@ void TurnEngine::shutdown() {
   changed_.wait(lock, [&] { return running_turns_ == 0; });
 }
 
-bool TurnEngine::wait_until(std::chrono::steady_clock::time_point when) {
+bool TurnEngine::wait_until(std::chrono::steady_clock::time_point when,
+                            const std::string& turn_id) {
   std::unique_lock lock(mutex_);
-  changed_.wait_until(lock, when, [&] { return stopping_.load(); });
-  return !stopping_;
+  const auto halted = [&] { return stopping_.load() || stop_requests_.contains(turn_id); };
+  changed_.wait_until(lock, when, halted);
+  return !halted();
+}
+
+bool TurnEngine::stop_requested(const std::string& turn_id) {
+  std::scoped_lock lock(mutex_);
+  return stop_requests_.contains(turn_id);
 }
 
 std::expected<std::shared_ptr<TurnLog>, Refusal> TurnEngine::reserve(const std::string& thread_id) {
@@ -407,16 +516,19 @@ void TurnEngine::set_phase(const std::string& thread_id, Phase phase) {
 }
 
 void TurnEngine::release(const std::string& thread_id, const std::string& turn_id) {
-  std::scoped_lock lock(mutex_);
-  if (const auto found = claims_.find(thread_id);
-      found != claims_.end() && found->second.turn_id == turn_id) {
-    claims_.erase(found);
+  {
+    std::scoped_lock lock(mutex_);
+    if (const auto found = claims_.find(thread_id);
+        found != claims_.end() && found->second.turn_id == turn_id) {
+      claims_.erase(found);
+    }
+    logs_.erase(turn_id);
+    stop_requests_.erase(turn_id);
   }
-  logs_.erase(turn_id);
+  changed_.notify_all();
 }
 
 void TurnEngine::launch(std::unique_ptr<TurnRun> run) {
-  set_phase(run->thread_id, Phase::running);
   {
     std::scoped_lock lock(mutex_);
     ++running_turns_;
@@ -442,6 +554,23 @@ std::shared_ptr<TurnLog> TurnEngine::find_log(const std::string& turn_id) {
   return found == logs_.end() ? nullptr : found->second;
 }
 
+std::expected<std::string, Refusal> TurnEngine::stop_turn(const std::string& turn_id) {
+  {
+    std::unique_lock lock(mutex_);
+    if (logs_.contains(turn_id)) {
+      stop_requests_.insert(turn_id);
+      changed_.notify_all();
+      if (!changed_.wait_for(lock, kStopWait, [&] { return !logs_.contains(turn_id); })) {
+        return std::unexpected(Refusal{503, {{"error", "the turn did not stop in time"}}});
+      }
+    }
+  }
+  auto guard = ctx_.db.lock();
+  const auto turn = find_turn(ctx_.db, turn_id);
+  if (!turn) return std::unexpected(Refusal{404, {{"error", "turn not found"}}});
+  return turn->status;
+}
+
 TurnEngine::Started TurnEngine::start_user_turn(const ThreadRow& thread, Json user_message,
                                                 std::string scenario, std::string model) {
   auto log = reserve(thread.id);
@@ -458,6 +587,11 @@ TurnEngine::Started TurnEngine::start_user_turn(const ThreadRow& thread, Json us
     auto guard = ctx_.db.lock();
     const std::string now = iso8601(ctx_.config.clock());
     store::in_transaction(ctx_.db, [&] {
+      if (auto last = last_message(ctx_.db, thread.id);
+          last && last->value("role", "") == "assistant" &&
+          settle_left_calls(ctx_.db, thread.id, *last, now)) {
+        update_message(ctx_.db, *last);
+      }
       insert_message(ctx_.db, thread.id, user_message, now);
       if (!thread.title) {
         std::string text;
@@ -465,23 +599,15 @@ TurnEngine::Started TurnEngine::start_user_turn(const ThreadRow& thread, Json us
           if (part.value("type", "") == "text") text += part.value("text", "");
         }
         if (const auto title = normalise_title(text); !title.empty()) {
-          ctx_.db.prepare("UPDATE chat_threads SET title = ? WHERE id = ?")
-              .bind(1, title)
-              .bind(2, thread.id)
-              .run();
+          set_thread_title(ctx_.db, thread.id, title);
         }
       }
-      ctx_.db
-          .prepare(
-              "INSERT INTO chat_turns (id, thread_id, message_id, status, script, started_at) "
-              "VALUES (?, ?, ?, 'running', ?, ?)")
-          .bind(1, run->log->turn_id())
-          .bind(2, thread.id)
-          .bind(3, run->message.value("id", ""))
-          .bind(4, script_json(run->scenario, 0, run->model).dump())
-          .bind(5, now)
-          .run();
+      insert_turn(ctx_.db,
+                  {run->log->turn_id(), thread.id, run->message.value("id", ""), "running",
+                   script_json(run->scenario, 0, run->model), kEventIdBlock},
+                  now);
     });
+    set_phase(thread.id, Phase::running);
   } catch (const store::StoreError&) {
     release(thread.id, run->log->turn_id());
     (*log)->end();
@@ -509,45 +635,21 @@ TurnEngine::Started TurnEngine::start_continuation(const ThreadRow& thread) {
   try {
     auto guard = ctx_.db.lock();
     auto last = last_message(ctx_.db, thread.id);
-    std::optional<std::string> paused_turn;
-    Json script;
-    if (last && last->value("role", "") == "assistant") {
-      auto turn = ctx_.db.prepare(
-          "SELECT id, status, script FROM chat_turns WHERE message_id = ? "
-          "ORDER BY rowid DESC LIMIT 1");
-      if (turn.bind(1, last->value("id", "")).step() && turn.text(1) == "paused") {
-        paused_turn = turn.text(0);
-        script = Json::parse(turn.text(2));
-      }
+    std::optional<TurnRow> previous;
+    if (last && last->value("role", "") == "assistant" && has_work_to_continue(*last)) {
+      previous = latest_turn_of_message(ctx_.db, last->value("id", ""));
     }
-    if (paused_turn) {
-      auto open = ctx_.db.prepare(
-          "SELECT (SELECT COUNT(*) FROM chat_approvals WHERE turn_id = ?1 AND approved IS NULL) "
-          "+ (SELECT COUNT(*) FROM chat_interactions WHERE turn_id = ?1 AND status = 'pending')");
-      open.bind(1, *paused_turn).step();
-      if (open.integer(0) > 0) paused_turn.reset();
-    }
-    if (!paused_turn) return refuse({409, {{"error", "no pending approval"}}});
-    run->scenario = script.value("scenario", "prose");
-    run->step = script.value("step", 0);
-    run->model = script.value("model", "");
+    if (!previous) return refuse({409, {{"error", "no pending approval"}}});
+    run->scenario = previous->script.value("scenario", "prose");
+    run->step = previous->script.value("step", 0);
+    run->model = previous->script.value("model", "");
     run->message = std::move(*last);
     const std::string now = iso8601(ctx_.config.clock());
-    store::in_transaction(ctx_.db, [&] {
-      ctx_.db.prepare("UPDATE chat_turns SET status = 'continued' WHERE id = ?")
-          .bind(1, *paused_turn)
-          .run();
-      ctx_.db
-          .prepare(
-              "INSERT INTO chat_turns (id, thread_id, message_id, status, script, started_at) "
-              "VALUES (?, ?, ?, 'running', ?, ?)")
-          .bind(1, run->log->turn_id())
-          .bind(2, thread.id)
-          .bind(3, run->message.value("id", ""))
-          .bind(4, script.dump())
-          .bind(5, now)
-          .run();
-    });
+    insert_turn(ctx_.db,
+                {run->log->turn_id(), thread.id, run->message.value("id", ""), "running",
+                 previous->script, kEventIdBlock},
+                now);
+    set_phase(thread.id, Phase::running);
   } catch (const store::StoreError&) {
     refuse({500, {}});
     throw;
@@ -559,52 +661,35 @@ TurnEngine::Started TurnEngine::start_continuation(const ThreadRow& thread) {
 void TurnEngine::recover_interrupted_turns() {
   auto& db = ctx_.db;
   auto guard = db.lock();
-  struct Left {
-    std::string turn_id, thread_id, message_id;
-  };
-  std::vector<Left> left;
-  {
-    auto query =
-        db.prepare("SELECT id, thread_id, message_id FROM chat_turns WHERE status = 'running'");
-    while (query.step()) left.push_back({query.text(0), query.text(1), query.text(2)});
-  }
   const std::string now = iso8601(ctx_.config.clock());
-  for (const auto& turn : left) {
+  for (const auto& turn : running_turns(db)) {
     auto stored = load_message(db, turn.message_id);
     MessageAssembly assembly(stored.value_or(
         Json{{"id", turn.message_id}, {"role", "assistant"}, {"parts", Json::array()}}));
     std::int64_t last_seq = 0;
-    {
-      auto events =
-          db.prepare("SELECT seq, payload FROM chat_turn_events WHERE turn_id = ? ORDER BY seq");
-      events.bind(1, turn.turn_id);
-      while (events.step()) {
-        last_seq = events.integer(0);
-        assembly.apply(Json::parse(events.text(1)));
-      }
+    for (const auto& event : load_events(db, turn.id, 0)) {
+      last_seq = event.id;
+      assembly.apply(Json::parse(event.payload));
     }
+    // Ids up to the reservation may have reached a client before the crash: the ending goes
+    // above them, so a client following from its last id still learns how the turn ended.
+    std::int64_t seq = std::max(last_seq, turn.reserved_seq);
     const Json ending[] = {{{"type", "error"}, {"errorText", kInterruptedText}},
                            {{"type", "data-turn-status"},
-                            {"data", {{"turnId", turn.turn_id}, {"status", "interrupted"}}},
+                            {"data", {{"turnId", turn.id}, {"status", "interrupted"}}},
                             {"transient", true}},
                            {{"type", "finish"}, {"finishReason", "error"}}};
     store::in_transaction(db, [&] {
       for (const auto& chunk : ending) {
-        db.prepare("INSERT INTO chat_turn_events (turn_id, seq, payload) VALUES (?, ?, ?)")
-            .bind(1, turn.turn_id)
-            .bind(2, ++last_seq)
-            .bind(3, chunk.dump())
-            .run();
+        insert_event(db, turn.id, ++seq, chunk.dump());
         assembly.apply(chunk);
       }
-      cancel_undecided_approvals(db, turn.turn_id, assembly.message());
+      reserve_event_ids(db, turn.id, seq);
+      cancel_undecided_approvals(db, assembly.message());
       save_message(db, turn.thread_id, assembly.message(), !stored.has_value(), now);
-      db.prepare("UPDATE chat_turns SET status = 'interrupted', ended_at = ? WHERE id = ?")
-          .bind(1, now)
-          .bind(2, turn.turn_id)
-          .run();
+      end_turn(db, turn.id, "interrupted", turn.script, now);
     });
-    spdlog::info("turn {} was left running and is now marked interrupted", turn.turn_id);
+    spdlog::info("turn {} was left running and is now marked interrupted", turn.id);
   }
 }
 

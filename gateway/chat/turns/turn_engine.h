@@ -9,6 +9,7 @@
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "chat/threads/thread_store.h"
@@ -32,7 +33,9 @@ struct Refusal {
 
 // Runs turns, each on its own thread, and owns which thread is busy with which turn. A thread
 // runs at most one turn at a time; its claim goes through starting → running → settling (the
-// turn's last event is out, its end is being saved) → free.
+// turn's last event is out, its end is being saved) → free. A turn's message is stored and its
+// claim released under one database lock, so a thread read sees either the live turn or its
+// stored message, never both.
 class TurnEngine {
  public:
   // Ends, as interrupted, every turn a previous run of the gateway left running.
@@ -47,9 +50,14 @@ class TurnEngine {
   const EngineSettings& settings() const { return settings_; }
 
   using Started = std::expected<std::shared_ptr<TurnLog>, Refusal>;
+  // Settles the calls the thread's last assistant message left open, then starts the turn.
   Started start_user_turn(const ThreadRow& thread, Json user_message, std::string scenario,
                           std::string model);
   Started start_continuation(const ThreadRow& thread);
+
+  // Stops a running turn and waits until its end is saved and its thread is free; the turn's
+  // final status. Callers have checked that the turn exists and is theirs.
+  std::expected<std::string, Refusal> stop_turn(const std::string& turn_id);
 
   // The turn that holds the thread, when one does.
   std::optional<std::string> live_turn(const std::string& thread_id);
@@ -70,8 +78,9 @@ class TurnEngine {
   void release(const std::string& thread_id, const std::string& turn_id);
   void launch(std::unique_ptr<TurnRun> run);
   void recover_interrupted_turns();
-  // Pauses a turn's emission until `when`; false once the engine stops.
-  bool wait_until(std::chrono::steady_clock::time_point when);
+  // Pauses a turn's emission until `when`; false once the engine stops or the turn is stopped.
+  bool wait_until(std::chrono::steady_clock::time_point when, const std::string& turn_id);
+  bool stop_requested(const std::string& turn_id);
 
   Context& ctx_;
   const EngineSettings settings_;
@@ -82,6 +91,7 @@ class TurnEngine {
   std::condition_variable changed_;
   std::map<std::string, Claim> claims_;                   // by thread id
   std::map<std::string, std::shared_ptr<TurnLog>> logs_;  // by turn id
+  std::set<std::string> stop_requests_;                   // turn ids
   int running_turns_ = 0;
 };
 
