@@ -130,6 +130,28 @@ describe("chat page", () => {
     expect(settings().approvalLevel).toBe("ask");
   });
 
+  it("opens a thread whose answer lacks its record, with the default approval level", async () => {
+    const getThread = vi.fn(async () => ({ messages: [], liveTurn: null }) as unknown as ThreadDetail);
+    await renderPage("/c/t1", makeDeps({ getThread }));
+    expect(embedThread().id).toBe("t1");
+    expect(settings().approvalLevel).toBe("ask");
+  });
+
+  it("saves an approval level chosen while the first message creates the thread, once it exists", async () => {
+    let created!: (thread: ChatThread) => void;
+    const createThread = vi.fn(() => new Promise<ChatThread>((resolve) => (created = resolve)));
+    const setThreadApprovalMode = vi.fn(async (id: string) => thread(id));
+    await renderPage("/", makeDeps({ createThread, setThreadApprovalMode }));
+    const create = embed.props!["thread"] as { create(options: { approvalMode?: string }): Promise<ChatThread> };
+    const creating = create.create({ approvalMode: "all" });
+    await act(async () => settings().setApprovalLevel("ask"));
+    expect(setThreadApprovalMode).not.toHaveBeenCalled();
+    created(thread("t9", { approvalMode: "all" }));
+    await act(async () => embedThread().onCreated(await creating));
+    expect(setThreadApprovalMode).toHaveBeenCalledExactlyOnceWith("t9", "ask");
+    expect(settings().approvalLevel).toBe("ask");
+  });
+
   it("keeps the view that created a thread and moves the address to it", async () => {
     const listThreads = async () => [thread("old", { title: "Older chat" })];
     await renderPage("/", makeDeps({ listThreads }));

@@ -133,8 +133,10 @@ export function ChatPage({ deps, initialUserName, sidebarSlot }: ChatPageProps) 
             embedKey: threadId,
             firstMessage: detail.messages.length === 0 ? (handoff ?? undefined) : undefined,
           });
-          setThreadAgentId({ threadId, agentId: detail.thread.agentId ?? null });
-          setApprovalLevelState(detail.thread.approvalMode ?? "ask");
+          // An answer without its thread record still opens the messages, with the defaults.
+          const stored: Partial<ChatThread> = detail.thread ?? {};
+          setThreadAgentId({ threadId, agentId: stored.agentId ?? null });
+          setApprovalLevelState(stored.approvalMode ?? "ask");
           setFullAccessAcknowledged(false);
         },
         (error: unknown) => {
@@ -221,30 +223,9 @@ export function ChatPage({ deps, initialUserName, sidebarSlot }: ChatPageProps) 
     return () => window.removeEventListener("single-spa:routing-event", announce);
   }, [title]);
 
-  const onCreated = useCallback(
-    (thread: ChatThread, loadWhenRendered: number) => {
-      const entry: ChatThread = { id: thread.id, ...(thread.title ? { title: thread.title } : {}) };
-      setThreadList((list) => ({ ...list, threads: [entry, ...list.threads.filter((item) => item.id !== thread.id)] }));
-      if (loadWhenRendered !== loadCounter.current) return;
-      writeAddress("replace", threadPath(thread.id));
-      requestedThread.current = thread.id;
-      activeThread.current = thread.id;
-      // The embed keeps its key: the new thread stays in the view that created it.
-      setOpen((current) => ({ ...current, id: thread.id }));
-    },
-    [],
-  );
-
-  const setApprovalLevel = useCallback(
-    (level: ApprovalMode) => {
-      const previous = approvalLevelRef.current;
-      setApprovalLevelState(level);
-      setFullAccessAcknowledged(false);
-      storeApprovalLevel(level);
-      approvalCounter.current += 1;
+  const saveApprovalLevel = useCallback(
+    (threadId: string, level: ApprovalMode, previous: ApprovalMode) => {
       const change = approvalCounter.current;
-      const threadId = activeThread.current;
-      if (threadId === null) return;
       deps.chat.setThreadApprovalMode(threadId, level).catch((error: unknown) => {
         if (isUnauthorized(error)) failSession();
         if (change !== approvalCounter.current || activeThread.current !== threadId) {
@@ -257,6 +238,39 @@ export function ChatPage({ deps, initialUserName, sidebarSlot }: ChatPageProps) 
       });
     },
     [deps, failSession],
+  );
+
+  /** The approval mode the thread being created was asked for. */
+  const createdWithLevel = useRef<ApprovalMode | null>(null);
+  const onCreated = useCallback(
+    (thread: ChatThread, loadWhenRendered: number) => {
+      const entry: ChatThread = { id: thread.id, ...(thread.title ? { title: thread.title } : {}) };
+      setThreadList((list) => ({ ...list, threads: [entry, ...list.threads.filter((item) => item.id !== thread.id)] }));
+      if (loadWhenRendered !== loadCounter.current) return;
+      writeAddress("replace", threadPath(thread.id));
+      requestedThread.current = thread.id;
+      activeThread.current = thread.id;
+      // The embed keeps its key: the new thread stays in the view that created it.
+      setOpen((current) => ({ ...current, id: thread.id }));
+      // A level chosen while the thread was being created had no thread to be saved on.
+      const level = approvalLevelRef.current;
+      const created = thread.approvalMode ?? createdWithLevel.current;
+      if (created !== null && level !== created) saveApprovalLevel(thread.id, level, created);
+    },
+    [saveApprovalLevel],
+  );
+
+  const setApprovalLevel = useCallback(
+    (level: ApprovalMode) => {
+      const previous = approvalLevelRef.current;
+      setApprovalLevelState(level);
+      setFullAccessAcknowledged(false);
+      storeApprovalLevel(level);
+      approvalCounter.current += 1;
+      const threadId = activeThread.current;
+      if (threadId !== null) saveApprovalLevel(threadId, level, previous);
+    },
+    [saveApprovalLevel],
   );
 
   const rename = useCallback(
@@ -314,8 +328,11 @@ export function ChatPage({ deps, initialUserName, sidebarSlot }: ChatPageProps) 
     id: open.id,
     initialMessages: open.messages,
     liveTurnId: open.liveTurnId,
-    create: ({ approvalMode }: { approvalMode?: ApprovalMode }) =>
-      deps.chat.createThread(approvalMode ?? approvalLevelRef.current),
+    create: ({ approvalMode }: { approvalMode?: ApprovalMode }) => {
+      const level = approvalMode ?? approvalLevelRef.current;
+      createdWithLevel.current = level;
+      return deps.chat.createThread(level);
+    },
     onCreated: (thread: ChatThread) => onCreated(thread, loadWhenRendered),
   };
 
