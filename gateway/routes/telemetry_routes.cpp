@@ -1,3 +1,5 @@
+#include <sodium.h>
+
 #include <array>
 
 #include "auth/secrets.h"
@@ -15,18 +17,52 @@ constexpr std::array<std::string_view, 4> kEnrollmentStates = {"opted_out", "abs
                                                                "degraded"};
 constexpr std::size_t kMaxSessionsPerPost = 100;
 
+std::string hmac_sha256(std::string_view key, std::string_view message) {
+  std::array<unsigned char, crypto_auth_hmacsha256_BYTES> mac{};
+  crypto_auth_hmacsha256_state state;
+  crypto_auth_hmacsha256_init(&state, reinterpret_cast<const unsigned char*>(key.data()),
+                              key.size());
+  crypto_auth_hmacsha256_update(&state, reinterpret_cast<const unsigned char*>(message.data()),
+                                message.size());
+  crypto_auth_hmacsha256_final(&state, mac.data());
+  return std::string(reinterpret_cast<const char*>(mac.data()), mac.size());
+}
+
+// A telemetry token is derived from the person and the moment it was issued under a key of its own
+// (itself derived from the signing key), so the gateway can hand the same token out again while
+// storing only its digest.
+std::string derive_token(std::string_view signing_key, std::string_view oid,
+                         std::string_view issued_at) {
+  const auto key = hmac_sha256(signing_key, "orvia-gateway telemetry tokens");
+  return auth::base64url(hmac_sha256(key, std::string(oid) + '\n' + std::string(issued_at)));
+}
+
+// One live telemetry token per person, handed back on every request: the studio asks on every
+// page load, and a hook that has already read the token must still be able to post with it.
 void issue_token(Call& call) {
-  const std::string token = auth::random_token();
+  const auto& oid = call.me().oid;
+  const auto& key = call.ctx.signing_key;
   auto& db = call.ctx.db;
   auto guard = db.lock();
-  // One live telemetry token per person: a new install replaces the old token.
-  store::in_transaction(db, [&] {
-    db.prepare("DELETE FROM telemetry_tokens WHERE oid = ?").bind(1, call.me().oid).run();
+  const auto token = store::in_transaction(db, [&] {
+    {
+      auto live = db.prepare("SELECT token_digest, issued_at FROM telemetry_tokens WHERE oid = ?");
+      if (live.bind(1, oid).step()) {
+        auto derived = derive_token(key, oid, live.text(1));
+        if (auth::digest(derived) == live.text(0)) return derived;
+      }
+    }
+    // None yet, or one the gateway cannot derive again (a random one from an older gateway, or one
+    // under another signing key): replace it.
+    const auto issued_at = iso8601(call.ctx.config.clock());
+    auto fresh = derive_token(key, oid, issued_at);
+    db.prepare("DELETE FROM telemetry_tokens WHERE oid = ?").bind(1, oid).run();
     db.prepare("INSERT INTO telemetry_tokens (token_digest, oid, issued_at) VALUES (?, ?, ?)")
-        .bind(1, auth::digest(token))
-        .bind(2, call.me().oid)
-        .bind(3, iso8601(call.ctx.config.clock()))
+        .bind(1, auth::digest(fresh))
+        .bind(2, oid)
+        .bind(3, issued_at)
         .run();
+    return fresh;
   });
   call.res.set_header("Cache-Control", "no-store");
   http::send_json(call.res, 200, Json{{"token", token}});

@@ -19,18 +19,21 @@ json hook_record(const std::string& session) {
 
 TEST(TelemetryRoutes, HookPostsWithTheTelemetryTokenAndRecordsAreKept) {
   RunningGateway gateway({.test_control = true});
-  auto http = gateway.client();
-  const auto session = gateway.sign_in(kMemberOid);
-  auto issued = http.Post("/v1/telemetry/token", bearer(session), "", "application/json");
-  ASSERT_TRUE(issued);
-  ASSERT_EQ(issued->status, 200);
-  const auto telemetry_token = json_of(issued)["token"].get<std::string>();
-  ASSERT_FALSE(telemetry_token.empty());
-
+  // A client per call: the gateway restarts on new ports below.
+  const auto issue = [&](const std::string& session_token) {
+    auto answer =
+        gateway.client().Post("/v1/telemetry/token", bearer(session_token), "", "application/json");
+    return answer && answer->status == 200 ? json_of(answer)["token"].get<std::string>() : "";
+  };
   const auto ingest = [&](const std::string& token, const json& body) {
-    return http.Post("/v1/telemetry/client", bearer(token), body.dump(), "application/json")
+    return gateway.client()
+        .Post("/v1/telemetry/client", bearer(token), body.dump(), "application/json")
         ->status;
   };
+  const auto session = gateway.sign_in(kMemberOid);
+  const auto telemetry_token = issue(session);
+  ASSERT_FALSE(telemetry_token.empty());
+
   const json body = {{"sessions", {hook_record("s-1")}}};
   EXPECT_EQ(ingest(telemetry_token, body), 200);
   EXPECT_EQ(ingest(session, body), 401);  // a session token is not a telemetry token
@@ -38,12 +41,18 @@ TEST(TelemetryRoutes, HookPostsWithTheTelemetryTokenAndRecordsAreKept) {
   EXPECT_EQ(ingest(telemetry_token, {{"sessions", json::array()}}), 400);
   EXPECT_EQ(ingest(telemetry_token, {{"sessions", {{{"tokens", 1}}}}}), 400);
 
-  // A new token replaces the old one.
-  auto reissued = http.Post("/v1/telemetry/token", bearer(session), "", "application/json");
-  EXPECT_EQ(ingest(telemetry_token, body), 401);
-  EXPECT_EQ(ingest(json_of(reissued)["token"], {{"sessions", {hook_record("s-2")}}}), 200);
+  // The studio asks again on every page load: the token the hook already holds stays the live
+  // one, also across a restart, and every person has a token of their own.
+  gateway.advance(std::chrono::seconds(5));
+  EXPECT_EQ(issue(session), telemetry_token);
+  gateway.restart();
+  EXPECT_EQ(issue(session), telemetry_token);
+  EXPECT_EQ(ingest(telemetry_token, {{"sessions", {hook_record("s-2")}}}), 200);
+  const auto admin_token = issue(gateway.sign_in(kAdminOid));
+  EXPECT_FALSE(admin_token.empty());
+  EXPECT_NE(admin_token, telemetry_token);
 
-  const auto stored = json_of(http.Get("/__test/telemetry"))["sessions"];
+  const auto stored = json_of(gateway.client().Get("/__test/telemetry"))["sessions"];
   ASSERT_EQ(stored.size(), 2u);
   EXPECT_EQ(stored[0]["oid"], kMemberOid);
   EXPECT_EQ(stored[0]["record"], hook_record("s-1"));
