@@ -7,16 +7,26 @@ namespace orvia::gateway::control {
 
 namespace {
 
-bool is_authorization(const std::string& name) {
-  return std::ranges::equal(name, std::string_view("authorization"), [](char a, char b) {
-    return std::tolower(static_cast<unsigned char>(a)) == b;
-  });
+constexpr std::string_view kRedacted = "[redacted]";
+
+bool is_named(const std::string& name, std::string_view lower) {
+  return std::ranges::equal(
+      name, lower, [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
+}
+
+// Headers that carry a credential: the session or telemetry bearer token, and the browser build's
+// token cookie.
+bool carries_credentials(const std::string& name) {
+  return is_named(name, "authorization") || is_named(name, "proxy-authorization") ||
+         is_named(name, "cookie");
 }
 
 }  // namespace
 
 void RequestLog::record(LoggedRequest entry) {
-  std::erase_if(entry.headers, [](const auto& header) { return is_authorization(header.first); });
+  for (auto& [name, value] : entry.headers) {
+    if (carries_credentials(name)) value = kRedacted;
+  }
   std::scoped_lock lock(mutex_);
   if (entries_.size() == kCapacity) entries_.pop_front();
   entries_.push_back(std::move(entry));

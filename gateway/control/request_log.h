@@ -14,7 +14,8 @@ struct LoggedRequest {
   std::string method;
   std::string path;
   int status = 0;
-  std::vector<std::pair<std::string, std::string>> headers;  // Authorization never kept
+  // Headers that carry credentials keep their name, their value is "[redacted]".
+  std::vector<std::pair<std::string, std::string>> headers;
 };
 
 // The most recent requests, oldest first, bounded so a long run cannot grow it without end.

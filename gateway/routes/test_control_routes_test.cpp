@@ -56,25 +56,35 @@ TEST(TestControlRoutes, FaultAnswersTheNextKMatchingRequestsOnly) {
             400);
 }
 
-TEST(TestControlRoutes, RequestLogKeepsHeadersButNeverTheAuthorization) {
+TEST(TestControlRoutes, RequestLogKeepsHeadersButNoToken) {
   RunningGateway gateway({.test_control = true});
   auto http = gateway.client();
   const auto token = gateway.sign_in(kMemberOid);
+  const auto telemetry_token =
+      json_of(http.Post("/v1/telemetry/token", bearer(token), "", "application/json"))["token"]
+          .get<std::string>();
   http.Delete("/__test/requests");
   auto headers = bearer(token);
   headers.emplace("X-Orvia-Session-Id", "session-1");
+  headers.emplace("Cookie", "theme=dark; orvia_studio_token=" + token);
   http.Get("/api/me", headers);
   http.Get("/api/nowhere", headers);
+  http.Post("/v1/telemetry/client", bearer(telemetry_token), R"({"sessions":[]})",
+            "application/json");
 
   const auto log = json_of(http.Get("/__test/requests"))["requests"];
-  ASSERT_EQ(log.size(), 2u);
+  ASSERT_EQ(log.size(), 3u);
   EXPECT_EQ(log[0]["method"], "GET");
   EXPECT_EQ(log[0]["path"], "/api/me");
   EXPECT_EQ(log[0]["status"], 200);
   EXPECT_EQ(log[0]["headers"]["X-Orvia-Session-Id"], "session-1");
+  EXPECT_EQ(log[0]["headers"].value("Authorization", ""), "[redacted]");
+  EXPECT_EQ(log[0]["headers"].value("Cookie", ""), "[redacted]");
   EXPECT_EQ(log[1]["status"], 404);
-  EXPECT_EQ(log.dump().find(token), std::string::npos);
-  EXPECT_FALSE(log[0]["headers"].contains("Authorization"));
+  EXPECT_EQ(log[2]["headers"].value("Authorization", ""), "[redacted]");
+  const auto text = log.dump();
+  EXPECT_EQ(text.find(token), std::string::npos);
+  EXPECT_EQ(text.find(telemetry_token), std::string::npos);
 }
 
 TEST(TestControlRoutes, ResetRestoresTheSeedAndSeedAddsPeople) {
