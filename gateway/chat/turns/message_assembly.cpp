@@ -121,11 +121,6 @@ void write_tool_part(Json& parts, Json* existing, const ToolUpdate& update) {
   if (update.provider_executed) (*part)["providerExecuted"] = *update.provider_executed;
 }
 
-std::optional<Json> present(const Json& value) {
-  if (value.is_null()) return std::nullopt;
-  return value;
-}
-
 enum class Scan {
   root,
   finish,
@@ -368,8 +363,8 @@ MessageAssembly::MessageAssembly(Json message) : message_(std::move(message)) {
     const auto& part = parts[i];
     if (!is_tool_part(part) || part.value("state", "") != "input-streaming") continue;
     partial_calls_[part.value("toolCallId", "")] = {
-        part.value("rawInput", ""), tool_name_of(part), is_dynamic_tool_part(part),
-        part.value("title", Json()), part.value("toolMetadata", Json())};
+        text_of(part, "rawInput"), tool_name_of(part), is_dynamic_tool_part(part),
+        field(part, "title"), field(part, "toolMetadata")};
   }
 }
 
@@ -387,8 +382,8 @@ void MessageAssembly::apply_tool_chunk(const std::string& type, const Json& chun
   const std::string id = text_of(chunk, "toolCallId");
   if (type == "tool-input-start") {
     const bool dynamic = chunk.value("dynamic", false);
-    partial_calls_[id] = {"", text_of(chunk, "toolName"), dynamic, chunk.value("title", Json()),
-                          chunk.value("toolMetadata", Json())};
+    partial_calls_[id] = {"", text_of(chunk, "toolName"), dynamic, field(chunk, "title"),
+                          field(chunk, "toolMetadata")};
     write_tool_part(parts, nullptr,
                     {.tool_call_id = id,
                      .tool_name = text_of(chunk, "toolName"),
@@ -409,8 +404,8 @@ void MessageAssembly::apply_tool_chunk(const std::string& type, const Json& chun
                      .state = "input-streaming",
                      .input = parse_partial_json(call.text),
                      .raw_input = call.text,
-                     .title = present(call.title),
-                     .tool_metadata = present(call.tool_metadata)});
+                     .title = call.title,
+                     .tool_metadata = call.tool_metadata});
   } else if (type == "tool-input-available") {
     write_tool_part(parts, nullptr,
                     {.tool_call_id = id,

@@ -29,8 +29,8 @@ class MessageAssembly {
     std::string text;
     std::string tool_name;
     bool dynamic = false;
-    Json title;
-    Json tool_metadata;
+    std::optional<Json> title;
+    std::optional<Json> tool_metadata;
   };
 
   void apply_tool_chunk(const std::string& type, const Json& chunk);
