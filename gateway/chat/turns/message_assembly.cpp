@@ -327,14 +327,16 @@ std::string repair_json(const std::string& input) {
   return result;
 }
 
-}  // namespace
-
+// Reads argument text cut off anywhere, as the client does while a call streams. Nothing when
+// even the repaired text is not JSON.
 std::optional<Json> parse_partial_json(const std::string& text) {
   auto parsed = Json::parse(text, nullptr, false);
   if (parsed.is_discarded()) parsed = Json::parse(repair_json(text), nullptr, false);
   if (parsed.is_discarded()) return std::nullopt;
   return parsed;
 }
+
+}  // namespace
 
 std::size_t current_step_start(const Json& parts) {
   for (std::size_t i = parts.size(); i > 0; --i) {

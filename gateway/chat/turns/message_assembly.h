@@ -49,8 +49,4 @@ std::size_t current_step_start(const Json& parts);
 bool is_tool_part(const Json& part);
 std::string tool_name_of(const Json& part);
 
-// Reads argument text cut off anywhere, as the client does while a call streams: closes what is
-// left open and drops a trailing fragment. Nothing when even the repaired text is not JSON.
-std::optional<Json> parse_partial_json(const std::string& text);
-
 }  // namespace orvia::gateway::chat
