@@ -16,6 +16,8 @@ void CorsPolicy::decorate(const httplib::Request& req, httplib::Response& res) c
   const auto origin = req.get_header_value("Origin");
   if (allows(origin) && !res.has_header("Access-Control-Allow-Origin")) {
     res.set_header("Access-Control-Allow-Origin", origin);
+    // A page resumes a cut-off turn by the id this header names; unlisted, a browser hides it.
+    res.set_header("Access-Control-Expose-Headers", "X-Orvia-Turn-Id");
   }
 }
 

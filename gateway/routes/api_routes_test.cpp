@@ -209,6 +209,8 @@ TEST_F(ApiRoutes, CorsAllowsTheAppAndBrowserOriginsOnly) {
     // Error answers carry the headers too, so a browser can read a 401.
     auto unauthorized = gateway_->client().Get("/api/connections", {{"Origin", origin}});
     EXPECT_EQ(unauthorized->get_header_value("Access-Control-Allow-Origin"), origin);
+    // The turn a chat answer streams is named in a header the page must be able to read.
+    EXPECT_EQ(unauthorized->get_header_value("Access-Control-Expose-Headers"), "X-Orvia-Turn-Id");
   }
   for (const char* origin : {"http://evil.example", "http://127.0.0.1:1", "null"}) {
     auto preflight = gateway_->client().Options("/api/me", {{"Origin", origin}});
