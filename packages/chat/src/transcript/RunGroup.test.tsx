@@ -55,6 +55,13 @@ describe("RunGroup", () => {
       /^Running…/,
     ],
     [
+      "an approved call whose continuation was cut off is not shown as still working",
+      assistant([tool("jira_create_issue", "a", { state: "approval-responded", approval: { id: "p", approved: true } })]),
+      "incomplete",
+      "1 step",
+      "Tool call failed",
+    ],
+    [
       "an approval a newer message passed over did not run and cannot be answered",
       assistant([waitingTool("jira_create_issue", "a", {}, { resolution: "expired" }), text("Moving on")]),
       "complete",

@@ -36,7 +36,7 @@ export function runSummary(run: readonly IndexedPart[], message: UIMessage, stat
     approvedActions,
     pausedAtStep,
     pendingApproval: pausedAtStep !== null,
-    running: (tail && status === "running") || (approvedNotRun && pausedAtStep === null),
+    running: (tail && status === "running") || (approvedNotRun && pausedAtStep === null && status !== "incomplete"),
   };
 }
 
