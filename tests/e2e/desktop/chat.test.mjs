@@ -43,68 +43,111 @@ describe("desktop chat against orvia-gateway", () => {
     rmSync(home, { recursive: true, force: true });
   });
 
+  // Signs in, opens a new chat set to ask, sends a write and waits for its card; answers the thread's id.
+  async function askForAWrite(app, displayName) {
+    const token = await gateway.tokenFor(await gateway.seedPerson({ displayName }));
+    await app.waitForDocument();
+    // Telemetry stays out of the way: no first-run notice over the page, nothing installed in HOME.
+    await startSignedIn(app, token, {
+      "orvia.chat.approvalLevel": "ask",
+      "orvia.telemetryNoticeSeen": "true",
+      "orvia.telemetryOptOut": "true",
+    });
+    const input = await until(
+      "the new chat's composer",
+      () =>
+        app
+          .request("POST", `/session/${app.sessionId}/element`, {
+            using: "css selector",
+            value: 'textarea[placeholder="Ask a question or describe a task…"]',
+          })
+          .then((found) => Object.values(found)[0], () => null),
+      { timeout: 20_000 },
+    );
+    assert.equal((await app.script(conversationState)).approvals, "Action approvals: Ask every time");
+    await gatewayControl.clearRequests();
+    await app.request("POST", `/session/${app.sessionId}/element/${input}/value`, {
+      text: `please create an issue for the timeouts${ENTER}`,
+    });
+
+    const asked = await until("the approval card", async () => {
+      const state = await app.script(conversationState);
+      return state.card ? state : null;
+    }, { timeout: TURN_TIMEOUT_MS });
+    assert.deepEqual(asked.card, { heading: "Approval needed", tool: "jira_create_issue" });
+    assert.match(asked.url, /^\/c\/[^/]+$/);
+    return decodeURIComponent(asked.url.slice("/c/".length));
+  }
+
+  async function approveOnTheCard(app) {
+    const approve = await app.request("POST", `/session/${app.sessionId}/element`, {
+      using: "xpath",
+      value: '//button[normalize-space()="Approve & Run"]',
+    });
+    await app.request("POST", `/session/${app.sessionId}/element/${Object.values(approve)[0]}/click`, {});
+  }
+
+  const continuedAnswer = (app) =>
+    until("the continued answer", async () => {
+      const state = await app.script(conversationState);
+      return state.answers.includes("<p>Done: created <strong>ORV-142</strong>.</p>") ? state : null;
+    }, { timeout: TURN_TIMEOUT_MS });
+
+  const successfulPosts = async () =>
+    (await gatewayRequests())
+      .filter((request) => request.path.startsWith("/chat/threads") && request.method === "POST" && request.status < 400)
+      .map((request) => `${request.method} ${request.path.replace(/\/approvals\/[^/]+$/, "/approvals/<id>")}`);
+
   test("a write asks on its card in a thread set to ask, and approving it lets the answer continue", async () => {
-    const token = await gateway.tokenFor(await gateway.seedPerson({ displayName: "Desk Chat Tester" }));
     const app = await launch({ env: { HOME: home } });
     try {
-      await app.waitForDocument();
-      // Telemetry stays out of the way: no first-run notice over the page, nothing installed in HOME.
-      await startSignedIn(app, token, {
-        "orvia.chat.approvalLevel": "ask",
-        "orvia.telemetryNoticeSeen": "true",
-        "orvia.telemetryOptOut": "true",
-      });
-      const input = await until(
-        "the new chat's composer",
-        () =>
-          app
-            .request("POST", `/session/${app.sessionId}/element`, {
-              using: "css selector",
-              value: 'textarea[placeholder="Ask a question or describe a task…"]',
-            })
-            .then((found) => Object.values(found)[0], () => null),
-        { timeout: 20_000 },
-      );
-      assert.equal((await app.script(conversationState)).approvals, "Action approvals: Ask every time");
-      await gatewayControl.clearRequests();
-      await app.request("POST", `/session/${app.sessionId}/element/${input}/value`, {
-        text: `please create an issue for the timeouts${ENTER}`,
-      });
-
-      const asked = await until("the approval card", async () => {
-        const state = await app.script(conversationState);
-        return state.card ? state : null;
-      }, { timeout: TURN_TIMEOUT_MS });
-      assert.deepEqual(asked.card, { heading: "Approval needed", tool: "jira_create_issue" });
-      assert.match(asked.url, /^\/c\/[^/]+$/);
-      const threadId = decodeURIComponent(asked.url.slice("/c/".length));
-
-      const approve = await app.request("POST", `/session/${app.sessionId}/element`, {
-        using: "xpath",
-        value: '//button[normalize-space()="Approve & Run"]',
-      });
-      await app.request("POST", `/session/${app.sessionId}/element/${Object.values(approve)[0]}/click`, {});
-      const done = await until("the continued answer", async () => {
-        const state = await app.script(conversationState);
-        return state.answers.includes("<p>Done: created <strong>ORV-142</strong>.</p>") ? state : null;
-      }, { timeout: TURN_TIMEOUT_MS });
+      const threadId = await askForAWrite(app, "Desk Chat Tester");
+      await approveOnTheCard(app);
+      const done = await continuedAnswer(app);
       assert.equal(done.card, null);
 
-      const chatCalls = (await gatewayRequests()).filter((request) => request.path.startsWith("/chat/threads"));
-      const posts = chatCalls
-        .filter((request) => request.method === "POST" && request.status < 400)
-        .map((request) => `${request.method} ${request.path.replace(/\/approvals\/[^/]+$/, "/approvals/<id>")}`);
-      assert.deepEqual(posts, [
+      assert.deepEqual(await successfulPosts(), [
         "POST /chat/threads",
         `POST /chat/threads/${threadId}/messages`,
         `POST /chat/threads/${threadId}/approvals/<id>`,
         `POST /chat/threads/${threadId}/messages`,
       ]);
       // The web view would send its Origin and preflight each call; the native client does neither.
+      const chatCalls = (await gatewayRequests()).filter((request) => request.path.startsWith("/chat/threads"));
       const fromWebView = (request) =>
         request.method === "OPTIONS" || Object.keys(request.headers).some((name) => name.toLowerCase() === "origin");
       assert.deepEqual(chatCalls.filter(fromWebView), []);
     } finally {
+      await app.stop();
+    }
+  });
+
+  test("an approval decided just before the window reloads still runs, once, when the chat opens again", async () => {
+    const app = await launch({ env: { HOME: home } });
+    try {
+      const threadId = await askForAWrite(app, "Desk Reload Tester");
+      // The continuation after the decision never reaches the turn engine, as when the window goes away
+      // between the two; the decision itself is stored.
+      await gatewayControl.fail("POST", `/chat/threads/${threadId}/messages`, 503);
+      await approveOnTheCard(app);
+      await until("the failed continuation", async () =>
+        (await gatewayRequests()).some((request) => request.path.endsWith("/messages") && request.status === 503),
+      );
+      await app.request("POST", `/session/${app.sessionId}/refresh`, {});
+      await app.waitForDocument();
+
+      const done = await continuedAnswer(app);
+      assert.equal(done.card, null);
+      const runs = await (await fetch(`${apiOrigin}/__test/chat/tool-runs?threadId=${encodeURIComponent(threadId)}`)).json();
+      assert.deepEqual(runs.runs.map(({ toolName, count }) => ({ toolName, count })), [{ toolName: "jira_create_issue", count: 1 }]);
+      assert.deepEqual(await successfulPosts(), [
+        "POST /chat/threads",
+        `POST /chat/threads/${threadId}/messages`,
+        `POST /chat/threads/${threadId}/approvals/<id>`,
+        `POST /chat/threads/${threadId}/messages`,
+      ]);
+    } finally {
+      await gatewayControl.clearFaults();
       await app.stop();
     }
   });
