@@ -1,5 +1,6 @@
 // Builds the whole front end from one script: the shared React runtime, the root module and document,
-// every routed module, and the CDN layout of the design library and the pinned sample hosted apps.
+// every routed module, the artifact bridge, the static pages of root-config/public (the app development
+// guide among them), and the CDN layout of the design library and the pinned sample hosted apps.
 // Output: dist-desktop/ and dist-browser/ (same front end), dist-cdn/ (the CDN stand-in content).
 // ORVIA_PROFILE selects config/settings.<profile>.json (default "local").
 import { cpSync, mkdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
@@ -39,6 +40,16 @@ await buildEntries({
 });
 
 const modules = await buildModules(repoRoot, importMap, desktopDir);
+
+// Artifact app pages load the bridge from their own origin, which serves this same file: it is one
+// self-contained module with nothing left for an import map to resolve.
+const appsDir = path.join(repoRoot, "packages", "apps");
+await buildEntries({
+  packageDir: appsDir,
+  outDir: path.join(desktopDir, "artifact-bridge"),
+  input: { "orvia-bridge": resolveSource(appsDir, "src/artifactBridge/orvia-bridge") },
+  external: [],
+});
 
 const missing = missingTargets(importMap, desktopDir, modules.skipped);
 if (missing.length > 0) {
