@@ -6,6 +6,7 @@ import { existsSync, readdirSync, readFileSync, statSync } from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { beforeAll, describe, expect, it } from "vitest";
+import { setupDesktopSettings } from "../../root-config/src/settings/desktopSettings.ts";
 import { setupWebSettings } from "../../root-config/src/settings/webSettings.ts";
 
 const distDir = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..", "..", "dist-desktop");
@@ -59,13 +60,28 @@ describe("the desktop build the asset table is made from", () => {
     expect(answers(requestPath)).toBe("file");
   });
 
-  it("ships every same-origin page the settings dialog links to", () => {
-    const host = document.createElement("div");
-    document.body.replaceChildren(host);
-    setupWebSettings({ host, storage: undefined, moduleNames: ["@orvia-apps/sample"], desktop: false });
-    const hrefs = [...host.querySelectorAll("a[href]")].map((link) => link.getAttribute("href"));
+  it("ships every same-origin page the settings dialogs link to", async () => {
+    const [webHost, desktopHost, updateHost] = [0, 1, 2].map(() => document.createElement("div"));
+    document.body.replaceChildren(webHost, desktopHost, updateHost);
+    setupWebSettings({ host: webHost, storage: undefined, moduleNames: ["@orvia-apps/sample"], desktop: false });
+    await setupDesktopSettings({
+      host: desktopHost,
+      updateHost,
+      updater: {
+        isDesktop: () => true,
+        check: async () => null,
+        relaunch: async () => {},
+        version: async () => "1.0.0",
+        onSettingsMenu: async () => () => {},
+      },
+      telemetry: { readOptOut: () => false, writeOptOut: () => {}, rerun: () => {} },
+      storage: undefined,
+      session: undefined,
+    });
+    const hrefs = [...document.querySelectorAll("a[href]")].map((link) => link.getAttribute("href"));
     const linked = sameOriginPaths(hrefs, `${PAGE_ORIGIN}/`);
 
+    expect(desktopHost.querySelector("a[href]")).not.toBeNull();
     expect(linked).toContain("/docs/app-development-guide.html");
     expect(linked.filter((requestPath) => answers(requestPath) === "missing")).toEqual([]);
   });
