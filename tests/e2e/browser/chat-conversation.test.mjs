@@ -125,6 +125,43 @@ async function settledThread(token, threadId) {
 
 const toolPart = (message, toolName) => message.parts.find((part) => part.type === `tool-${toolName}`);
 
+/** The named call of the stored answer, once the turn that made it is saved. */
+async function storedCall(token, threadId, toolName) {
+  const deadline = Date.now() + TURN_TIMEOUT_MS;
+  for (;;) {
+    const call = toolPart((await settledThread(token, threadId)).messages.at(-1), toolName);
+    if (call) return call;
+    if (Date.now() > deadline) assert.fail(`no stored ${toolName} call`);
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+}
+
+/** Posts a decision as the approval card does, again while the paused turn still saves. */
+async function decide(token, threadId, approvalId, approved) {
+  const route = `/chat/threads/${encodeURIComponent(threadId)}/approvals/${encodeURIComponent(approvalId)}`;
+  for (let attempt = 0; ; attempt += 1) {
+    const response = await fetch(gateway.api + route, {
+      method: "POST",
+      headers: { Authorization: `Bearer ${token}`, "Content-Type": "application/json" },
+      body: JSON.stringify({ approved }),
+    });
+    if (response.ok) return;
+    assert.ok(response.status === 409 && attempt < 50, `decision: ${response.status} ${await response.text()}`);
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+}
+
+/** Sends a user message as another tab would and reads its answer to the end. */
+async function sendFromElsewhere(token, threadId, text) {
+  const response = await fetch(`${gateway.api}/chat/threads/${encodeURIComponent(threadId)}/messages`, {
+    method: "POST",
+    headers: { Authorization: `Bearer ${token}`, "Content-Type": "application/json" },
+    body: JSON.stringify({ text }),
+  });
+  assert.equal(response.status, 200, await response.clone().text());
+  assert.match(await response.text(), /data: \[DONE\]/);
+}
+
 describe("chat page against the scripted assistant", () => {
   it("a first message creates the thread, names it in the history and the titlebar and streams the run", async () => {
     const { page, token } = await signedInPage();
@@ -432,6 +469,91 @@ describe("chat page against the scripted assistant", () => {
     });
   }
 
+  it("a user turn whose answer stream is cut off is followed from where it broke, into the same answer", async () => {
+    const { page, token } = await signedInPage();
+    await addFault({ method: "POST", path: "/chat/threads/*/messages", dropAfterEvents: 40 });
+    const { threadId, turnId } = await startLongTurn(page, token);
+    await showsStoredAnswer(page, token, threadId);
+    const requests = await chatRequests();
+    assert.deepEqual(
+      requests.filter((request) => request.includes(`/chat/threads/${threadId}/`)),
+      [`POST /chat/threads/${threadId}/messages`, `GET /chat/threads/${threadId}/turns/${turnId}/events`],
+    );
+    assert.equal(await page.locator(".ochat-thread").getByRole("alert").count(), 0);
+    await page.close();
+  });
+
+  it("an approved run whose continuation stream breaks shows its answer once, also after Retry", async () => {
+    const { page, token } = await askToCreateIssue();
+    const threadId = await openThreadId(page);
+    const card = approvalCard(page);
+    await card.waitFor({ timeout: TURN_TIMEOUT_MS });
+    // The continuation's answer breaks after a few events, and so does every follow of it until the faults go.
+    await addFault({ method: "POST", path: `/chat/threads/${threadId}/messages`, dropAfterEvents: 4 });
+    await addFault({ method: "GET", path: `/chat/threads/${threadId}/turns/*/events`, status: 503, count: 100 });
+    await card.getByRole("button", { name: "Approve & Run" }).click();
+    const error = page.locator(".ochat-thread").getByRole("alert");
+    await error.waitFor({ timeout: TURN_TIMEOUT_MS });
+    await testControl("DELETE", "/__test/faults");
+    await error.getByRole("button", { name: "Retry" }).click();
+    const answer = assistantMessages(page).last();
+    await answer.getByText(CREATED_TEXT).waitFor({ timeout: TURN_TIMEOUT_MS });
+    await error.waitFor({ state: "detached" });
+    const stored = (await settledThread(token, threadId)).messages.at(-1);
+    const storedText = stored.parts
+      .filter((part) => part.type === "text")
+      .map((part) => part.text.replaceAll("**", ""))
+      .join("\n\n");
+    assert.equal((await answer.locator(".ochat-markdown").allInnerTexts()).join("\n\n"), storedText);
+    assert.equal(await assistantMessages(page).count(), 1);
+    const { runs } = await testControl("GET", `/__test/chat/tool-runs?threadId=${encodeURIComponent(threadId)}`);
+    assert.deepEqual(runs.map(({ toolName, count }) => [toolName, count]), [["jira_create_issue", 1]]);
+    await page.close();
+  });
+
+  it("a thread left between an approval and its continuation continues once when it is opened again", async () => {
+    const { page, token } = await askToCreateIssue();
+    const threadId = await openThreadId(page);
+    await approvalCard(page).waitFor({ timeout: TURN_TIMEOUT_MS });
+    await page.close();
+    // Decided from elsewhere (the page closed right after its decision was accepted): nothing continued it.
+    const waiting = await storedCall(token, threadId, "jira_create_issue");
+    await decide(token, threadId, waiting.approval.id, true);
+    await testControl("DELETE", "/__test/requests");
+
+    const reopened = await browser.context.newPage();
+    await reopened.goto(`${gateway.site}/c/${encodeURIComponent(threadId)}`);
+    const answer = assistantMessages(reopened).last();
+    await answer.getByText(CREATED_TEXT).waitFor({ timeout: TURN_TIMEOUT_MS });
+    const call = toolPart((await settledThread(token, threadId)).messages.at(-1), "jira_create_issue");
+    assert.equal(call.state, "output-available");
+    assert.deepEqual(
+      (await chatRequests()).filter((request) => request.startsWith("POST ")),
+      [`POST /chat/threads/${threadId}/messages`],
+    );
+    await reopened.close();
+  });
+
+  it("an approval a newer message passed over shows as not run once its decision is refused", async () => {
+    const { page, token } = await askToCreateIssue();
+    const threadId = await openThreadId(page);
+    const card = approvalCard(page);
+    await card.waitFor({ timeout: TURN_TIMEOUT_MS });
+    // Another tab sends a message past the undecided approval; the gateway expires it.
+    await storedCall(token, threadId, "jira_create_issue");
+    await sendFromElsewhere(token, threadId, "never mind, tell me a joke");
+    await card.getByRole("button", { name: "Approve & Run" }).click();
+    // Refused as expired: the stored thread is read back, with the other tab's message and answer.
+    await page.getByText("never mind, tell me a joke").waitFor({ timeout: TURN_TIMEOUT_MS });
+    assert.equal(await card.count(), 0);
+    await replyInput(page).waitFor();
+    const passed = assistantMessages(page).first();
+    await passed.getByRole("button", { name: /\d+ steps?$/ }).click();
+    await passed.locator(".ochat-tool", { hasText: "Not run · a newer message was sent" }).waitFor();
+    assert.equal(await passed.getByRole("button", { name: /Approve/ }).count(), 0);
+    await page.close();
+  });
+
   const unauthorizedCases = [
     {
       name: "the thread list",
@@ -460,4 +582,58 @@ describe("chat page against the scripted assistant", () => {
       await page.close();
     });
   }
+});
+
+describe("Stop against a slowly paced assistant", () => {
+  // Slow enough that a tool call waits for its result for about a second.
+  let slow;
+  before(async () => {
+    slow = await startGateway({ tokenRate: 4 });
+  });
+  after(async () => {
+    await slow?.close();
+  });
+
+  async function slowRequests() {
+    const response = await fetch(`${slow.api}/__test/requests`);
+    const { requests } = await response.json();
+    return requests
+      .filter((request) => request.method !== "OPTIONS" && request.path.startsWith("/chat/") && request.status < 400)
+      .map((request) => `${request.method} ${request.path}`);
+  }
+
+  it("Stop while a tool call runs stops the turn on the gateway, shows the call stopped and leaves the composer free", async () => {
+    const oid = await slow.seedPerson({ displayName: "Sam Ortiz" });
+    const token = await slow.tokenFor(oid);
+    await browser.context.addCookies([{ name: "orvia_studio_token", value: token, url: slow.site }]);
+    const page = await browser.context.newPage();
+    await page.goto(slow.site + "/");
+    await send(newChatInput(page), "please lookup the open issues");
+    const answer = assistantMessages(page).last();
+    await answer.locator(".ochat-tool-running", { hasText: "jira_search_issues" }).waitFor({ timeout: TURN_TIMEOUT_MS });
+    await page.getByRole("button", { name: "Stop" }).click();
+
+    // At once: no approval card for a call nobody can decide, and the composer takes the next message.
+    await replyInput(page).waitFor();
+    assert.equal(await approvalCard(page).count(), 0);
+    // Reasoning, then the search: the search's run is the last.
+    await answer.getByRole("button", { name: /\d+ steps?$/ }).last().click();
+    await answer.locator(".ochat-tool", { hasText: "jira_search_issues" }).getByText("Tool call failed").waitFor();
+
+    await page.waitForURL((url) => url.pathname.startsWith("/c/"));
+    const threadId = decodeURIComponent(new URL(page.url()).pathname.slice("/c/".length));
+    const detail = await (
+      await fetch(`${slow.api}/chat/threads/${encodeURIComponent(threadId)}`, { headers: { Authorization: `Bearer ${token}` } })
+    ).json();
+    assert.equal(detail.liveTurn, null);
+    const call = toolPart(detail.messages.at(-1), "jira_search_issues");
+    assert.deepEqual([call.state, call.errorText], ["output-error", "Stopped before it finished."]);
+    assert.ok((await slowRequests()).some((request) => /^POST \/chat\/threads\/[^/]+\/turns\/[^/]+\/stop$/.test(request)));
+
+    await send(replyInput(page), "thanks");
+    await page.getByRole("button", { name: "Stop" }).waitFor({ timeout: TURN_TIMEOUT_MS });
+    assert.equal(await page.locator(".ochat-thread").getByRole("alert").count(), 0);
+    await page.getByRole("button", { name: "Stop" }).click();
+    await page.close();
+  });
 });
