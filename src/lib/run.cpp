@@ -143,15 +143,17 @@ services::Updater program_updater(const config::Settings& settings, std::filesys
   const auto& deployment = settings.deployment;
   return {
       .check =
-          [&deployment, &identity = settings.identity] {
-            return updater::check(deployment.update_feed_url, identity.version, kUpdatePlatform);
+          [&deployment, &identity = settings.identity](std::stop_token stop) {
+            return updater::check(deployment.update_feed_url, identity.version, kUpdatePlatform,
+                                  std::move(stop));
           },
       .download_and_install =
-          [&deployment, program = std::move(program)](const updater::Update& update,
-                                                      std::chrono::milliseconds timeout,
-                                                      const updater::ProgressCallback& progress) {
-            return updater::download_and_install(update, deployment.update_public_key, program,
-                                                 progress, timeout);
+          [&deployment, program = std::move(program)](
+              const updater::Update& update, std::chrono::milliseconds timeout,
+              const updater::ProgressCallback& progress, std::stop_token stop) {
+            return updater::download_and_install(
+                update, deployment.update_public_key, program, progress,
+                {.overall_timeout = timeout, .stop = std::move(stop)});
           },
   };
 }

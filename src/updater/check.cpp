@@ -1,6 +1,7 @@
 #include "updater/check.hpp"
 
 #include <chrono>
+#include <utility>
 
 #include "updater/http_get.hpp"
 
@@ -13,8 +14,10 @@ constexpr std::chrono::milliseconds kFeedTimeout{30000};
 
 std::expected<std::optional<Update>, std::string> check(std::string_view feed_url,
                                                         std::string_view current_version,
-                                                        std::string_view platform_key) {
-  const auto body = http_get_text(feed_url, kFeedTimeout);
+                                                        std::string_view platform_key,
+                                                        std::stop_token stop) {
+  const auto body =
+      http_get_text(feed_url, {.overall_timeout = kFeedTimeout, .stop = std::move(stop)});
   if (!body) return std::unexpected(body.error());
   const auto manifest = parse_manifest(*body);
   if (!manifest) return std::unexpected(manifest.error());

@@ -35,12 +35,17 @@ bool is_loopback_host(std::string_view host) {
   return host == "127.0.0.1" || host == "localhost" || host == "[::1]";
 }
 
+enum class Cut { none, by_handler, stopped, stalled };
+
 struct Transfer {
   CURL* handle = nullptr;
   const HttpGetHandlers* handlers = nullptr;
+  const TransferLimits* limits = nullptr;
   bool started = false;
-  bool aborted_by_handler = false;
+  Cut cut = Cut::none;
   long rejected_status = 0;
+  curl_off_t received = 0;
+  std::chrono::steady_clock::time_point last_byte = std::chrono::steady_clock::now();
 };
 
 void start_once(Transfer& transfer) {
@@ -63,10 +68,30 @@ std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user)
   }
   start_once(transfer);
   if (!transfer.handlers->on_chunk(std::string_view(data, size * count))) {
-    transfer.aborted_by_handler = true;
+    transfer.cut = Cut::by_handler;
     return CURL_WRITEFUNC_ERROR;
   }
   return size * count;
+}
+
+// Called by curl while the transfer runs, at least about once a second even when no data
+// moves, so a stop request or a stall is noticed without waiting for the overall timeout.
+int on_progress(void* user, curl_off_t, curl_off_t received, curl_off_t, curl_off_t) {
+  auto& transfer = *static_cast<Transfer*>(user);
+  if (transfer.limits->stop.stop_requested()) {
+    transfer.cut = Cut::stopped;
+    return 1;
+  }
+  const auto now = std::chrono::steady_clock::now();
+  if (received != transfer.received) {
+    transfer.received = received;
+    transfer.last_byte = now;
+  } else if (transfer.limits->stall_timeout.count() > 0 &&
+             now - transfer.last_byte >= transfer.limits->stall_timeout) {
+    transfer.cut = Cut::stalled;
+    return 1;
+  }
+  return 0;
 }
 
 }  // namespace
@@ -84,16 +109,16 @@ std::expected<void, std::string> check_update_url(std::string_view url) {
   return std::unexpected("update URL must use https: " + std::string(url));
 }
 
-std::expected<void, std::string> http_get(std::string_view url,
-                                          std::chrono::milliseconds overall_timeout,
+std::expected<void, std::string> http_get(std::string_view url, const TransferLimits& limits,
                                           const HttpGetHandlers& handlers) {
   if (auto allowed = check_update_url(url); !allowed) return allowed;
+  if (limits.stop.stop_requested()) return std::unexpected("the update transfer was stopped");
   initialise_curl_once();
   const std::unique_ptr<CURL, EasyDeleter> handle(curl_easy_init());
   if (!handle) return std::unexpected("could not start an HTTP transfer");
 
   const std::string url_text(url);
-  Transfer transfer{handle.get(), &handlers};
+  Transfer transfer{.handle = handle.get(), .handlers = &handlers, .limits = &limits};
   char error_text[CURL_ERROR_SIZE] = {};
   CURL* const h = handle.get();
   curl_easy_setopt(h, CURLOPT_URL, url_text.c_str());
@@ -102,18 +127,31 @@ std::expected<void, std::string> http_get(std::string_view url,
   curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "https");
   curl_easy_setopt(h, CURLOPT_MAXREDIRS, kMaxRedirects);
   curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, kConnectTimeoutMs);
-  curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(overall_timeout.count()));
+  curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(limits.overall_timeout.count()));
   curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(h, CURLOPT_ERRORBUFFER, error_text);
   curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, on_body);
   curl_easy_setopt(h, CURLOPT_WRITEDATA, &transfer);
+  curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, on_progress);
+  curl_easy_setopt(h, CURLOPT_XFERINFODATA, &transfer);
 
   const CURLcode result = curl_easy_perform(h);
   if (transfer.rejected_status != 0) {
     return std::unexpected("update server answered HTTP " +
                            std::to_string(transfer.rejected_status) + " for " + url_text);
   }
-  if (transfer.aborted_by_handler) return std::unexpected("update transfer was aborted");
+  switch (transfer.cut) {
+    case Cut::none:
+      break;
+    case Cut::by_handler:
+      return std::unexpected("update transfer was aborted");
+    case Cut::stopped:
+      return std::unexpected("the update transfer was stopped");
+    case Cut::stalled:
+      return std::unexpected("the update transfer stalled: no data for " +
+                             std::to_string(limits.stall_timeout.count()) + " ms from " + url_text);
+  }
   if (result != CURLE_OK) {
     const std::string reason = error_text[0] != '\0' ? error_text : curl_easy_strerror(result);
     return std::unexpected("update request to " + url_text + " failed: " + reason);
@@ -129,13 +167,13 @@ std::expected<void, std::string> http_get(std::string_view url,
 }
 
 std::expected<std::string, std::string> http_get_text(std::string_view url,
-                                                      std::chrono::milliseconds overall_timeout) {
+                                                      const TransferLimits& limits) {
   std::string body;
   const HttpGetHandlers handlers{nullptr, [&body](std::string_view chunk) {
                                    body += chunk;
                                    return true;
                                  }};
-  if (auto fetched = http_get(url, overall_timeout, handlers); !fetched) {
+  if (auto fetched = http_get(url, limits, handlers); !fetched) {
     return std::unexpected(fetched.error());
   }
   return body;

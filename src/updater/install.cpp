@@ -48,12 +48,9 @@ std::expected<std::string, std::string> read_back(int fd) {
 
 }  // namespace
 
-std::expected<void, std::string> download_and_install(const Update& update,
-                                                      std::string_view public_key,
-                                                      const std::filesystem::path& target_path,
-                                                      const ProgressCallback& progress,
-                                                      std::chrono::milliseconds overall_timeout,
-                                                      const FileOps& ops) {
+std::expected<void, std::string> download_and_install(
+    const Update& update, std::string_view public_key, const std::filesystem::path& target_path,
+    const ProgressCallback& progress, const DownloadLimits& limits, const FileOps& ops) {
   const auto report = [&progress](const DownloadEvent& event) {
     if (progress) progress(event);
   };
@@ -82,7 +79,11 @@ std::expected<void, std::string> download_and_install(const Update& update,
         report(Progress{chunk.size()});
         return true;
       }};
-  const auto fetched = http_get(update.url, overall_timeout, handlers);
+  const auto fetched = http_get(update.url,
+                                {.overall_timeout = limits.overall_timeout,
+                                 .stall_timeout = limits.stall_timeout,
+                                 .stop = limits.stop},
+                                handlers);
   if (write_failure != 0) {
     return std::unexpected("cannot save the downloaded update: " + os_error_text(write_failure));
   }
@@ -96,6 +97,7 @@ std::expected<void, std::string> download_and_install(const Update& update,
   if (auto verified = verify_signature(*artifact, update.signature, public_key); !verified) {
     return verified;
   }
+  if (limits.stop.stop_requested()) return std::unexpected("the update was stopped");
   return replace_program(program, *artifact, ops);
 }
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -28,15 +29,28 @@ using DownloadEvent = std::variant<Started, Progress, Finished>;
 using ProgressCallback = std::function<void(const DownloadEvent&)>;
 
 inline constexpr std::chrono::milliseconds kDefaultInstallTimeout{600000};
+// The page gives up on a download after 60 s without a progress event; the updater gives up
+// well before, so the user is never told the update failed while it still downloads.
+inline constexpr std::chrono::milliseconds kDefaultStallTimeout{45000};
+
+struct DownloadLimits {
+  std::chrono::milliseconds overall_timeout = kDefaultInstallTimeout;
+  // Longest wait for the next byte of the artifact.
+  std::chrono::milliseconds stall_timeout = kDefaultStallTimeout;
+  // A stop request (the app quitting) ends the download, and an install not yet begun never
+  // begins.
+  std::stop_token stop{};
+};
 
 // Downloads `update` into a private temporary file beside `target_path`, verifies it against
 // `public_key` (the base64 public-key setting), and only then replaces the program at
-// `target_path` atomically. On any failure the temporary files are gone and the installed
-// program is unchanged.
-std::expected<void, std::string> download_and_install(
-    const Update& update, std::string_view public_key, const std::filesystem::path& target_path,
-    const ProgressCallback& progress,
-    std::chrono::milliseconds overall_timeout = kDefaultInstallTimeout,
-    const FileOps& ops = system_file_ops());
+// `target_path` atomically. On any failure, a stall or a stop request the temporary files are
+// gone and the installed program is unchanged.
+std::expected<void, std::string> download_and_install(const Update& update,
+                                                      std::string_view public_key,
+                                                      const std::filesystem::path& target_path,
+                                                      const ProgressCallback& progress,
+                                                      const DownloadLimits& limits = {},
+                                                      const FileOps& ops = system_file_ops());
 
 }  // namespace orvia::updater

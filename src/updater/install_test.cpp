@@ -1,19 +1,17 @@
 #include "updater/install.hpp"
 
 #include <gtest/gtest.h>
-#include <httplib.h>
 #include <sys/stat.h>
 
 #include <cerrno>
 #include <chrono>
-#include <map>
 #include <memory>
-#include <mutex>
-#include <thread>
+#include <stop_token>
 
 #include "testing/temp_files.hpp"
 #include "updater/check.hpp"
 #include "updater/http_get.hpp"
+#include "updater/test_server.hpp"
 #include "updater/test_support.hpp"
 
 namespace orvia::updater {
@@ -24,53 +22,12 @@ using orvia::testing::file_names;
 using orvia::testing::read_file;
 using orvia::testing::TempDir;
 using orvia::testing::write_file;
+using testing::LocalServer;
 using testing::SigningKey;
 
 constexpr const char* kFeedPath = "/orvia-studio-desktop/latest.json";
 constexpr const char* kPlatform = "linux-x86_64";
 constexpr std::string_view kOldProgram = "#!/bin/sh\necho orvia 0.2.64\n";
-
-// A feed and artifact server on 127.0.0.1 for the length of one test.
-class LocalServer {
- public:
-  LocalServer() {
-    server_.Get("/slow", [](const httplib::Request&, httplib::Response& response) {
-      std::this_thread::sleep_for(1500ms);
-      response.set_content("late", "application/octet-stream");
-    });
-    server_.Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
-      std::lock_guard lock(mutex_);
-      const auto found = bodies_.find(request.path);
-      if (found == bodies_.end()) {
-        response.status = 404;
-        return;
-      }
-      response.set_content(found->second, "application/octet-stream");
-    });
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    if (port_ <= 0) throw std::runtime_error("cannot bind the test server");
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
-  }
-  ~LocalServer() {
-    server_.stop();
-    thread_.join();
-  }
-
-  void serve(const std::string& path, std::string body) {
-    std::lock_guard lock(mutex_);
-    bodies_[path] = std::move(body);
-  }
-  std::string url(const std::string& path) const {
-    return "http://127.0.0.1:" + std::to_string(port_) + path;
-  }
-
- private:
-  httplib::Server server_;
-  int port_ = 0;
-  std::thread thread_;
-  std::mutex mutex_;
-  std::map<std::string, std::string> bodies_;
-};
 
 std::string manifest(const std::string& version, const std::string& url,
                      const std::string& signature) {
@@ -187,27 +144,47 @@ TEST_F(UpdaterInstall, DownloadFailuresLeaveTheOldProgramAndNoTemporaryFile) {
     errno = EIO;
     return -1;
   };
+  std::stop_source quitting;
+  quitting.request_stop();
   struct Case {
     const char* name;
     std::string url;
-    std::chrono::milliseconds timeout;
+    DownloadLimits limits;
     FileOps ops;
     const char* error;
   };
+  const DownloadLimits usual{.overall_timeout = 5000ms};
   const Case cases[] = {
-      {"missing artifact", server_.url("/artifacts/none"), 5000ms, system_file_ops(), "HTTP 404"},
-      {"overall timeout", server_.url("/slow"), 300ms, system_file_ops(), "timed out"},
-      {"temporary file", server_.url("/artifacts/orvia-studio-0.2.65"), 5000ms, no_temporary,
+      {"missing artifact", server_.url("/artifacts/none"), usual, system_file_ops(), "HTTP 404"},
+      {"overall timeout",
+       server_.url("/slow"),
+       {.overall_timeout = 300ms},
+       system_file_ops(),
+       "timed out"},
+      // The server carries on after the stall: a download that went on would install it.
+      {"stalled download",
+       server_.url("/stalling/artifacts/orvia-studio-0.2.65"),
+       {.overall_timeout = 5000ms, .stall_timeout = 300ms},
+       system_file_ops(),
+       "stalled: no data for 300 ms"},
+      {"stopped before it starts",
+       server_.url("/artifacts/orvia-studio-0.2.65"),
+       {.overall_timeout = 5000ms, .stop = quitting.get_token()},
+       system_file_ops(),
+       "stopped"},
+      {"temporary file", server_.url("/artifacts/orvia-studio-0.2.65"), usual, no_temporary,
        "cannot create a file for the download"},
-      {"disk write", server_.url("/artifacts/orvia-studio-0.2.65"), 5000ms, failing_write,
+      {"disk write", server_.url("/artifacts/orvia-studio-0.2.65"), usual, failing_write,
        "cannot save the downloaded update: Input/output error"},
-      {"plain http elsewhere", "http://192.0.2.1/orvia-studio", 5000ms, system_file_ops(),
+      {"plain http elsewhere", "http://192.0.2.1/orvia-studio", usual, system_file_ops(),
        "must use https"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    const auto started = std::chrono::steady_clock::now();
     const auto installed = download_and_install(update_from(c.url), key_->public_key_setting(),
-                                                program_, {}, c.timeout, c.ops);
+                                                program_, {}, c.limits, c.ops);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, LocalServer::kStallLength);
     ASSERT_FALSE(installed.has_value());
     EXPECT_NE(installed.error().find(c.error), std::string::npos) << installed.error();
     expect_old_program_untouched();

@@ -24,11 +24,12 @@ struct Context {
   UpdaterState state;
 };
 
+// `job` gets the blocking pool's stop token, which the runtime triggers when the app quits.
 template <typename Job>
 asio::awaitable<void> run_in_background(runtime::Runtime& runtime, Job job) {
   // Built before the co_await: GCC 12 may destroy temporaries of a co_await expression twice.
-  auto work = runtime.run_blocking([job = std::move(job)]() mutable {
-    job();
+  auto work = runtime.run_blocking([job = std::move(job)](std::stop_token stop) mutable {
+    job(std::move(stop));
     return true;
   });
   co_await std::move(work);
@@ -71,18 +72,19 @@ std::expected<std::chrono::milliseconds, std::string> install_timeout(const shel
 }
 
 void check(const std::shared_ptr<Context>& context, const shell::Call& call) {
-  context->runtime.spawn(run_in_background(context->runtime, [context, respond = call.respond] {
-    auto found = context->updater.check();
-    context->shell.post([context, respond, found = std::move(found)] {
-      if (!found) {
-        respond.reject(found.error());
-        return;
-      }
-      // The latest answer wins: an install always takes what the last check offered.
-      context->state.offered = *found;
-      respond.resolve(*found ? offer_json(**found) : Json(nullptr));
-    });
-  }));
+  context->runtime.spawn(
+      run_in_background(context->runtime, [context, respond = call.respond](std::stop_token stop) {
+        auto found = context->updater.check(std::move(stop));
+        context->shell.post([context, respond, found = std::move(found)] {
+          if (!found) {
+            respond.reject(found.error());
+            return;
+          }
+          // The latest answer wins: an install always takes what the last check offered.
+          context->state.offered = *found;
+          respond.resolve(*found ? offer_json(**found) : Json(nullptr));
+        });
+      }));
 }
 
 void download_and_install(const std::shared_ptr<Context>& context, const shell::Call& call) {
@@ -101,13 +103,15 @@ void download_and_install(const std::shared_ptr<Context>& context, const shell::
     return;
   }
   state.installing = true;
-  context->runtime.spawn(run_in_background(
-      context->runtime,
-      [context, update = *state.offered, timeout = *timeout, respond = call.respond] {
+  context->runtime.spawn(
+      run_in_background(context->runtime, [context, update = *state.offered, timeout = *timeout,
+                                           respond = call.respond](std::stop_token stop) {
         const auto installed = context->updater.download_and_install(
-            update, timeout, [context](const updater::DownloadEvent& event) {
+            update, timeout,
+            [context](const updater::DownloadEvent& event) {
               context->shell.emit(kUpdaterProgressEvent, progress_json(event));
-            });
+            },
+            std::move(stop));
         context->shell.post([context, respond, installed] {
           context->state.installing = false;
           if (!installed) {

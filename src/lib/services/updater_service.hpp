@@ -4,6 +4,7 @@
 #include <expected>
 #include <functional>
 #include <optional>
+#include <stop_token>
 #include <string>
 
 #include "lib/runtime/runtime.hpp"
@@ -14,11 +15,12 @@
 namespace orvia::services {
 
 // The blocking updater operations, already bound to the feed, key, version and program they act
-// on; tests stand in for the network and the file system here.
+// on; tests stand in for the network and the file system here. The stop token is triggered when
+// the app quits: an operation must then end promptly, and an install must not begin.
 struct Updater {
-  std::function<std::expected<std::optional<updater::Update>, std::string>()> check;
+  std::function<std::expected<std::optional<updater::Update>, std::string>(std::stop_token)> check;
   std::function<std::expected<void, std::string>(const updater::Update&, std::chrono::milliseconds,
-                                                 const updater::ProgressCallback&)>
+                                                 const updater::ProgressCallback&, std::stop_token)>
       download_and_install;
 };
 

@@ -7,7 +7,13 @@
 #include <deque>
 #include <future>
 #include <mutex>
+#include <stop_token>
+#include <thread>
 #include <vector>
+
+#include "testing/temp_files.hpp"
+#include "updater/test_server.hpp"
+#include "updater/test_support.hpp"
 
 namespace orvia::services {
 namespace {
@@ -68,20 +74,20 @@ struct Answer {
   Json value;
 };
 
-class UpdaterService : public testing::Test {
+class UpdaterService : public ::testing::Test {
  protected:
   void SetUp() override {
-    updater_.check = [this] { return check_answer_; };
-    updater_.download_and_install = [this](const updater::Update& update,
-                                           std::chrono::milliseconds timeout,
-                                           const updater::ProgressCallback& progress) {
-      {
-        const std::lock_guard lock(mutex_);
-        installed_url_ = update.url;
-        timeout_ = timeout;
-      }
-      return install_(progress);
-    };
+    updater_.check = [this](std::stop_token) { return check_answer_; };
+    updater_.download_and_install =
+        [this](const updater::Update& update, std::chrono::milliseconds timeout,
+               const updater::ProgressCallback& progress, std::stop_token) {
+          {
+            const std::lock_guard lock(mutex_);
+            installed_url_ = update.url;
+            timeout_ = timeout;
+          }
+          return install_(progress);
+        };
   }
 
   void register_service() { add_updater_service(services_, shell_, runtime_, updater_); }
@@ -240,6 +246,51 @@ TEST_F(UpdaterService, ASecondInstallWhileOneRunsIsRefused) {
   while (!first->settled && shell_.run_next_task()) {
   }
   EXPECT_TRUE(first->ok);
+}
+
+TEST_F(UpdaterService, QuittingDuringADownloadStopsItAtOnceAndInstallsNothing) {
+  if (!updater::testing::signing_tool_available())
+    GTEST_SKIP() << "the signing tool is not installed";
+  const orvia::testing::TempDir directory;
+  const updater::testing::SigningKey key(directory.path(), "release");
+  std::string artifact;
+  for (int i = 0; i < 20000; ++i) artifact += "orvia 0.3.0 build line " + std::to_string(i) + "\n";
+  orvia::testing::write_file(directory.path() / "artifact", artifact);
+  updater::testing::LocalServer server;
+  server.serve("/orvia-studio-0.3.0", artifact);
+  offered_.url = server.url("/stalling/orvia-studio-0.3.0");
+  offered_.signature = key.sign(directory.path() / "artifact");
+  check_answer_ = offered_;
+
+  const orvia::testing::TempDir install_directory;
+  const auto program = install_directory.path() / "orvia-studio";
+  orvia::testing::write_file(program, "old program");
+  updater_.download_and_install =
+      [&](const updater::Update& update, std::chrono::milliseconds timeout,
+          const updater::ProgressCallback& progress, std::stop_token stop) {
+        return updater::download_and_install(update, key.public_key_setting(), program, progress,
+                                             {.overall_timeout = timeout, .stop = std::move(stop)});
+      };
+  register_service();
+  ASSERT_TRUE(call("updater|check").ok);
+  services_.at("updater|download_and_install")(
+      shell::Call{"updater|download_and_install", Json::object(), std::nullopt,
+                  shell::Responder([](bool, std::string) {})});
+  // Half of the artifact has arrived and the rest is held back.
+  const auto deadline = std::chrono::steady_clock::now() + 5s;
+  while (shell_.events(kUpdaterProgressEvent).size() < 2 &&
+         std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(10ms);
+  }
+  ASSERT_GE(shell_.events(kUpdaterProgressEvent).size(), 2u);
+
+  const auto quitting = std::chrono::steady_clock::now();
+  runtime_.shutdown();
+  EXPECT_LT(std::chrono::steady_clock::now() - quitting,
+            updater::testing::LocalServer::kStallLength / 2);
+  EXPECT_TRUE(orvia::testing::read_file(program) == "old program") << "the update was installed";
+  EXPECT_EQ(orvia::testing::file_names(install_directory.path()),
+            std::vector<std::string>{"orvia-studio"});
 }
 
 }  // namespace
