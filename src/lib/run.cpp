@@ -20,7 +20,6 @@
 #include "lib/embedded/settings.hpp"
 #include "lib/menu.hpp"
 #include "lib/runtime/runtime.hpp"
-#include "lib/services/http_service.hpp"
 #include "lib/services/page_services.hpp"
 #include "lib/services/updater_service.hpp"
 #include "login/desktop_login.hpp"
@@ -173,11 +172,8 @@ int run(std::span<char* const> args) {
 
   // Services, in registration order: HTTP client, opener, process control, program commands.
   services::StockServices stock;
-  services::add_http_service(stock, *window_shell, *http_client);
-  services::add_opener_service(stock);
-  services::add_process_service(stock, *window_shell, relaunch_requested);
-  services::add_app_service(stock);
-  services::add_window_service(stock, *window_shell);
+  services::add_page_services(stock, *window_shell, *http_client, relaunch_requested,
+                              settings.identity);
 
   const ProgramCommands commands{
       .telemetry_detect = [] { return telemetry::telemetry_detect(); },

@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include "lib/embedded/settings.hpp"
+#include "lib/services/http_client.hpp"
 #include "lib/services/stock_service.hpp"
 
 namespace orvia::services {
@@ -19,10 +21,15 @@ void add_process_service(StockServices& services, shell::WindowShell& shell,
                          std::atomic<bool>& relaunch_requested);
 
 // "app|version", "app|name", "app|identifier", "app|supports_multiple_windows".
-void add_app_service(StockServices& services);
+void add_app_service(StockServices& services, const config::Identity& identity);
 
 // "window|set_theme" (args `theme`: "light", "dark" or null to follow the system),
 // "window|start_dragging", "window|internal_toggle_maximize".
 void add_window_service(StockServices& services, shell::WindowShell& shell);
+
+// Every stock service the page can reach except the updater, which set-up adds later: the HTTP
+// client, the opener and process control (in that order), then application metadata and window.
+void add_page_services(StockServices& services, shell::WindowShell& shell, HttpClient& client,
+                       std::atomic<bool>& relaunch_requested, const config::Identity& identity);
 
 }  // namespace orvia::services
