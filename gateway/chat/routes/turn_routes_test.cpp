@@ -711,12 +711,15 @@ TEST_F(TurnRoutes, gateway_chat_thread_reads_never_show_a_stored_answer_and_its_
   };
   std::jthread first(poll);
   std::jthread second(poll);
-  for (int turn = 0; turn < 40; ++turn) {
-    ASSERT_TRUE(gateway.send(thread, ben, {{"text", "think a little"}}).done);
+  // Each send comes right after the previous [DONE]: the thread is free by then.
+  int completed = 0;
+  while (completed < 40 && gateway.send(thread, ben, {{"text", "think a little"}}).done) {
+    ++completed;
   }
   done = true;
   first.join();
   second.join();
+  EXPECT_EQ(completed, 40);
   EXPECT_GT(reads.load(), 40);
   EXPECT_EQ(both.load(), 0);
 }

@@ -180,8 +180,8 @@ class TurnEngine::Runner {
     } catch (const std::exception& error) {
       spdlog::error("turn {} failed: {}", turn_id(), error.what());
     }
-    run_->log->end();
     engine_.release(run_->thread_id, turn_id());
+    run_->log->end();
   }
 
  private:
@@ -425,7 +425,8 @@ class TurnEngine::Runner {
   }
 
   // Stores the message and ends the turn, then frees the thread under the same lock: a reader
-  // sees the live turn or the stored message, never both.
+  // sees the live turn or the stored message, never both. The thread is free before [DONE] goes
+  // out, so a client may send again as soon as it has read it.
   void save_end() {
     engine_.writer_.flush();
     auto& db = engine_.ctx_.db;
@@ -443,8 +444,8 @@ class TurnEngine::Runner {
                         message.value("id", ""), question.call_id, question.input);
       }
     });
-    run_->log->end();
     engine_.release(run_->thread_id, turn_id());
+    run_->log->end();
   }
 
   TurnEngine& engine_;
