@@ -483,34 +483,6 @@ describe("chat page against the scripted assistant", () => {
     await page.close();
   });
 
-  it("an approved run whose continuation stream breaks shows its answer once, also after Retry", async () => {
-    const { page, token } = await askToCreateIssue();
-    const threadId = await openThreadId(page);
-    const card = approvalCard(page);
-    await card.waitFor({ timeout: TURN_TIMEOUT_MS });
-    // The continuation's answer breaks after a few events, and so does every follow of it until the faults go.
-    await addFault({ method: "POST", path: `/chat/threads/${threadId}/messages`, dropAfterEvents: 4 });
-    await addFault({ method: "GET", path: `/chat/threads/${threadId}/turns/*/events`, status: 503, count: 100 });
-    await card.getByRole("button", { name: "Approve & Run" }).click();
-    const error = page.locator(".ochat-thread").getByRole("alert");
-    await error.waitFor({ timeout: TURN_TIMEOUT_MS });
-    await testControl("DELETE", "/__test/faults");
-    await error.getByRole("button", { name: "Retry" }).click();
-    const answer = assistantMessages(page).last();
-    await answer.getByText(CREATED_TEXT).waitFor({ timeout: TURN_TIMEOUT_MS });
-    await error.waitFor({ state: "detached" });
-    const stored = (await settledThread(token, threadId)).messages.at(-1);
-    const storedText = stored.parts
-      .filter((part) => part.type === "text")
-      .map((part) => part.text.replaceAll("**", ""))
-      .join("\n\n");
-    assert.equal((await answer.locator(".ochat-markdown").allInnerTexts()).join("\n\n"), storedText);
-    assert.equal(await assistantMessages(page).count(), 1);
-    const { runs } = await testControl("GET", `/__test/chat/tool-runs?threadId=${encodeURIComponent(threadId)}`);
-    assert.deepEqual(runs.map(({ toolName, count }) => [toolName, count]), [["jira_create_issue", 1]]);
-    await page.close();
-  });
-
   it("a thread left between an approval and its continuation continues once when it is opened again", async () => {
     const { page, token } = await askToCreateIssue();
     const threadId = await openThreadId(page);
@@ -594,20 +566,80 @@ describe("Stop against a slowly paced assistant", () => {
     await slow?.close();
   });
 
+  async function slowControl(method, route, body) {
+    const response = await fetch(slow.api + route, {
+      method,
+      headers: body ? { "Content-Type": "application/json" } : {},
+      body: body ? JSON.stringify(body) : undefined,
+    });
+    assert.equal(response.status, 200, `${method} ${route}`);
+    return response.json();
+  }
+
   async function slowRequests() {
-    const response = await fetch(`${slow.api}/__test/requests`);
-    const { requests } = await response.json();
+    const { requests } = await slowControl("GET", "/__test/requests");
     return requests
       .filter((request) => request.method !== "OPTIONS" && request.path.startsWith("/chat/") && request.status < 400)
       .map((request) => `${request.method} ${request.path}`);
   }
 
-  it("Stop while a tool call runs stops the turn on the gateway, shows the call stopped and leaves the composer free", async () => {
+  async function slowThread(token, threadId) {
+    const response = await fetch(`${slow.api}/chat/threads/${encodeURIComponent(threadId)}`, {
+      headers: { Authorization: `Bearer ${token}` },
+    });
+    return response.json();
+  }
+
+  /** A new person signed in on the slow gateway's site, on a fresh tab at "/". */
+  async function slowPage() {
     const oid = await slow.seedPerson({ displayName: "Sam Ortiz" });
     const token = await slow.tokenFor(oid);
     await browser.context.addCookies([{ name: "orvia_studio_token", value: token, url: slow.site }]);
     const page = await browser.context.newPage();
     await page.goto(slow.site + "/");
+    await newChatInput(page).waitFor();
+    await page.getByText("Loading threads…").waitFor({ state: "hidden" });
+    return { page, token };
+  }
+
+  it("Retry after an approved run's continuation stream broke, while that turn still runs, shows its answer once", async () => {
+    const { page, token } = await slowPage();
+    await chooseApprovalLevel(page, "Ask every time");
+    await send(newChatInput(page), "please create an issue for the timeouts");
+    const threadId = await openThreadId(page);
+    const card = approvalCard(page);
+    await card.waitFor({ timeout: TURN_TIMEOUT_MS });
+    // The continuation's answer breaks once its text has begun, and so does every follow of it until the faults go.
+    await slowControl("POST", "/__test/faults", { method: "POST", path: `/chat/threads/${threadId}/messages`, dropAfterEvents: 7 });
+    await slowControl("POST", "/__test/faults", { method: "GET", path: `/chat/threads/${threadId}/turns/*/events`, status: 503, count: 100 });
+    await card.getByRole("button", { name: "Approve & Run" }).click();
+    const error = page.locator(".ochat-thread").getByRole("alert");
+    await error.waitFor({ timeout: TURN_TIMEOUT_MS });
+    await slowControl("DELETE", "/__test/faults");
+    assert.ok((await slowThread(token, threadId)).liveTurn, "the continuation still runs when Retry is clicked");
+    await error.getByRole("button", { name: "Retry" }).click();
+    const answer = assistantMessages(page).last();
+    await answer.getByText(CREATED_TEXT).waitFor({ timeout: TURN_TIMEOUT_MS });
+    await error.waitFor({ state: "detached" });
+    let detail = await slowThread(token, threadId);
+    for (let wait = 0; detail.liveTurn && wait < 100; wait += 1) {
+      await new Promise((resolve) => setTimeout(resolve, 100));
+      detail = await slowThread(token, threadId);
+    }
+    const storedText = detail.messages
+      .at(-1)
+      .parts.filter((part) => part.type === "text")
+      .map((part) => part.text.replaceAll("**", ""))
+      .join("\n\n");
+    assert.equal((await answer.locator(".ochat-markdown").allInnerTexts()).join("\n\n"), storedText);
+    assert.equal(await assistantMessages(page).count(), 1);
+    const { runs } = await slowControl("GET", `/__test/chat/tool-runs?threadId=${encodeURIComponent(threadId)}`);
+    assert.deepEqual(runs.map(({ toolName, count }) => [toolName, count]), [["jira_create_issue", 1]]);
+    await page.close();
+  });
+
+  it("Stop while a tool call runs stops the turn on the gateway, shows the call stopped and leaves the composer free", async () => {
+    const { page, token } = await slowPage();
     await send(newChatInput(page), "please lookup the open issues");
     const answer = assistantMessages(page).last();
     await answer.locator(".ochat-tool-running", { hasText: "jira_search_issues" }).waitFor({ timeout: TURN_TIMEOUT_MS });
@@ -622,9 +654,7 @@ describe("Stop against a slowly paced assistant", () => {
 
     await page.waitForURL((url) => url.pathname.startsWith("/c/"));
     const threadId = decodeURIComponent(new URL(page.url()).pathname.slice("/c/".length));
-    const detail = await (
-      await fetch(`${slow.api}/chat/threads/${encodeURIComponent(threadId)}`, { headers: { Authorization: `Bearer ${token}` } })
-    ).json();
+    const detail = await slowThread(token, threadId);
     assert.equal(detail.liveTurn, null);
     const call = toolPart(detail.messages.at(-1), "jira_search_issues");
     assert.deepEqual([call.state, call.errorText], ["output-error", "Stopped before it finished."]);
