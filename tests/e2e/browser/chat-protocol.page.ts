@@ -49,14 +49,17 @@ const page = {
     await session!.resolveApproval(approvalId, true);
     await session!.chat.addToolApprovalResponse({ id: approvalId, approved: true });
   },
-  /** A decision as a card makes it: posted first, recorded locally once the gateway took it. */
-  async decide(approvalId: string, approved: boolean, acknowledgedReason?: string): Promise<Outcome> {
+  /**
+   * A decision as a card makes it: posted first, recorded locally once the gateway took it. Without
+   * `record` the page goes no further than the post, as when it closes right after it.
+   */
+  async decide(approvalId: string, approved: boolean, acknowledgedReason?: string, record = true): Promise<Outcome> {
     try {
       await session!.resolveApproval(approvalId, approved, undefined, acknowledgedReason);
     } catch (error) {
       return { ok: false, error: String(error) };
     }
-    await session!.chat.addToolApprovalResponse({ id: approvalId, approved });
+    if (record) await session!.chat.addToolApprovalResponse({ id: approvalId, approved });
     return { ok: true };
   },
   /** Answers a question with its first option, as the question card would. */
