@@ -394,6 +394,30 @@ describe("Stop", () => {
     expect(gateway.unexpected).toEqual([]);
   });
 
+  it("Stop before the gateway named the turn stops the turn the thread reports running, then reads what it saved", async () => {
+    const gateway = scriptedGateway({
+      [MESSAGES]: [
+        (request) =>
+          new Promise<Response>((_, reject) =>
+            request.signal?.addEventListener("abort", () => reject(new DOMException("aborted", "AbortError"))),
+          ),
+      ],
+      [THREAD]: [
+        jsonAnswer(200, { thread: { id: "th" }, messages: [userMessage("hi")], liveTurn: { turnId: "t7" } }),
+        jsonAnswer(200, { thread: { id: "th" }, messages: stored, liveTurn: null }),
+      ],
+      [STOP]: [jsonAnswer(200, { ok: true, status: "stopped" })],
+    });
+    const session = startSession(gateway);
+    const sending = session.chat.sendMessage({ text: "hi" });
+    await vi.waitFor(() => expect(gateway.routes()).toEqual([MESSAGES]));
+    await session.stop();
+    await sending;
+    expect(gateway.routes()).toEqual([MESSAGES, THREAD, STOP, THREAD]);
+    expect(plain(session.chat.messages)).toEqual(plain(stored));
+    expect(gateway.unexpected).toEqual([]);
+  });
+
   it("a message sent while the stop is still on its way waits for it", async () => {
     const stop = deferred();
     const gateway = scriptedGateway({
@@ -437,7 +461,13 @@ describe("opening a thread left between a decision and its continuation", () => 
     expect(session.chat.messages.map((message) => message.id)).toEqual(["u1", "a1"]);
   });
 
-  it("a user message sent past a question nobody answered reads the thread back when its answer ends", async () => {
+  it.each([
+    { ending: "ends", answer: answerStream("a2", "Okay.") },
+    {
+      ending: "fails",
+      answer: { pieces: directFrames([{ type: "start", messageId: "a2" }, ...text("t", "Okay."), { type: "error", errorText: "It failed." }]) },
+    },
+  ])("a user message sent past a question nobody answered reads the thread back when its answer $ending", async ({ answer }) => {
     const settled = [
       userMessage("book"),
       { ...asking, parts: [asking.parts[0]!, { type: "tool-ask_human", toolCallId: "q1", state: "output-error", input: {}, errorText: "Not answered: a newer message was sent." }] },
@@ -445,7 +475,7 @@ describe("opening a thread left between a decision and its continuation", () => 
       { id: "a2", role: "assistant", parts: [{ type: "text", text: "Okay.", state: "done" }] },
     ] as UIMessage[];
     const gateway = scriptedGateway({
-      [MESSAGES]: [answerStream("a2", "Okay.")],
+      [MESSAGES]: [answer],
       [THREAD]: [jsonAnswer(200, { thread: { id: "th" }, messages: settled, liveTurn: null })],
     });
     const session = startSession(gateway, { messages: [userMessage("book"), asking] });
@@ -513,6 +543,33 @@ describe("a turn whose stream is cut off", () => {
     expect(session.chat.status).toBe("ready");
     expect(session.chat.messages.map((message) => message.id)).toEqual([expect.any(String), "a1"]);
     expect(plain(session.chat.lastMessage!.parts)).toEqual([{ type: "text", text: "Hello", state: "done" }]);
+  });
+
+  it("a turn the gateway lost part of when it stopped shows what the gateway kept, under the error", async () => {
+    const kept = [userMessage("hi"), { id: "a1", role: "assistant", parts: [{ type: "text", text: "Hel", state: "done" }] }] as UIMessage[];
+    const gateway = scriptedGateway({
+      [MESSAGES]: [
+        {
+          pieces: directFrames(
+            [
+              { type: "start", messageId: "a1" },
+              turnStatus("t5"),
+              { type: "text-start", id: "t" },
+              { type: "text-delta", id: "t", delta: "Hello, never stored" },
+              { type: "error", errorText: "The gateway stopped before this turn finished." },
+            ],
+            false,
+          ),
+        },
+      ],
+      [THREAD]: [jsonAnswer(200, { thread: { id: "th" }, messages: kept, liveTurn: null })],
+    });
+    const session = startSession(gateway);
+    await session.chat.sendMessage({ text: "hi" });
+    await vi.waitFor(() => expect(gateway.routes()).toEqual([MESSAGES, THREAD]));
+    await vi.waitFor(() => expect(textOf(session.chat.lastMessage)).toBe("Hel"));
+    expect(session.chat.status).toBe("error");
+    expect(gateway.unexpected).toEqual([]);
   });
 
   it("Retry after a cut-off continuation whose turn still runs shows the turn's text once", async () => {

@@ -148,14 +148,16 @@ export class TurnSession {
     const turnId = this.transport.currentTurn?.turnId ?? null;
     const threadId = this.threadId;
     const wasRunning = this.isBusy();
+    const sent = this.sent;
     await this.chat.stop();
     if (!wasRunning) return;
     const last = this.chat.lastMessage;
     if (last?.role === "assistant" && hasUnsettledCalls(last)) {
       this.chat.messages = [...this.chat.messages.slice(0, -1), stopUnsettledCalls(last)];
     }
-    if (turnId === null || threadId === null) return;
-    const stopping = this.options.client.stopTurn(threadId, turnId);
+    if (threadId === null || (turnId === null && !sent)) return;
+    const stopping =
+      turnId !== null ? this.options.client.stopTurn(threadId, turnId).then(() => undefined) : this.stopReportedTurn(threadId);
     this.transport.holdSendsUntil(stopping);
     const counter = this.requestCounter;
     try {
@@ -164,6 +166,15 @@ export class TurnSession {
       return;
     }
     if (this.requestCounter === counter) await this.reloadThread();
+  }
+
+  /**
+   * Stop came after the request went out but before the gateway named its turn: the turn the thread
+   * reports running, if any, is that one.
+   */
+  private async stopReportedTurn(threadId: string): Promise<void> {
+    const running = (await this.options.client.getThread(threadId)).liveTurn?.turnId;
+    if (running !== undefined) await this.options.client.stopTurn(threadId, running);
   }
 
   private update(change: () => void): void {
@@ -266,14 +277,17 @@ export class TurnSession {
   }
 
   private requestFinished(isError: boolean, isAbort: boolean): void {
+    const turnFailed = isError && this.transport.currentTurn?.failed === true;
     if (this.continuationAlreadyDone) {
       this.claims.settle();
       void this.runHistoryRecovery();
-    } else if (isError) {
-      this.claims.release();
     } else {
-      this.claims.settle();
-      if (this.passedUnsettledCalls && !isAbort) nextTick(() => void this.reloadThread());
+      if (isError) this.claims.release();
+      else this.claims.settle();
+      // What the page holds may not be what the gateway kept: calls it settled when this turn started,
+      // or, after a turn that failed on the gateway, text it streamed but lost when it stopped. The
+      // stored thread is read back (only once no turn runs); an error card stays.
+      if (!isAbort && (this.passedUnsettledCalls || turnFailed)) nextTick(() => void this.reloadThread());
     }
     this.passedUnsettledCalls = false;
   }
