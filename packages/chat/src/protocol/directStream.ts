@@ -1,5 +1,5 @@
 import { checkChunk, type StreamChunk } from "./chunkSchema";
-import { SseFrameReader } from "./sseFrames";
+import { OversizedFrameError, readFrames, type SseFrame } from "./sseFrames";
 import { noteChunk, type TurnProgress } from "./turnProgress";
 
 export class InterruptedTurnError extends Error {
@@ -14,60 +14,55 @@ export class InterruptedTurnError extends Error {
  * fails the turn, and so does an end without "[DONE]" or a broken read (the turn was cut off, not
  * finished: `InterruptedTurnError`). `progress` learns the turn, its message and the last event id.
  */
-export function readDirectStream(body: ReadableStream<Uint8Array>, progress: TurnProgress): ReadableStream<StreamChunk> {
-  const reader = body.getReader();
-  const decoder = new TextDecoder();
-  const frames = new SseFrameReader();
-  const pending: StreamChunk[] = [];
-  let done = false;
+export function readDirectStream(body: ReadableStream<Uint8Array<ArrayBuffer>>, progress: TurnProgress): ReadableStream<StreamChunk> {
+  const frames = readFrames(body).getReader();
+  const stop = () => void frames.cancel().catch(() => {});
 
-  async function fill(): Promise<void> {
-    let read: ReadableStreamReadResult<Uint8Array>;
-    try {
-      read = await reader.read();
-    } catch {
-      throw new InterruptedTurnError();
-    }
-    const { done: ended, value } = read;
-    if (ended) throw new InterruptedTurnError();
-    for (const frame of frames.push(decoder.decode(value, { stream: true }))) {
-      if (frame.data === undefined || frame.event === "status") continue;
-      if (frame.data === "[DONE]") {
-        done = true;
-        return;
-      }
-      let value: unknown;
-      try {
-        value = JSON.parse(frame.data);
-      } catch {
-        throw new Error("stream chunk is not JSON");
-      }
-      const checked = checkChunk(value);
-      if (!checked.ok) throw new Error(checked.error);
-      noteChunk(progress, checked.chunk, frame.id);
-      pending.push(checked.chunk);
-    }
-  }
-
-  return new ReadableStream<StreamChunk>({
-    async pull(controller) {
-      try {
-        while (pending.length === 0 && !done) await fill();
-      } catch (error) {
-        void reader.cancel().catch(() => {});
-        controller.error(error);
-        return;
-      }
-      const next = pending.shift();
-      if (next) {
-        controller.enqueue(next);
-        return;
-      }
-      void reader.cancel().catch(() => {});
-      controller.close();
+  return new ReadableStream<StreamChunk>(
+    {
+      async pull(controller) {
+        for (;;) {
+          let read: ReadableStreamReadResult<SseFrame>;
+          try {
+            read = await frames.read();
+          } catch (error) {
+            controller.error(error instanceof OversizedFrameError ? error : new InterruptedTurnError());
+            return;
+          }
+          if (read.done) {
+            controller.error(new InterruptedTurnError());
+            return;
+          }
+          const frame = read.value;
+          if (frame.data === undefined || frame.event === "status") continue;
+          if (frame.data === "[DONE]") {
+            stop();
+            controller.close();
+            return;
+          }
+          let value: unknown;
+          try {
+            value = JSON.parse(frame.data);
+          } catch {
+            stop();
+            controller.error(new Error("stream chunk is not JSON"));
+            return;
+          }
+          const checked = checkChunk(value);
+          if (!checked.ok) {
+            stop();
+            controller.error(new Error(checked.error));
+            return;
+          }
+          noteChunk(progress, checked.chunk, frame.id);
+          controller.enqueue(checked.chunk);
+          return;
+        }
+      },
+      cancel(reason) {
+        return frames.cancel(reason);
+      },
     },
-    cancel(reason) {
-      return reader.cancel(reason);
-    },
-  });
+    { highWaterMark: 0 },
+  );
 }

@@ -65,3 +65,21 @@ export class SseFrameReader {
     return blocks.map(parseFrame).filter((frame): frame is SseFrame => frame !== null);
   }
 }
+
+/** Event-stream text, in whatever pieces it arrives, as frames. */
+export function sseFrameStream(): TransformStream<string, SseFrame> {
+  const frames = new SseFrameReader();
+  return new TransformStream<string, SseFrame>({
+    transform(text, controller) {
+      for (const frame of frames.push(text)) controller.enqueue(frame);
+    },
+  });
+}
+
+/**
+ * The frames of an event-stream body: bytes decoded as UTF-8 (a character split across reads is kept
+ * whole), then framed. Reading fails with `OversizedFrameError` on unframed text beyond the limit.
+ */
+export function readFrames(body: ReadableStream<Uint8Array<ArrayBuffer>>): ReadableStream<SseFrame> {
+  return body.pipeThrough(new TextDecoderStream()).pipeThrough(sseFrameStream());
+}

@@ -1,6 +1,6 @@
 import { pathSegment, type FetchLike } from "@orvia-studio/sdk";
 import { checkChunk, TURN_STATUS_CHUNK, type StreamChunk } from "./chunkSchema";
-import { SseFrameReader, type SseFrame } from "./sseFrames";
+import { OversizedFrameError, readFrames, type SseFrame } from "./sseFrames";
 import { noteChunk, type TurnProgress } from "./turnProgress";
 
 /** Waits before the successive reconnects; one budget for the whole followed stream. */
@@ -79,7 +79,7 @@ export async function followTurn(options: TurnFollowOptions): Promise<ReadableSt
 
   let lastEventId = options.progress?.lastEventId;
 
-  async function connect(): Promise<ReadableStreamDefaultReader<Uint8Array> | null> {
+  async function connect(): Promise<ReadableStreamDefaultReader<SseFrame> | null> {
     const url = lastEventId === undefined ? basePath : basePath + "?after=" + lastEventId;
     try {
       const response = await options.fetchImpl(url, {
@@ -92,56 +92,45 @@ export async function followTurn(options: TurnFollowOptions): Promise<ReadableSt
         await response.body?.cancel().catch(() => {});
         return null;
       }
-      return response.body.getReader();
+      return readFrames(response.body).getReader();
     } catch {
       return null;
     }
   }
 
-  let reader = await connect();
-  if (!reader) {
+  let frames = await connect();
+  if (!frames) {
     outerSignal?.removeEventListener("abort", abort);
     return null;
   }
 
   const delays = [...FOLLOW_RECONNECT_DELAYS_MS];
-  let frames = new SseFrameReader();
-  let decoder = new TextDecoder();
-  const pending: StreamChunk[] = [];
-  let finished = false;
+  const finish = () => outerSignal?.removeEventListener("abort", abort);
 
-  const finish = () => {
-    finished = true;
-    outerSignal?.removeEventListener("abort", abort);
-  };
-
-  /** Reads one piece of the connection into `pending`; false when the connection ended or broke. */
-  async function readPiece(current: ReadableStreamDefaultReader<Uint8Array>): Promise<boolean> {
-    let result: ReadableStreamReadResult<Uint8Array>;
+  /** The connection's next frame; null once it ended or broke. An oversized frame fails the stream. */
+  async function nextFrame(current: ReadableStreamDefaultReader<SseFrame>): Promise<SseFrame | null> {
     try {
-      result = await current.read();
-    } catch {
-      return false;
+      const { done, value } = await current.read();
+      return done ? null : value;
+    } catch (error) {
+      if (error instanceof OversizedFrameError) throw error;
+      return null;
     }
-    if (result.done) return false;
-    for (const frame of frames.push(decoder.decode(result.value, { stream: true }))) {
-      if (frame.data === "[DONE]") {
-        finished = true;
-        return true;
-      }
-      if (frame.event === "status" || frame.data === undefined) continue;
-      const chunk = payloadOf(frame);
-      if (frame.id !== undefined) lastEventId = frame.id;
-      if (options.progress) {
-        if (chunk) noteChunk(options.progress, chunk, frame.id);
-        else if (frame.id !== undefined) options.progress.lastEventId = frame.id;
-      }
-      if (chunk && chunk.type !== TURN_STATUS_CHUNK) pending.push(chunk);
-    }
-    return true;
   }
 
-  async function reconnect(): Promise<ReadableStreamDefaultReader<Uint8Array>> {
+  /** Records the frame's event id and gives the chunk it passes on, if any. */
+  function take(frame: SseFrame): StreamChunk | null {
+    if (frame.event === "status" || frame.data === undefined) return null;
+    const chunk = payloadOf(frame);
+    if (frame.id !== undefined) lastEventId = frame.id;
+    if (options.progress) {
+      if (chunk) noteChunk(options.progress, chunk, frame.id);
+      else if (frame.id !== undefined) options.progress.lastEventId = frame.id;
+    }
+    return chunk && chunk.type !== TURN_STATUS_CHUNK ? chunk : null;
+  }
+
+  async function reconnect(): Promise<ReadableStreamDefaultReader<SseFrame>> {
     for (;;) {
       const delay = delays.shift();
       if (delay === undefined) throw new FollowedStreamLostError();
@@ -155,32 +144,31 @@ export async function followTurn(options: TurnFollowOptions): Promise<ReadableSt
   return new ReadableStream<StreamChunk>({
     async pull(stream) {
       try {
-        while (pending.length === 0 && !finished) {
-          if (signal.aborted) break;
-          if (!(await readPiece(reader!))) {
+        while (!signal.aborted) {
+          const frame = await nextFrame(frames!);
+          if (frame === null) {
             if (signal.aborted) break;
-            reader = await reconnect();
-            frames = new SseFrameReader();
-            decoder = new TextDecoder();
+            frames = await reconnect();
+            continue;
+          }
+          if (frame.data === "[DONE]") break;
+          const chunk = take(frame);
+          if (chunk) {
+            stream.enqueue(chunk);
+            return;
           }
         }
       } catch (error) {
+        finish();
         if (signal.aborted) {
-          finish();
           stream.close();
           return;
         }
-        finish();
         controller.abort();
         stream.error(error);
         return;
       }
-      const next = pending.shift();
-      if (next) {
-        stream.enqueue(next);
-        return;
-      }
-      if (!signal.aborted) void reader?.cancel().catch(() => {});
+      if (!signal.aborted) void frames?.cancel().catch(() => {});
       finish();
       stream.close();
     },
