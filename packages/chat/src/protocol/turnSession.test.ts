@@ -3,6 +3,7 @@ import { afterEach, describe, expect, it, vi } from "vitest";
 import { directFrames, eventFrames, jsonAnswer, streamAnswer } from "../testing/fakeGateway";
 import { plain, scriptedGateway, startSession, userMessage, type Answer } from "../testing/turnHarness";
 import { runErrorText } from "./runErrorCard";
+import { FOLLOW_RECONNECT_DELAYS_MS } from "./turnFollower";
 
 const MESSAGES = "POST /chat/threads/th/messages";
 const THREAD = "GET /chat/threads/th";
@@ -532,14 +533,18 @@ describe("a turn whose stream is cut off", () => {
   const textOf = (message: UIMessage | undefined) =>
     message?.parts.map((part) => (part.type === "text" ? part.text : "")).join("");
 
-  it("a user turn is followed from the last event the direct answer carried, into the same message", async () => {
+  it.each([
+    { when: "at once", refused: [] },
+    { when: "once the gateway is back from a restart", refused: [new TypeError("Failed to fetch"), jsonAnswer(502, { error: "down" })] },
+  ])("a user turn is followed from the last event the direct answer carried, into the same message, $when", async ({ refused }) => {
+    const rest = { pieces: eventFrames([{ type: "text-delta", id: "t", delta: "lo" }, { type: "text-end", id: "t" }, { type: "finish" }], 5) };
     const gateway = scriptedGateway({
       [MESSAGES]: [{ pieces: directFrames([{ type: "start", messageId: "a1" }, turnStatus("t5"), { type: "text-start", id: "t" }, { type: "text-delta", id: "t", delta: "Hel" }], false, 1) }],
-      [events("t5")]: [{ pieces: eventFrames([{ type: "text-delta", id: "t", delta: "lo" }, { type: "text-end", id: "t" }, { type: "finish" }], 5) }],
+      [events("t5")]: [...refused, rest],
     });
     const session = startSession(gateway);
     await session.chat.sendMessage({ text: "hi" });
-    expect(gateway.routes()).toEqual([MESSAGES, events("t5") + "?after=4"]);
+    expect(gateway.routes()).toEqual([MESSAGES, ...[...refused, rest].map(() => events("t5") + "?after=4")]);
     expect(session.chat.status).toBe("ready");
     expect(session.chat.messages.map((message) => message.id)).toEqual([expect.any(String), "a1"]);
     expect(plain(session.chat.lastMessage!.parts)).toEqual([{ type: "text", text: "Hello", state: "done" }]);
@@ -584,11 +589,17 @@ describe("a turn whose stream is cut off", () => {
     const rest = [{ type: "text-delta", id: "t", delta: "to Kim." }, { type: "text-end", id: "t" }, { type: "finish" }];
     const gateway = scriptedGateway({
       [MESSAGES]: [{ pieces: directFrames(continued, false, 1) }, jsonAnswer(409, { error: "busy", code: "turn_running", turnId: "t6" })],
-      [events("t6")]: [jsonAnswer(503, { error: "down" }), { pieces: eventFrames([...continued, ...rest], 1) }],
+      // The cut-off answer's own follow is refused on every attempt it makes.
+      [events("t6")]: [
+        ...[0, ...FOLLOW_RECONNECT_DELAYS_MS].map(() => jsonAnswer(503, { error: "down" })),
+        { pieces: eventFrames([...continued, ...rest], 1) },
+      ],
       [THREAD]: [jsonAnswer(200, { thread: { id: "th" }, messages: [userMessage("mail kim"), approved], liveTurn: { turnId: "t6" } })],
     });
+    vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout"] });
     const session = startSession(gateway, { messages: [userMessage("mail kim"), approved] });
-    await vi.waitFor(() => expect(session.chat.status).toBe("error"));
+    await vi.waitFor(() => expect(session.chat.status).toBe("error"), { timeout: 20000, interval: 250 });
+    vi.useRealTimers();
     expect(textOf(session.chat.lastMessage)).toBe("Sent ");
     expect(runErrorText(session.lastRequest).title).toBe("The response was interrupted.");
 

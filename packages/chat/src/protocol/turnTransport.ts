@@ -6,7 +6,7 @@ import type { StreamChunk } from "./chunkSchema";
 import { InterruptedTurnError, readDirectStream } from "./directStream";
 import { PartReferences } from "./partReferences";
 import { toSdkStream } from "./sdkChunks";
-import { followTurn } from "./turnFollower";
+import { FOLLOW_RECONNECT_DELAYS_MS, followTurn, waitUnlessAborted } from "./turnFollower";
 import { turnProgress, type TurnProgress } from "./turnProgress";
 import {
   browserTimeZone,
@@ -234,7 +234,17 @@ export class TurnTransport implements ChatTransport<UIMessage> {
   ): ReadableStream<StreamChunk> {
     let reader = direct.getReader();
     let resumed = false;
-    const follow = (turnId: string) => this.follow(turnId, signal, progress);
+    // A cut-off answer often means the gateway itself went away (a restart): its turn can be followed
+    // once it is back, so a refused first connection is tried again within the follower's own waits.
+    const follow = async (turnId: string) => {
+      for (const delay of [0, ...FOLLOW_RECONNECT_DELAYS_MS]) {
+        await waitUnlessAborted(delay, signal);
+        if (signal?.aborted) return null;
+        const followed = await this.follow(turnId, signal, progress);
+        if (followed) return followed;
+      }
+      return null;
+    };
     return new ReadableStream<StreamChunk>(
       {
         async pull(controller) {
