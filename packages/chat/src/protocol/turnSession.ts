@@ -5,6 +5,7 @@ import type { ChatThread } from "../client/records";
 import { ContinuationClaims, continuationKeys, questionRuleHolds, shouldContinue } from "./continuation";
 import { questionBinding, storedAnswer } from "./questionBinding";
 import { InterruptedTurnError } from "./directStream";
+import { TurnActivity, type ActivityTicket } from "./turnActivity";
 import { TurnChat } from "./turnChat";
 import { FollowedStreamLostError } from "./turnFollower";
 import { isTurnBusy, type ContinuationRefusal, type RequestKind } from "./turnRequest";
@@ -64,9 +65,8 @@ export class TurnSession {
   private refusal: ContinuationRefusal | null = null;
   private continuationAlreadyDone = false;
   private readonly followedTurns = new Set<string>();
-  private followToken: object | null = null;
+  private readonly activity = new TurnActivity();
   private newMessageTurn: string | null = null;
-  private manualRetry = false;
   private requestCounter = 0;
   private readonly claims = new ContinuationClaims();
   private recovery: HistoryRecovery = null;
@@ -93,7 +93,7 @@ export class TurnSession {
       ...(options.messages ? { messages: options.messages } : {}),
       transport: this.transport,
       // A follow is one request of its own; nothing else may be sent while it holds the view.
-      sendAutomaticallyWhen: ({ messages }) => this.followToken === null && shouldContinue(messages, this.claims),
+      sendAutomaticallyWhen: ({ messages }) => this.activity.state !== "following" && shouldContinue(messages, this.claims),
       onError: (error) => this.requestFailed(error),
       onFinish: ({ isError, isAbort }) => this.requestFinished(isError, isAbort),
     });
@@ -135,7 +135,9 @@ export class TurnSession {
     if (this.threadId === null || !shouldContinue(this.chat.messages, this.claims)) return;
     const counter = this.requestCounter;
     nextTick(() => {
-      if (this.mounted && this.requestCounter === counter && !this.followToken && !this.isBusy()) void this.chat.sendToLast();
+      if (this.mounted && this.requestCounter === counter && this.activity.state !== "following" && !this.isBusy()) {
+        void this.chat.sendToLast();
+      }
     });
   }
 
@@ -232,15 +234,17 @@ export class TurnSession {
     } catch {
       return;
     }
-    if (!this.mounted || this.requestCounter !== counter || this.isBusy() || this.followToken || detail.liveTurn) return;
+    if (!this.mounted || this.requestCounter !== counter || this.isBusy() || this.activity.state === "following" || detail.liveTurn) {
+      return;
+    }
     this.applyStoredMessages(detail.messages);
   }
 
   async followTurn(turnId: string): Promise<void> {
-    if (!this.mounted || this.followToken || this.isBusy() || this.followedTurns.has(turnId)) return;
+    if (!this.mounted || this.isBusy() || this.followedTurns.has(turnId)) return;
+    const ticket = this.activity.start("follow");
+    if (ticket === null) return;
     this.followedTurns.add(turnId);
-    const token = {};
-    this.followToken = token;
     try {
       this.transport.setTurnToFollow(turnId, this.resumePoint(turnId));
       this.reportKind("continuation");
@@ -252,8 +256,8 @@ export class TurnSession {
         await this.chat.resumeStream();
       }
     } finally {
-      if (this.followToken === token) {
-        this.followToken = null;
+      if (this.activity.holds(ticket)) {
+        this.activity.end(ticket);
         this.transport.setTurnToFollow(null);
       }
     }
@@ -262,7 +266,7 @@ export class TurnSession {
   private requestFailed(error: Error): void {
     if (this.transport.currentTurn?.turnId != null && isCutOff(error)) this.update(() => (this.turnCutOff = true));
     const refusal = this.refusal;
-    if (!this.manualRetry && this.kind === "continuation" && isTurnBusy(refusal)) {
+    if (this.activity.state !== "retrying" && this.kind === "continuation" && isTurnBusy(refusal)) {
       if (refusal.turnId !== undefined && !this.followedTurns.has(refusal.turnId)) {
         const turnId = refusal.turnId;
         this.claims.settle();
@@ -293,8 +297,18 @@ export class TurnSession {
   }
 
   private async pollLiveTurn(): Promise<void> {
+    const ticket = this.activity.start("poll");
+    if (ticket === null) return;
+    try {
+      await this.pollFor(ticket);
+    } finally {
+      this.activity.end(ticket);
+    }
+  }
+
+  private async pollFor(ticket: ActivityTicket): Promise<void> {
     const counter = this.requestCounter;
-    const stale = () => !this.mounted || this.requestCounter !== counter || this.manualRetry;
+    const stale = () => !this.mounted || this.requestCounter !== counter || !this.activity.holds(ticket);
     for (const delay of LIVE_TURN_POLL_DELAYS_MS) {
       await wait(delay);
       if (stale() || this.threadId === null) return;
@@ -344,46 +358,48 @@ export class TurnSession {
    * turn the gateway never started.
    */
   async retryContinuation(): Promise<void> {
-    if (this.manualRetry || this.followToken) return;
+    const ticket = this.activity.start("retry");
+    if (ticket === null) return;
+    let followTurnId: string | null = null;
+    try {
+      followTurnId = await this.retry();
+    } catch {
+      // a failed attempt ends the retry; the error card stays
+    } finally {
+      // The follow takes the view over from the retry, with no moment between them for anything else.
+      if (followTurnId !== null) await this.followTurn(followTurnId);
+      this.activity.end(ticket);
+    }
+  }
+
+  /** The retry itself; resolves with the turn to follow next, if any. */
+  private async retry(): Promise<string | null> {
     const turnCutOff = this.turnCutOff;
     if (this.kind !== "continuation" && !turnCutOff) {
       await this.chat.regenerate();
-      return;
+      return null;
     }
     // A turn whose stream was cut off, or a followed answer lost before its first chunk: what the
     // gateway saved is read back, and a turn still running is followed again from its start.
     if (turnCutOff || this.chat.lastMessage?.role !== "assistant") {
       const liveTurnId = await this.runHistoryRecovery();
-      if (liveTurnId !== null) {
-        this.followedTurns.delete(liveTurnId);
-        await this.followTurn(liveTurnId);
-      }
-      return;
+      if (liveTurnId !== null) this.followedTurns.delete(liveTurnId);
+      return liveTurnId;
     }
-    this.manualRetry = true;
-    let followTurnId: string | null = null;
-    try {
-      for (let attempt = 0; ; attempt++) {
-        const last = this.chat.lastMessage;
-        if (!this.mounted || this.kind !== "continuation" || this.isBusy() || last?.role !== "assistant") return;
-        this.claimContinuation();
-        await this.chat.sendToLast();
-        const refusal = this.refusal as ContinuationRefusal | null;
-        if (!isTurnBusy(refusal)) return;
-        if (refusal.turnId !== undefined && !this.followedTurns.has(refusal.turnId)) {
-          this.claims.settle();
-          followTurnId = refusal.turnId;
-          return;
-        }
-        const delay = MANUAL_RETRY_DELAYS_MS[attempt];
-        if (delay === undefined) return;
-        await wait(delay);
+    for (let attempt = 0; ; attempt++) {
+      const last = this.chat.lastMessage;
+      if (!this.mounted || this.kind !== "continuation" || this.isBusy() || last?.role !== "assistant") return null;
+      this.claimContinuation();
+      await this.chat.sendToLast();
+      const refusal = this.refusal as ContinuationRefusal | null;
+      if (!isTurnBusy(refusal)) return null;
+      if (refusal.turnId !== undefined && !this.followedTurns.has(refusal.turnId)) {
+        this.claims.settle();
+        return refusal.turnId;
       }
-    } catch {
-      // a failed attempt ends the retry; the error card stays
-    } finally {
-      this.manualRetry = false;
-      if (followTurnId !== null) await this.followTurn(followTurnId);
+      const delay = MANUAL_RETRY_DELAYS_MS[attempt];
+      if (delay === undefined) return null;
+      await wait(delay);
     }
   }
 
