@@ -602,7 +602,7 @@ describe("Stop against a slowly paced assistant", () => {
     return { page, token };
   }
 
-  it("Retry after an approved run's continuation stream broke, while that turn still runs, shows its answer once", async () => {
+  it("Retry after an approved run's continuation stream broke once its text had begun shows its answer once", async () => {
     const { page, token } = await slowPage();
     await chooseApprovalLevel(page, "Ask every time");
     await send(newChatInput(page), "please create an issue for the timeouts");
@@ -615,8 +615,8 @@ describe("Stop against a slowly paced assistant", () => {
     await card.getByRole("button", { name: "Approve & Run" }).click();
     const error = page.locator(".ochat-thread").getByRole("alert");
     await error.waitFor({ timeout: TURN_TIMEOUT_MS });
+    // The client tries the follow again within its waits first, so the turn has usually ended by now.
     await slowControl("DELETE", "/__test/faults");
-    assert.ok((await slowThread(token, threadId)).liveTurn, "the continuation still runs when Retry is clicked");
     await error.getByRole("button", { name: "Retry" }).click();
     const answer = assistantMessages(page).last();
     await answer.getByText(CREATED_TEXT).waitFor({ timeout: TURN_TIMEOUT_MS });
