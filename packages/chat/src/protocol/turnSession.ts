@@ -43,6 +43,35 @@ export interface TurnSessionOptions
   onChange?: () => void;
 }
 
+/**
+ * What the session knows of the latest request. Replaced whole when a request starts, so nothing
+ * learned about one request is read as a fact of the next.
+ */
+interface RequestRecord {
+  kind: RequestKind | null;
+  /** The request went out (so the gateway may have it). */
+  sent: boolean;
+  signedOut: boolean;
+  /** What a refused continuation said. */
+  refusal: ContinuationRefusal | null;
+  /** A continuation was refused because the run had already continued. */
+  alreadyDone: boolean;
+  /** The gateway started a turn for it and its stream was cut off. */
+  cutOff: boolean;
+  /** A user turn sent past calls the gateway settles when it starts: the thread is read back when it ends. */
+  passedUnsettledCalls: boolean;
+}
+
+const requestRecord = (kind: RequestKind | null): RequestRecord => ({
+  kind,
+  sent: false,
+  signedOut: false,
+  refusal: null,
+  alreadyDone: false,
+  cutOff: false,
+  passedUnsettledCalls: false,
+});
+
 /** The request's connection was lost, not refused or failed by the turn itself. */
 const isCutOff = (error: Error) =>
   error instanceof InterruptedTurnError || error instanceof FollowedStreamLostError || error instanceof TypeError;
@@ -59,31 +88,24 @@ export class TurnSession {
   readonly transport: TurnTransport;
 
   private mounted = false;
-  private kind: RequestKind | null = null;
-  private sent = false;
-  private signedOut = false;
-  private refusal: ContinuationRefusal | null = null;
-  private continuationAlreadyDone = false;
+  private request: RequestRecord = requestRecord(null);
   private readonly followedTurns = new Set<string>();
   private readonly activity = new TurnActivity();
   private newMessageTurn: string | null = null;
   private requestCounter = 0;
   private readonly claims = new ContinuationClaims();
   private recovery: HistoryRecovery = null;
-  /** The current user turn was sent past calls the gateway settles when it starts: re-read when it ends. */
-  private passedUnsettledCalls = false;
-  private turnCutOff = false;
 
   constructor(private readonly options: TurnSessionOptions) {
     this.transport = new TurnTransport({
       ...options,
       events: {
         requestKind: (kind) => this.reportKind(kind),
-        sent: () => this.update(() => (this.sent = true)),
-        signedOut: () => this.update(() => (this.signedOut = true)),
+        sent: () => this.update(() => (this.request.sent = true)),
+        signedOut: () => this.update(() => (this.request.signedOut = true)),
         threadCreated: (thread) => options.onThreadCreated?.(thread),
-        continuationRefused: (refusal) => (this.refusal = refusal),
-        continuationAlreadyDone: () => (this.continuationAlreadyDone = true),
+        continuationRefused: (refusal) => (this.request.refusal = refusal),
+        continuationAlreadyDone: () => (this.request.alreadyDone = true),
         skillConsumed: () => options.onSkillConsumed?.(),
         attachmentsSent: (ids) => options.onAttachmentsSent?.(ids),
         followedNewMessage: (turnId) => (this.newMessageTurn = turnId),
@@ -105,10 +127,10 @@ export class TurnSession {
 
   get lastRequest(): LastRequest {
     return {
-      kind: this.kind,
-      sent: this.sent,
-      signedOut: this.signedOut,
-      turnCutOff: this.turnCutOff,
+      kind: this.request.kind,
+      sent: this.request.sent,
+      signedOut: this.request.signedOut,
+      turnCutOff: this.request.cutOff,
     };
   }
 
@@ -150,7 +172,7 @@ export class TurnSession {
     const turnId = this.transport.currentTurn?.turnId ?? null;
     const threadId = this.threadId;
     const wasRunning = this.isBusy();
-    const sent = this.sent;
+    const sent = this.request.sent;
     await this.chat.stop();
     if (!wasRunning) return;
     const last = this.chat.lastMessage;
@@ -186,14 +208,9 @@ export class TurnSession {
 
   private reportKind(kind: RequestKind): void {
     // The new user message is last; the answer before it may hold calls this turn passes over.
-    this.passedUnsettledCalls = kind === "text" && hasUnsettledCalls(this.chat.messages.at(-2));
+    const passedUnsettledCalls = kind === "text" && hasUnsettledCalls(this.chat.messages.at(-2));
     this.update(() => {
-      this.kind = kind;
-      this.sent = false;
-      this.signedOut = false;
-      this.continuationAlreadyDone = false;
-      this.turnCutOff = false;
-      this.refusal = null;
+      this.request = { ...requestRecord(kind), passedUnsettledCalls };
       this.recovery = null;
       this.requestCounter++;
     });
@@ -248,7 +265,7 @@ export class TurnSession {
     try {
       this.transport.setTurnToFollow(turnId, this.resumePoint(turnId));
       this.reportKind("continuation");
-      this.update(() => (this.sent = true));
+      this.update(() => (this.request.sent = true));
       await this.chat.sendToLast();
       if (this.newMessageTurn === turnId && this.mounted) {
         this.newMessageTurn = null;
@@ -264,9 +281,9 @@ export class TurnSession {
   }
 
   private requestFailed(error: Error): void {
-    if (this.transport.currentTurn?.turnId != null && isCutOff(error)) this.update(() => (this.turnCutOff = true));
-    const refusal = this.refusal;
-    if (this.activity.state !== "retrying" && this.kind === "continuation" && isTurnBusy(refusal)) {
+    if (this.transport.currentTurn?.turnId != null && isCutOff(error)) this.update(() => (this.request.cutOff = true));
+    const refusal = this.request.refusal;
+    if (this.activity.state !== "retrying" && this.request.kind === "continuation" && isTurnBusy(refusal)) {
       if (refusal.turnId !== undefined && !this.followedTurns.has(refusal.turnId)) {
         const turnId = refusal.turnId;
         this.claims.settle();
@@ -277,12 +294,12 @@ export class TurnSession {
         nextTick(() => void this.pollLiveTurn());
       }
     }
-    if (!this.continuationAlreadyDone) this.claims.release();
+    if (!this.request.alreadyDone) this.claims.release();
   }
 
   private requestFinished(isError: boolean, isAbort: boolean): void {
     const turnFailed = isError && this.transport.currentTurn?.failed === true;
-    if (this.continuationAlreadyDone) {
+    if (this.request.alreadyDone) {
       this.claims.settle();
       void this.runHistoryRecovery();
     } else {
@@ -291,9 +308,9 @@ export class TurnSession {
       // What the page holds may not be what the gateway kept: calls it settled when this turn started,
       // or, after a turn that failed on the gateway, text it streamed but lost when it stopped. The
       // stored thread is read back (only once no turn runs); an error card stays.
-      if (!isAbort && (this.passedUnsettledCalls || turnFailed)) nextTick(() => void this.reloadThread());
+      if (!isAbort && (this.request.passedUnsettledCalls || turnFailed)) nextTick(() => void this.reloadThread());
     }
-    this.passedUnsettledCalls = false;
+    this.request.passedUnsettledCalls = false;
   }
 
   private async pollLiveTurn(): Promise<void> {
@@ -374,8 +391,8 @@ export class TurnSession {
 
   /** The retry itself; resolves with the turn to follow next, if any. */
   private async retry(): Promise<string | null> {
-    const turnCutOff = this.turnCutOff;
-    if (this.kind !== "continuation" && !turnCutOff) {
+    const turnCutOff = this.request.cutOff;
+    if (this.request.kind !== "continuation" && !turnCutOff) {
       await this.chat.regenerate();
       return null;
     }
@@ -388,10 +405,10 @@ export class TurnSession {
     }
     for (let attempt = 0; ; attempt++) {
       const last = this.chat.lastMessage;
-      if (!this.mounted || this.kind !== "continuation" || this.isBusy() || last?.role !== "assistant") return null;
+      if (!this.mounted || this.request.kind !== "continuation" || this.isBusy() || last?.role !== "assistant") return null;
       this.claimContinuation();
       await this.chat.sendToLast();
-      const refusal = this.refusal as ContinuationRefusal | null;
+      const refusal = this.request.refusal as ContinuationRefusal | null;
       if (!isTurnBusy(refusal)) return null;
       if (refusal.turnId !== undefined && !this.followedTurns.has(refusal.turnId)) {
         this.claims.settle();
