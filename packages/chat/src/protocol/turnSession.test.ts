@@ -486,6 +486,19 @@ describe("opening a thread left between a decision and its continuation", () => 
   });
 });
 
+it("a user message sent after an answer that still shows an older passed-over question reads the thread back", async () => {
+  const passed = { ...asking, parts: [asking.parts[0]!, { type: "tool-ask_human", toolCallId: "q1", state: "output-error", input: {}, errorText: "Not answered: a newer message was sent." }] };
+  const later = [userMessage("never mind", "u2"), { id: "a2", role: "assistant", parts: [{ type: "text", text: "Okay.", state: "done" }] }] as UIMessage[];
+  const settled = [userMessage("book"), passed, ...later, userMessage("thanks", "u3"), { id: "a3", role: "assistant", parts: [{ type: "text", text: "Welcome.", state: "done" }] }] as UIMessage[];
+  const gateway = scriptedGateway({
+    [MESSAGES]: [answerStream("a3", "Welcome.")],
+    [THREAD]: [jsonAnswer(200, { thread: { id: "th" }, messages: settled, liveTurn: null })],
+  });
+  const session = startSession(gateway, { messages: [userMessage("book"), asking, ...later] });
+  await session.chat.sendMessage({ text: "thanks" });
+  await vi.waitFor(() => expect(plain(session.chat.messages)).toEqual(plain(settled)));
+});
+
 describe("the message a follow or retry writes to", () => {
   // An older answer whose decided call never got its result: the SDK, left to choose, writes there.
   const stale: UIMessage = {
@@ -550,7 +563,10 @@ describe("a turn whose stream is cut off", () => {
     expect(plain(session.chat.lastMessage!.parts)).toEqual([{ type: "text", text: "Hello", state: "done" }]);
   });
 
-  it("a turn the gateway lost part of when it stopped shows what the gateway kept, under the error", async () => {
+  it.each([
+    { reads: "at once", failedReads: [] },
+    { reads: "once the gateway answers again", failedReads: [jsonAnswer(502, { error: "down" }), new TypeError("Failed to fetch")] },
+  ])("a turn the gateway lost part of when it stopped shows what the gateway kept, under the error, read $reads", async ({ failedReads }) => {
     const kept = [userMessage("hi"), { id: "a1", role: "assistant", parts: [{ type: "text", text: "Hel", state: "done" }] }] as UIMessage[];
     const gateway = scriptedGateway({
       [MESSAGES]: [
@@ -567,12 +583,12 @@ describe("a turn whose stream is cut off", () => {
           ),
         },
       ],
-      [THREAD]: [jsonAnswer(200, { thread: { id: "th" }, messages: kept, liveTurn: null })],
+      [THREAD]: [...failedReads, jsonAnswer(200, { thread: { id: "th" }, messages: kept, liveTurn: null })],
     });
     const session = startSession(gateway);
     await session.chat.sendMessage({ text: "hi" });
-    await vi.waitFor(() => expect(gateway.routes()).toEqual([MESSAGES, THREAD]));
-    await vi.waitFor(() => expect(textOf(session.chat.lastMessage)).toBe("Hel"));
+    await vi.waitFor(() => expect(textOf(session.chat.lastMessage)).toBe("Hel"), { timeout: 3000 });
+    expect(gateway.routes()).toEqual([MESSAGES, ...[...failedReads, kept].map(() => THREAD)]);
     expect(session.chat.status).toBe("error");
     expect(gateway.unexpected).toEqual([]);
   });

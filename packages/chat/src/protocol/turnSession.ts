@@ -14,6 +14,8 @@ import { hasUnsettledCalls, stopUnsettledCalls } from "./unsettledCalls";
 
 /** Waits of the live-turn poll after a refusal that names no turn. */
 export const LIVE_TURN_POLL_DELAYS_MS: readonly number[] = [500, 1000, 1500, 2000];
+/** Waits before reading the stored thread again when a quiet re-read failed. */
+export const THREAD_REREAD_DELAYS_MS: readonly number[] = [500, 1000, 2000];
 /** Waits between the manual retry's continuation attempts (five sends at most). */
 export const MANUAL_RETRY_DELAYS_MS: readonly number[] = [1500, 3000, 6000, 10000];
 
@@ -207,8 +209,9 @@ export class TurnSession {
   }
 
   private reportKind(kind: RequestKind): void {
-    // The new user message is last; the answer before it may hold calls this turn passes over.
-    const passedUnsettledCalls = kind === "text" && hasUnsettledCalls(this.chat.messages.at(-2));
+    // The new user message is last; an answer before it may hold calls the gateway settles as this
+    // turn starts (an older one too, when the read after an earlier turn came too late to apply).
+    const passedUnsettledCalls = kind === "text" && this.chat.messages.slice(0, -1).some(hasUnsettledCalls);
     this.update(() => {
       this.request = { ...requestRecord(kind), passedUnsettledCalls };
       this.recovery = null;
@@ -245,16 +248,21 @@ export class TurnSession {
     const counter = this.requestCounter;
     const threadId = this.threadId;
     if (threadId === null) return;
-    let detail;
-    try {
-      detail = await this.options.client.getThread(threadId);
-    } catch {
+    const stale = () => !this.mounted || this.requestCounter !== counter;
+    // A failed read is tried again: the gateway may be on its way back from a restart.
+    for (const delay of [0, ...THREAD_REREAD_DELAYS_MS]) {
+      await wait(delay);
+      if (stale()) return;
+      let detail;
+      try {
+        detail = await this.options.client.getThread(threadId);
+      } catch {
+        continue;
+      }
+      if (stale() || this.isBusy() || this.activity.state === "following" || detail.liveTurn) return;
+      this.applyStoredMessages(detail.messages);
       return;
     }
-    if (!this.mounted || this.requestCounter !== counter || this.isBusy() || this.activity.state === "following" || detail.liveTurn) {
-      return;
-    }
-    this.applyStoredMessages(detail.messages);
   }
 
   async followTurn(turnId: string): Promise<void> {
