@@ -4,7 +4,7 @@ export { InterruptedTurnError } from "./directStream";
 export { canonicalJson, questionBinding, storedAnswer, type StoredAnswer } from "./questionBinding";
 export { runErrorText, type RunErrorText } from "./runErrorCard";
 export { MAX_UNFRAMED_CHARS, OversizedFrameError } from "./sseFrames";
-export { TurnChat } from "./turnChat";
+export { TurnChat } from "./sdk6/turnChat";
 export { FOLLOW_RECONNECT_DELAYS_MS, FollowedStreamLostError, followTurn, type TurnFollowOptions } from "./turnFollower";
 export { provisionalTitle, type ContinuationRefusal, type RequestKind } from "./turnRequest";
 export {

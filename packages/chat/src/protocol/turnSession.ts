@@ -6,7 +6,7 @@ import { ContinuationClaims, continuationKeys, questionRuleHolds, shouldContinue
 import { questionBinding, storedAnswer } from "./questionBinding";
 import { InterruptedTurnError } from "./directStream";
 import { TurnActivity, type ActivityTicket } from "./turnActivity";
-import { TurnChat } from "./turnChat";
+import { TurnChat } from "./sdk6/turnChat";
 import { FollowedStreamLostError } from "./turnFollower";
 import { isTurnBusy, type ContinuationRefusal, type RequestKind } from "./turnRequest";
 import { TurnTransport, type TurnTransportOptions } from "./turnTransport";

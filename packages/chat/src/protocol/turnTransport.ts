@@ -5,7 +5,7 @@ import type { ChatThread } from "../client/records";
 import type { StreamChunk } from "./chunkSchema";
 import { InterruptedTurnError, readDirectStream } from "./directStream";
 import { PartReferences } from "./partReferences";
-import { toSdkStream } from "./sdkChunks";
+import { toSdkStream } from "./sdk6/sdkChunks";
 import { FOLLOW_RECONNECT_DELAYS_MS, followTurn, waitUnlessAborted } from "./turnFollower";
 import { turnProgress, type TurnProgress } from "./turnProgress";
 import {

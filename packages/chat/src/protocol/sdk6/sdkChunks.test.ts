@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import type { StreamChunk } from "./chunkSchema";
+import type { StreamChunk } from "../chunkSchema";
 import { toSdkStream } from "./sdkChunks";
 
 const delta = (text: string) => ({ type: "text-delta", id: "t", delta: text }) as StreamChunk;

@@ -1,7 +1,7 @@
 import type { UIMessageChunk } from "ai";
-import { TURN_STATUS_CHUNK, type StreamChunk } from "./chunkSchema";
+import { TURN_STATUS_CHUNK, type StreamChunk } from "../chunkSchema";
 import { MESSAGE_OP_PART, type MessageOp } from "./messageOps";
-import type { PartReferences } from "./partReferences";
+import type { PartReferences } from "../partReferences";
 
 /**
  * The chunk as the AI SDK 6 assembler takes it: kinds it lacks become an op part that the chat

@@ -1,6 +1,6 @@
 import { isToolUIPart, type UIMessage } from "ai";
-import type { ChunkOf } from "./chunkSchema";
-import { lastIndexWhere } from "./lastIndexWhere";
+import type { ChunkOf } from "../chunkSchema";
+import { lastIndexWhere } from "../lastIndexWhere";
 
 /**
  * Chunks the AI SDK 6 assembler does not know travel through it as this data part; the chat
