@@ -392,18 +392,24 @@ describe("composer", () => {
       await stop(page);
       await page.getByRole("button", { name: "Send" }).waitFor();
       assert.equal(await page.getByRole("button", { name: "Stop" }).count(), 0);
-      const shown = await answer.innerText();
       const threadId = await waitForThreadAddress(page);
       const stored = await settledThread(token, threadId);
-      const full = stored.messages
+      const kept = stored.messages
         .at(-1)
         .parts.filter((part) => part.type === "text")
         .map((part) => part.text)
-        .join("");
-      // The gateway finished the answer; the page shows only what had arrived before the stop.
-      assert.equal(await answer.innerText(), shown);
-      assert.ok(shown.length < full.trim().length, `${shown.length} shown of ${full.length}`);
-      });
+        .join("")
+        .trim();
+      // The gateway stopped the turn too: the stored answer ends where the stop found it (the whole
+      // answer runs to sentence 40), and the page comes to show exactly what was kept.
+      assert.ok(kept.startsWith("Sentence 1 of a long answer"), kept);
+      assert.ok(!kept.includes("Sentence 40 "), `the answer ran to its end: ${kept.length} characters`);
+      await page.waitForFunction(
+        ({ text }) => [...document.querySelectorAll("main *")].some((node) => node.textContent?.trim() === text),
+        { text: kept },
+        { timeout: TURN_TIMEOUT_MS },
+      );
+    });
   }
 });
 
