@@ -1,4 +1,5 @@
 import { invoke } from "./bridge";
+import { HTTP_FETCH, HTTP_FETCH_CANCEL } from "./commands";
 
 interface ResponseHead {
   status: number;
@@ -64,7 +65,7 @@ export async function desktopFetch(input: RequestInfo | URL, init?: RequestInit)
   let controller!: ReadableStreamDefaultController<Uint8Array>;
   let settled = false;
   const cancelNative = () => {
-    invoke("http|fetch_cancel", { requestId }).catch(() => undefined);
+    invoke(HTTP_FETCH_CANCEL, { requestId }).catch(() => undefined);
   };
   const finish = () => {
     settled = true;
@@ -104,7 +105,7 @@ export async function desktopFetch(input: RequestInfo | URL, init?: RequestInit)
   let head: ResponseHead;
   try {
     head = await invoke<ResponseHead>(
-      "http|fetch",
+      HTTP_FETCH,
       {
         requestId,
         url: request.url,

@@ -1,4 +1,4 @@
 export { invoke, listen, NOT_DESKTOP_ERROR } from "./bridge";
 export type { DesktopBridge, DesktopEvent, InvokeOptions } from "./bridge";
 export { desktopFetch } from "./desktopFetch";
-export { getVersion, openUrl, relaunch, setTheme, startDragging } from "./services";
+export { beginDesktopLogin, getVersion, openUrl, relaunch, setTheme, startDragging } from "./services";

@@ -1,9 +1,8 @@
 import type { AuthClient } from "./auth";
-import { GatewayAuthError } from "./errors";
 import type { FetchLike } from "./fetchLike";
 import { defaultGatewayFetch } from "./gatewayFetch";
-import { gatewayHeaders } from "./gatewayHeaders";
-import { readErrorText } from "./gatewayResponse";
+import { sendGatewayRequest, type GatewayConnection } from "./gatewayRequest";
+import { ensureGatewayOk } from "./gatewayResponse";
 import { pathSegment } from "./pathSegment";
 
 /** Collection names and keys: 1 to 128 of a-z 0-9 . _ -, starting with a letter or digit. */
@@ -45,8 +44,12 @@ function checkName(kind: "collection" | "key", name: string): void {
 
 export function createStorageClient(options: StorageClientOptions): StorageClient {
   const { auth, appId } = options;
-  const fetchImpl = options.fetchImpl ?? defaultGatewayFetch();
-  const baseUrl = options.gatewayBaseUrl.replace(/\/$/, "");
+  const connection: GatewayConnection = {
+    gatewayBaseUrl: options.gatewayBaseUrl,
+    getToken: () => auth.getToken(),
+    appId,
+    fetchImpl: options.fetchImpl ?? defaultGatewayFetch(),
+  };
 
   function send(
     operation: Operation,
@@ -57,27 +60,16 @@ export function createStorageClient(options: StorageClientOptions): StorageClien
   ): Promise<Response> {
     checkName("collection", collection);
     if (key !== null) checkName("key", key);
-    let url = baseUrl + "/api/app-data/" + pathSegment(collection);
-    if (key !== null) url += "/" + pathSegment(key);
+    let path = "/api/app-data/" + pathSegment(collection);
+    if (key !== null) path += "/" + pathSegment(key);
     const queryText = query.toString();
-    if (queryText !== "") url += "?" + queryText;
-
-    const init: RequestInit = {
-      method: operation === "list" ? "GET" : operation.toUpperCase(),
-      headers: gatewayHeaders({ token: auth.getToken(), appId, sessionId: true, jsonBody: body !== undefined }),
-    };
-    if (body !== undefined) init.body = JSON.stringify(body);
-    return fetchImpl(url, init);
+    if (queryText !== "") path += "?" + queryText;
+    const method = operation === "list" ? "GET" : operation.toUpperCase();
+    return sendGatewayRequest(connection, { method, path, json: body });
   }
 
-  async function ensureOk(operation: Operation, response: Response): Promise<Response> {
-    if (response.status === 401) throw new GatewayAuthError();
-    if (!response.ok) {
-      const fallback = "storage " + operation + " failed (" + response.status + ")";
-      throw new Error((await readErrorText(response)) ?? fallback);
-    }
-    return response;
-  }
+  const ensureOk = (operation: Operation, response: Response): Promise<Response> =>
+    ensureGatewayOk(response, (status) => "storage " + operation + " failed (" + status + ")");
 
   const bodyMember = async (response: Response, name: string): Promise<unknown> =>
     ((await response.json()) as Record<string, unknown> | null)?.[name];

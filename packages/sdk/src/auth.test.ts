@@ -209,7 +209,7 @@ describe("desktop sign-in through the bridge", () => {
     const second = auth.beginLogin("ignored");
     expect(second).toBe(first);
     await vi.waitFor(() => expect(bridge.invoke).toHaveBeenCalledTimes(1));
-    expect(bridge.invoke).toHaveBeenCalledWith("begin_desktop_login", { gatewayBaseUrl: "https://gw.example" });
+    expect(bridge.invoke).toHaveBeenCalledWith("begin_desktop_login", { gatewayBaseUrl: "https://gw.example" }, undefined);
 
     bridge.settle().resolve("code-1");
     await first;

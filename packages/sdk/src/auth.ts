@@ -1,6 +1,7 @@
-import { beginDesktopLogin } from "./desktopBridge";
+import { beginDesktopLogin } from "./desktopLogin";
 import type { FetchLike } from "./fetchLike";
 import { defaultGatewayFetch } from "./gatewayFetch";
+import { sendGatewayRequest } from "./gatewayRequest";
 import { isDesktopRuntime } from "./runtimeConfig";
 import { isTokenExpired } from "./tokenExpiry";
 import type { TokenStorage } from "./tokenStorage";
@@ -44,11 +45,11 @@ export function createAuthClient(options: AuthClientOptions): AuthClient {
   let desktopLoginInFlight: Promise<void> | null = null;
 
   async function exchangeCode(code: string): Promise<string> {
-    const response = await fetchImpl(gatewayBaseUrl + "/auth/exchange", {
-      method: "POST",
-      headers: { "Content-Type": "application/json" },
-      body: JSON.stringify({ code }),
-    });
+    // Nobody is signed in yet: the code alone authenticates this request.
+    const response = await sendGatewayRequest(
+      { gatewayBaseUrl, getToken: () => null, fetchImpl },
+      { method: "POST", path: "/auth/exchange", json: { code }, sessionId: false },
+    );
     if (!response.ok) throw new Error("exchange failed: " + response.status);
     const token: unknown = ((await response.json()) as { token?: unknown } | null)?.token;
     // Storing a missing token would report a sign-in that never happened.

@@ -1,11 +1,11 @@
 import { readAnnouncement, type Announcement } from "./announcement";
 import type { AuthClient } from "./auth";
 import { isEngagementReport, type EngagementReport } from "./engagement";
-import { GatewayAuthError } from "./errors";
+import { GatewayAuthError, GatewayRequestError } from "./errors";
 import type { FetchLike } from "./fetchLike";
 import { defaultGatewayFetch } from "./gatewayFetch";
-import { gatewayHeaders } from "./gatewayHeaders";
-import { ensureGatewayOk } from "./gatewayResponse";
+import { gatewayUrl, sendGatewayRequest, type GatewayConnection } from "./gatewayRequest";
+import { ensureGatewayOk, readGatewayJson } from "./gatewayResponse";
 import { pathSegment } from "./pathSegment";
 
 export const MAX_RESOLVE_OIDS = 200;
@@ -63,25 +63,13 @@ function peopleQuery(options: PeopleSearchOptions): string {
 export function createGatewayClient(options: GatewayClientOptions): GatewayClient {
   const { gatewayBaseUrl, auth, appId } = options;
   const fetchImpl = options.fetchImpl ?? defaultGatewayFetch();
+  const connection: GatewayConnection = { gatewayBaseUrl, getToken: () => auth.getToken(), appId, fetchImpl };
 
-  /** Caller-built paths must stay on the gateway's host: "x.evil.com/…" appended to the base would not. */
-  function urlFor(path: string): string {
-    if (!path.startsWith("/")) throw new Error("gateway path must start with \"/\": " + JSON.stringify(path));
-    return gatewayBaseUrl + path;
-  }
-
-  function send(method: string, path: string, body?: unknown, jsonContentType = true): Promise<Response> {
-    const init: RequestInit = {
-      method,
-      headers: gatewayHeaders({ token: auth.getToken(), appId, sessionId: true, jsonBody: jsonContentType }),
-    };
-    if (body !== undefined) init.body = JSON.stringify(body);
-    return fetchImpl(urlFor(path), init);
-  }
+  const send = (method: string, path: string, json?: unknown, jsonContentType = true): Promise<Response> =>
+    sendGatewayRequest(connection, { method, path, json, jsonContentType });
 
   async function requestJson<T = unknown>(method: string, path: string, body?: unknown): Promise<T> {
-    const response = await ensureGatewayOk(await send(method, path, body));
-    return (await response.json()) as T;
+    return readGatewayJson<T>(await send(method, path, body));
   }
 
   /** Bare GET with a deadline and no headers: these probes run before anyone is signed in. */
@@ -89,7 +77,7 @@ export function createGatewayClient(options: GatewayClientOptions): GatewayClien
     const controller = new AbortController();
     const timer = setTimeout(() => controller.abort(), PROBE_TIMEOUT_MS);
     try {
-      return await read(await fetchImpl(urlFor(path), { method: "GET", signal: controller.signal }));
+      return await read(await fetchImpl(gatewayUrl(gatewayBaseUrl, path), { method: "GET", signal: controller.signal }));
     } finally {
       clearTimeout(timer);
     }
@@ -127,13 +115,12 @@ export function createGatewayClient(options: GatewayClientOptions): GatewayClien
     async getConnections() {
       const response = await send("GET", "/api/connections", undefined, false);
       if (response.status === 401) throw new GatewayAuthError();
-      if (!response.ok) throw new Error("gateway error: " + response.status);
+      if (!response.ok) throw new GatewayRequestError("gateway error: " + response.status, response.status, undefined);
       return member(await response.json(), "connections");
     },
 
     async getProfile() {
-      const response = await ensureGatewayOk(await send("GET", "/api/me", undefined, false));
-      return (await response.json()) as Record<string, unknown>;
+      return readGatewayJson<Record<string, unknown>>(await send("GET", "/api/me", undefined, false));
     },
 
     async getAnnouncements(limit) {

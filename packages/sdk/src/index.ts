@@ -14,10 +14,23 @@ export {
   type AuthClientOptions,
   type CompleteLoginReturnOptions,
 } from "./auth";
-export { beginDesktopLogin, type DesktopBridge } from "./desktopBridge";
 export type { FetchLike } from "./fetchLike";
 export { pageFetch, selectGatewayFetch } from "./gatewayFetch";
-export { GatewayAuthError, LlmUnavailableError } from "./errors";
+export { GatewayAuthError, GatewayRequestError, LlmUnavailableError } from "./errors";
+export {
+  gatewayHeaders,
+  gatewayUrl,
+  sendGatewayRequest,
+  type GatewayConnection,
+  type GatewayRequest,
+} from "./gatewayRequest";
+export {
+  ensureGatewayOk,
+  gatewayRefusal,
+  readGatewayJson,
+  readJsonOrNull,
+  type RefusalFallback,
+} from "./gatewayResponse";
 export { pathSegment } from "./pathSegment";
 export { currentSessionId, SESSION_ID_KEY } from "./sessionId";
 export type { Announcement, AnnouncementStatus } from "./announcement";

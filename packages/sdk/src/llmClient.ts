@@ -1,9 +1,8 @@
 import type { AuthClient } from "./auth";
-import { GatewayAuthError, LlmUnavailableError } from "./errors";
+import { LlmUnavailableError } from "./errors";
 import type { FetchLike } from "./fetchLike";
-import { defaultGatewayFetch } from "./gatewayFetch";
-import { gatewayHeaders } from "./gatewayHeaders";
-import { readErrorText } from "./gatewayResponse";
+import { sendGatewayRequest } from "./gatewayRequest";
+import { readGatewayJson } from "./gatewayResponse";
 
 export interface LlmMessage {
   role: "user" | "assistant";
@@ -36,20 +35,19 @@ export interface LlmClient {
 }
 
 export function createLlmClient(options: LlmClientOptions): LlmClient {
-  const { gatewayBaseUrl, auth, appId } = options;
-  const fetchImpl = options.fetchImpl ?? defaultGatewayFetch();
+  const { gatewayBaseUrl, auth, appId, fetchImpl } = options;
+  const connection = { gatewayBaseUrl, getToken: () => auth.getToken(), appId, fetchImpl };
 
   return {
     async complete(request) {
-      const response = await fetchImpl(gatewayBaseUrl + "/api/llm/messages", {
+      const response = await sendGatewayRequest(connection, {
         method: "POST",
-        headers: gatewayHeaders({ token: auth.getToken(), appId, sessionId: false, jsonBody: true }),
-        body: JSON.stringify(request),
+        path: "/api/llm/messages",
+        json: request,
+        sessionId: false,
       });
-      if (response.status === 401) throw new GatewayAuthError();
       if (response.status === 503) throw new LlmUnavailableError();
-      if (!response.ok) throw new Error((await readErrorText(response)) ?? "gateway error: " + response.status);
-      return (await response.json()) as CompletionResponse;
+      return readGatewayJson<CompletionResponse>(response);
     },
   };
 }

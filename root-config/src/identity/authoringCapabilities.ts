@@ -1,4 +1,4 @@
-import { GatewayAuthError, type FetchLike } from "@orvia-studio/sdk";
+import { GatewayAuthError, sendGatewayRequest, type GatewayConnection } from "@orvia-studio/sdk";
 
 export const AUTHORING_FLAGS = [
   "agentToolScopeV1",
@@ -26,20 +26,13 @@ export function readAuthoringCapabilities(body: unknown): AuthoringCapabilities 
   return Object.fromEntries(AUTHORING_FLAGS.map((flag) => [flag, record[flag] === true])) as AuthoringCapabilities;
 }
 
-export interface AuthoringCapabilitiesClientOptions {
-  gatewayBaseUrl: string;
-  getToken: () => string | null;
-  fetchImpl: FetchLike;
-}
-
-export function createAuthoringCapabilitiesClient(options: AuthoringCapabilitiesClientOptions) {
+export function createAuthoringCapabilitiesClient(connection: GatewayConnection) {
   return {
     async get(): Promise<AuthoringCapabilities | null> {
-      const token = options.getToken();
-      const headers: Record<string, string> = token ? { Authorization: "Bearer " + token } : {};
-      const response = await options.fetchImpl(options.gatewayBaseUrl + "/chat/authoring-capabilities", {
+      const response = await sendGatewayRequest(connection, {
         method: "GET",
-        headers,
+        path: "/chat/authoring-capabilities",
+        sessionId: false,
       });
       if (response.status === 401) throw new GatewayAuthError();
       if (response.status === 404) return null;

@@ -29,7 +29,7 @@ function environment() {
     loadInvoke: async () => bridge.invoke,
     fetch: gateway.fetch,
     gatewayBaseUrl: () => "https://gateway.example",
-    token: () => "session-jwt",
+    getToken: () => "session-jwt",
   };
   return { env, bridge, gateway };
 }

@@ -10,7 +10,7 @@ export interface CompanionEnvironment {
   loadInvoke: () => Promise<Invoke>;
   fetch: FetchLike;
   gatewayBaseUrl: () => string;
-  token: () => string;
+  getToken: () => string | null;
 }
 
 function pageLocalStorage(): Storage | undefined {
@@ -28,7 +28,7 @@ function pageEnvironment(): CompanionEnvironment {
     loadInvoke: async () => (await import("@orvia-studio/desktop-bridge")).invoke,
     fetch: (input, init) => window.fetch(input, init),
     gatewayBaseUrl: () => getRuntimeConfig().gatewayBaseUrl,
-    token: () => selectTokenStorage().get() ?? "",
+    getToken: () => selectTokenStorage().get(),
   };
 }
 
@@ -47,9 +47,7 @@ export async function launchTelemetryCompanion(overrides: Partial<CompanionEnvir
     const invoke = await env.loadInvoke();
     await syncTelemetryHook({
       invoke,
-      fetch: env.fetch,
-      gatewayBaseUrl: env.gatewayBaseUrl(),
-      token: env.token(),
+      gateway: { gatewayBaseUrl: env.gatewayBaseUrl(), getToken: env.getToken, fetchImpl: env.fetch },
       optedOut: isTelemetryOptedOut(env.storage),
     });
   } catch (error) {

@@ -1,4 +1,4 @@
-import type { FetchLike } from "@orvia-studio/sdk";
+import { sendGatewayRequest, type GatewayConnection } from "@orvia-studio/sdk";
 
 export type TelemetryOutcome = "opted_out" | "absent" | "installed" | "degraded";
 
@@ -6,10 +6,8 @@ export type Invoke = (name: string, args?: Record<string, unknown>) => Promise<u
 
 export interface SyncContext {
   invoke: Invoke;
-  // The page's own fetch: these calls never go through the desktop HTTP client.
-  fetch: FetchLike;
-  gatewayBaseUrl: string;
-  token: string;
+  // Its fetch is the page's own: these calls never go through the desktop HTTP client.
+  gateway: GatewayConnection;
   optedOut: boolean;
 }
 
@@ -20,12 +18,11 @@ export function telemetryRequest(
   path: string,
   body?: unknown,
 ): Promise<Response> {
-  const headers: Record<string, string> = { authorization: "Bearer " + context.token };
-  if (body !== undefined) headers["content-type"] = "application/json";
-  return context.fetch(context.gatewayBaseUrl + path, {
+  return sendGatewayRequest(context.gateway, {
     method: "POST",
-    headers,
-    body: body === undefined ? undefined : JSON.stringify(body),
+    path,
+    json: body,
+    sessionId: false,
     signal: typeof AbortSignal.timeout === "function" ? AbortSignal.timeout(REQUEST_TIMEOUT_MS) : undefined,
   });
 }

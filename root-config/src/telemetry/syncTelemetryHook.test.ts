@@ -21,9 +21,7 @@ function run(options: {
   });
   const outcome = syncTelemetryHook({
     invoke: bridge.invoke,
-    fetch: gateway.fetch,
-    gatewayBaseUrl: BASE,
-    token: "session-jwt",
+    gateway: { gatewayBaseUrl: BASE, getToken: () => "session-jwt", fetchImpl: gateway.fetch },
     optedOut: options.optedOut ?? false,
   });
   return { outcome, bridge, gateway };
@@ -138,14 +136,14 @@ describe("syncTelemetryHook", () => {
     expect(tokenRequest).toEqual({
       url: BASE + "/v1/telemetry/token",
       method: "POST",
-      headers: { authorization: "Bearer session-jwt" },
+      headers: { Authorization: "Bearer session-jwt" },
       body: undefined,
       hasSignal: true,
     });
     expect(enrollRequest).toEqual({
       url: BASE + "/v1/telemetry/enroll",
       method: "POST",
-      headers: { authorization: "Bearer session-jwt", "content-type": "application/json" },
+      headers: { Authorization: "Bearer session-jwt", "Content-Type": "application/json" },
       body: {
         ts: "2026-03-04T05:06:07.089Z",
         runtime: { name: "claude_code" },
@@ -162,7 +160,11 @@ describe("syncTelemetryHook", () => {
   it("still resolves when the enrolment report cannot be sent", async () => {
     const bridge = fakeBridge({ telemetry_detect: false });
     const gateway = fakeGateway({ "/v1/telemetry/enroll": "throw" });
-    const context = { invoke: bridge.invoke, fetch: gateway.fetch, gatewayBaseUrl: BASE, token: "", optedOut: false };
+    const context = {
+      invoke: bridge.invoke,
+      gateway: { gatewayBaseUrl: BASE, getToken: () => null, fetchImpl: gateway.fetch },
+      optedOut: false,
+    };
     await expect(syncTelemetryHook(context)).resolves.toBe("absent");
   });
 });

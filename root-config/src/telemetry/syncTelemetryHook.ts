@@ -1,3 +1,4 @@
+import { gatewayUrl } from "@orvia-studio/sdk";
 import { reportEnrollment } from "./reportEnrollment";
 import { telemetryRequest, type SyncContext, type TelemetryOutcome } from "./syncContext";
 
@@ -18,7 +19,7 @@ async function run(context: SyncContext): Promise<TelemetryOutcome> {
   if (token === null) return "degraded";
   await context.invoke("telemetry_install", {
     token,
-    ingestUrl: context.gatewayBaseUrl + "/v1/telemetry/client",
+    ingestUrl: gatewayUrl(context.gateway.gatewayBaseUrl, "/v1/telemetry/client"),
   });
   return "installed";
 }

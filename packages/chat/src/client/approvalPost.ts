@@ -1,6 +1,6 @@
-import { readJsonOrNull, refusalError, stringField } from "./chatRequest";
-import { ApprovalNotReadyError, ApprovalRetryStoppedError, ChatRequestError } from "./errors";
-import { member } from "./records";
+import { gatewayRefusal, GatewayRequestError, readJsonOrNull } from "@orvia-studio/sdk";
+import { ApprovalNotReadyError, ApprovalRetryStoppedError, chatErrorText } from "./errors";
+import { member, stringField } from "./records";
 
 /** Waits between attempts while the gateway is still saving the step that asked. */
 export const APPROVAL_RETRY_DELAYS_MS: readonly number[] = [250, 500, 1000, 2000, 3000, 3000];
@@ -25,10 +25,10 @@ export async function postWithNotReadyRetry(
     if (hooks.shouldContinue && !hooks.shouldContinue()) throw new ApprovalRetryStoppedError();
     const response = await post();
     if (response.ok) return;
-    if (response.status !== 409) throw await refusalError(response);
+    if (response.status !== 409) throw await gatewayRefusal(response, chatErrorText);
     const body = await readJsonOrNull(response);
     if (stringField(body, "code") !== "approval_not_ready" || member(body, "retryable") === false) {
-      throw new ChatRequestError(stringField(body, "error") || "chat error: 409", 409, stringField(body, "code"));
+      throw new GatewayRequestError(stringField(body, "error") || chatErrorText(409), 409, stringField(body, "code"));
     }
     hooks.onNotReady?.();
     const delay = delaysMs[attempt];

@@ -1,8 +1,8 @@
-import { GatewayAuthError } from "@orvia-studio/sdk";
+import { GatewayAuthError, GatewayRequestError } from "@orvia-studio/sdk";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { fakeGateway, jsonAnswer, type Route } from "../testing/fakeGateway";
 import { createChatClient, type ChatClient } from "./chatClient";
-import { ApprovalNotReadyError, ApprovalRetryStoppedError, ChatUnauthorizedError, DocumentGoneError } from "./errors";
+import { ApprovalNotReadyError, ApprovalRetryStoppedError, DocumentGoneError } from "./errors";
 import { effectiveDefaultModel } from "./records";
 
 const BASE = "https://gw.example/";
@@ -88,10 +88,10 @@ describe("requests", () => {
 
 describe("answer rule", () => {
   it.each([
-    { status: 401, body: { error: "expired" }, error: ChatUnauthorizedError, message: "unauthorized" },
-    { status: 403, body: { error: "not yours" }, error: Error, message: "not yours" },
-    { status: 500, body: "<html>", error: Error, message: "chat error: 500" },
-    { status: 404, body: { error: "" }, error: Error, message: "chat error: 404" },
+    { status: 401, body: { error: "expired" }, error: GatewayAuthError, message: "unauthorized" },
+    { status: 403, body: { error: "not yours" }, error: GatewayRequestError, message: "not yours" },
+    { status: 500, body: "<html>", error: GatewayRequestError, message: "chat error: 500" },
+    { status: 404, body: { error: "" }, error: GatewayRequestError, message: "chat error: 404" },
   ])("$status answer → $message", async ({ status, body, error, message }) => {
     const { client } = setup(() =>
       typeof body === "string" ? new Response(body, { status }) : jsonAnswer(status, body),
@@ -110,7 +110,7 @@ describe("answer rule", () => {
     const { client } = setup(() => jsonAnswer(400, { error: "bad answer", reason: "too long", code: 7 }));
     expect(await client.answerQuestion("t", "c", "x")).toEqual({ ok: false, status: 400, error: "bad answer", reason: "too long" });
     const signedOut = setup(() => jsonAnswer(401, {}));
-    await expect(signedOut.client.answerQuestion("t", "c", "x")).rejects.toBeInstanceOf(ChatUnauthorizedError);
+    await expect(signedOut.client.answerQuestion("t", "c", "x")).rejects.toBeInstanceOf(GatewayAuthError);
     const bare = setup(() => new Response("", { status: 409 }));
     expect(await bare.client.answerQuestion("t", "c", "x")).toEqual({ ok: false, status: 409, error: "chat error: 409" });
   });
@@ -222,7 +222,7 @@ describe("approval post", () => {
 
   it("a 401 on any attempt is the signed-out error", async () => {
     const { client } = setup(() => jsonAnswer(401, {}));
-    await expect(client.resolveApproval("t", "ap", true)).rejects.toBeInstanceOf(ChatUnauthorizedError);
+    await expect(client.resolveApproval("t", "ap", true)).rejects.toBeInstanceOf(GatewayAuthError);
   });
 });
 

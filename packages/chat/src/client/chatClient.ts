@@ -1,17 +1,18 @@
-import { pathSegment } from "@orvia-studio/sdk";
-import { APPROVAL_RETRY_DELAYS_MS, postWithNotReadyRetry, type ApprovalRetryHooks } from "./approvalPost";
 import {
-  ensureChatOk,
-  readChatAnswer,
+  ensureGatewayOk,
+  GatewayAuthError,
+  pathSegment,
+  readGatewayJson,
   readJsonOrNull,
-  sendChatRequest,
-  stringField,
-  type ChatConnection,
-} from "./chatRequest";
-import { ChatUnauthorizedError, DocumentGoneError } from "./errors";
+  sendGatewayRequest,
+  type GatewayConnection,
+} from "@orvia-studio/sdk";
+import { APPROVAL_RETRY_DELAYS_MS, postWithNotReadyRetry, type ApprovalRetryHooks } from "./approvalPost";
+import { chatErrorText, DocumentGoneError } from "./errors";
 import {
   listOf,
   member,
+  stringField,
   readDocumentViewLink,
   readDownloadUrl,
   readModels,
@@ -26,7 +27,7 @@ import {
   type ThreadDetail,
 } from "./records";
 
-export interface ChatClientOptions extends ChatConnection {
+export interface ChatClientOptions extends GatewayConnection {
   approvalRetryDelaysMs?: readonly number[];
 }
 
@@ -91,16 +92,17 @@ const threadPath = (threadId: string) => "/chat/threads/" + pathSegment(threadId
 
 export function createChatClient(options: ChatClientOptions): ChatClient {
   const retryDelays = options.approvalRetryDelaysMs ?? APPROVAL_RETRY_DELAYS_MS;
-  const request = (method: string, path: string, body?: unknown) => sendChatRequest(options, method, path, body);
+  const request = (method: string, path: string, json?: unknown) => sendGatewayRequest(options, { method, path, json });
   const json = async (method: string, path: string, body?: unknown) =>
-    readChatAnswer(await request(method, path, body));
-  const done = async (method: string, path: string, body?: unknown) =>
-    ensureChatOk(await request(method, path, body));
+    readGatewayJson(await request(method, path, body), chatErrorText);
+  const done = async (method: string, path: string, body?: unknown) => {
+    await ensureGatewayOk(await request(method, path, body), chatErrorText);
+  };
 
   async function documentLink(documentId: string, body?: unknown): Promise<unknown> {
     const response = await request("POST", "/api/documents/" + pathSegment(documentId) + "/link", body);
     if (response.status === 404) throw new DocumentGoneError();
-    return readChatAnswer(response);
+    return readGatewayJson(response, chatErrorText);
   }
 
   const client: ChatClient = {
@@ -131,13 +133,13 @@ export function createChatClient(options: ChatClientOptions): ChatClient {
       if (binding.interactionId !== undefined) body["interactionId"] = binding.interactionId;
       if (binding.messageId !== undefined) body["messageId"] = binding.messageId;
       const response = await request("POST", threadPath(threadId) + "/answers/" + pathSegment(toolCallId), body);
-      if (response.status === 401) throw new ChatUnauthorizedError();
+      if (response.status === 401) throw new GatewayAuthError();
       if (response.ok) return { ok: true };
       const refusal = await readJsonOrNull(response);
       const result: AnswerResult = {
         ok: false,
         status: response.status,
-        error: stringField(refusal, "error") || "chat error: " + response.status,
+        error: stringField(refusal, "error") || chatErrorText(response.status),
       };
       const reason = stringField(refusal, "reason");
       const code = stringField(refusal, "code");

@@ -1,24 +1,5 @@
-import { GatewayAuthError } from "@orvia-studio/sdk";
-
-/** A 401 from a chat endpoint; a GatewayAuthError so every caller's session-expired handling catches it. */
-export class ChatUnauthorizedError extends GatewayAuthError {
-  constructor() {
-    super();
-    this.name = "ChatUnauthorizedError";
-  }
-}
-
-/** Any other refused chat request; the message is the gateway's `error` text or "chat error: <status>". */
-export class ChatRequestError extends Error {
-  constructor(
-    message: string,
-    readonly status: number,
-    readonly code: string | undefined,
-  ) {
-    super(message);
-    this.name = "ChatRequestError";
-  }
-}
+/** A refused chat request without a displayable `error` text reads "chat error: <status>". */
+export const chatErrorText = (status: number): string => "chat error: " + status;
 
 /** The caller's continue test said stop (the view went away) between approval attempts. */
 export class ApprovalRetryStoppedError extends Error {

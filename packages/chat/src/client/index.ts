@@ -8,14 +8,7 @@ export {
   type SkillDraft,
 } from "./chatClient";
 export { APPROVAL_RETRY_DELAYS_MS, type ApprovalRetryHooks } from "./approvalPost";
-export { chatHeaders, chatUrl, refusalError, type ChatConnection } from "./chatRequest";
-export {
-  ApprovalNotReadyError,
-  ApprovalRetryStoppedError,
-  ChatRequestError,
-  ChatUnauthorizedError,
-  DocumentGoneError,
-} from "./errors";
+export { ApprovalNotReadyError, ApprovalRetryStoppedError, DocumentGoneError } from "./errors";
 export {
   effectiveDefaultModel,
   MODEL_ICONS,

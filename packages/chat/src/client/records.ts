@@ -75,6 +75,11 @@ export function member(body: unknown, name: string): unknown {
   return isObject(body) ? body[name] : undefined;
 }
 
+export function stringField(body: unknown, name: string): string | undefined {
+  const value = member(body, name);
+  return typeof value === "string" ? value : undefined;
+}
+
 const optionalString = (value: unknown): string | undefined => (typeof value === "string" ? value : undefined);
 
 /** Parts without a string `type` cannot be rendered; "data-turn-status" is progress noise of a finished turn. */

@@ -1,4 +1,4 @@
-import type { FetchLike } from "@orvia-studio/sdk";
+import { pageFetch, sendGatewayRequest, type FetchLike } from "@orvia-studio/sdk";
 import { isObject, member } from "../client/records";
 import type { UploadedAttachment } from "./attachmentOutbox";
 
@@ -34,16 +34,21 @@ export async function uploadAttachment(
   const token = connection.getToken();
   if (!token) throw new Error(SESSION_EXPIRED_ATTACH_TEXT);
   const fallback = `Could not attach ${file.name}`;
-  const fetchImpl = connection.fetchImpl ?? ((input, init) => fetch(input, init));
+  const gateway = {
+    gatewayBaseUrl: connection.baseUrl,
+    getToken: () => token,
+    fetchImpl: connection.fetchImpl ?? pageFetch,
+  };
   let response: Response;
   try {
-    response = await fetchImpl(connection.baseUrl.replace(/\/+$/, "") + "/chat/attachments", {
+    response = await sendGatewayRequest(gateway, {
       method: "POST",
+      path: "/chat/attachments",
       body: file,
+      sessionId: false,
       headers: {
         "Content-Type": file.type || "application/octet-stream",
         "X-Attachment-Filename": encodeURIComponent(file.name),
-        Authorization: "Bearer " + token,
       },
       redirect: "error",
     });

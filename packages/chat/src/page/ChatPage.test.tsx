@@ -1,7 +1,8 @@
+import { GatewayAuthError } from "@orvia-studio/sdk";
 import { act, cleanup, render, screen } from "@testing-library/react";
 import { useEffect } from "react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { ChatUnauthorizedError, type ChatClient, type ChatThread, type ThreadDetail } from "../client";
+import { type ChatClient, type ChatThread, type ThreadDetail } from "../client";
 import { ChatPage, UNAVAILABLE_NOTICE } from "./ChatPage";
 import type { ChatPageDeps } from "./pageDeps";
 
@@ -91,7 +92,7 @@ describe("chat page", () => {
   });
 
   it("bounces to sign-in when any read answers 401", async () => {
-    const deps = makeDeps({ listThreads: async () => Promise.reject(new ChatUnauthorizedError()) });
+    const deps = makeDeps({ listThreads: async () => Promise.reject(new GatewayAuthError()) });
     await renderPage("/", deps);
     expect(deps.bounce).toHaveBeenCalledTimes(1);
     expect(document.querySelector("[data-embed]")).toBeNull();

@@ -1,3 +1,5 @@
+import { gatewayUrl } from "@orvia-studio/sdk";
+
 const PREFIX_CONNECTORS: ReadonlyArray<readonly [string, string]> = [
   ["jira_", "atlassian"],
   ["confluence_", "atlassian"],
@@ -61,7 +63,7 @@ const MARK_ID = /^[a-z0-9-]+$/;
 /** The connector's icon on the gateway, or null when its id cannot name an asset. */
 export function connectorMarkUrl(gatewayBaseUrl: string, connector: string, dark: boolean): string | null {
   if (!MARK_ID.test(connector)) return null;
-  return gatewayBaseUrl.replace(/\/+$/, "") + "/assets/connector-" + connector + (dark ? "-dark.svg" : ".svg");
+  return gatewayUrl(gatewayBaseUrl, "/assets/connector-" + connector + (dark ? "-dark.svg" : ".svg"));
 }
 
 /** First letters of the display name's first two words, else its first two characters. */

@@ -35,11 +35,9 @@ async function collect(stream: ReadableStream<StreamChunk>) {
 
 function follow(gateway: ReturnType<typeof fakeGateway>, extra: { threadId?: string; turnId?: string; signal?: AbortSignal } = {}) {
   return followTurn({
-    gatewayBaseUrl: BASE + "/",
+    connection: { gatewayBaseUrl: BASE + "/", getToken: () => "tok", sessionId: () => "s", fetchImpl: gateway.fetchImpl },
     threadId: extra.threadId ?? "th",
     turnId: extra.turnId ?? "tu",
-    headers: () => ({ Authorization: "Bearer tok", "X-Orvia-Session-Id": "s" }),
-    fetchImpl: gateway.fetchImpl,
     ...(extra.signal ? { signal: extra.signal } : {}),
   });
 }

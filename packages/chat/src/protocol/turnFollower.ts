@@ -1,4 +1,4 @@
-import { pathSegment, type FetchLike } from "@orvia-studio/sdk";
+import { pathSegment, sendGatewayRequest, type GatewayConnection } from "@orvia-studio/sdk";
 import { checkChunk, TURN_STATUS_CHUNK, type StreamChunk } from "./chunkSchema";
 import { OversizedFrameError, readFrames, type SseFrame } from "./sseFrames";
 import { noteChunk, type TurnProgress } from "./turnProgress";
@@ -14,11 +14,9 @@ export class FollowedStreamLostError extends Error {
 }
 
 export interface TurnFollowOptions {
-  gatewayBaseUrl: string;
+  connection: GatewayConnection;
   threadId: string;
   turnId: string;
-  headers: () => Record<string, string>;
-  fetchImpl: FetchLike;
   signal?: AbortSignal;
   /**
    * Where this view stands in the turn: the follow starts after its last event id (from the turn's
@@ -70,22 +68,17 @@ export async function followTurn(options: TurnFollowOptions): Promise<ReadableSt
   if (outerSignal?.aborted) return null;
   outerSignal?.addEventListener("abort", abort, { once: true });
   const signal = controller.signal;
-  const basePath =
-    options.gatewayBaseUrl.replace(/\/+$/, "") +
-    "/chat/threads/" +
-    pathSegment(threadId) +
-    "/turns/" +
-    pathSegment(turnId) +
-    "/events";
+  const basePath = "/chat/threads/" + pathSegment(threadId) + "/turns/" + pathSegment(turnId) + "/events";
 
   let lastEventId = options.progress?.lastEventId;
 
   async function connect(): Promise<ReadableStreamDefaultReader<SseFrame> | null> {
-    const url = lastEventId === undefined ? basePath : basePath + "?after=" + lastEventId;
+    const path = lastEventId === undefined ? basePath : basePath + "?after=" + lastEventId;
     try {
-      const response = await options.fetchImpl(url, {
+      const response = await sendGatewayRequest(options.connection, {
         method: "GET",
-        headers: { ...options.headers(), Accept: "text/event-stream" },
+        path,
+        headers: { Accept: "text/event-stream" },
         redirect: "error",
         signal,
       });

@@ -1,6 +1,6 @@
+import type { GatewayConnection } from "@orvia-studio/sdk";
 import type { UIMessage } from "ai";
 import type { ApprovalDecisionOptions, ChatClient, QuestionBinding } from "../client/chatClient";
-import type { ChatConnection } from "../client/chatRequest";
 import type { ChatThread } from "../client/records";
 import { ContinuationClaims, continuationKeys, questionRuleHolds, shouldContinue } from "./continuation";
 import { questionBinding, storedAnswer } from "./questionBinding";
@@ -30,7 +30,7 @@ export interface LastRequest {
 export type HistoryRecovery = { messageId: string | undefined; state: "checking" | "failed" } | null;
 
 export interface TurnSessionOptions
-  extends ChatConnection,
+  extends GatewayConnection,
     Pick<TurnTransportOptions, "getModel" | "getSkillName" | "beforeSend" | "getTimeZone" | "peekAttachmentIds"> {
   client: Pick<ChatClient, "getThread" | "resolveApproval" | "answerQuestion" | "stopTurn">;
   threadId: string | null;

@@ -1,6 +1,6 @@
-import { pathSegment } from "@orvia-studio/sdk";
+import { gatewayRefusal, pathSegment, readJsonOrNull, sendGatewayRequest, type GatewayConnection } from "@orvia-studio/sdk";
 import type { ChatTransport, UIMessage, UIMessageChunk } from "ai";
-import { chatHeaders, readJsonOrNull, refusalError, sendChatRequest, type ChatConnection } from "../client/chatRequest";
+import { chatErrorText } from "../client/errors";
 import type { ChatThread } from "../client/records";
 import type { StreamChunk } from "./chunkSchema";
 import { InterruptedTurnError, readDirectStream } from "./directStream";
@@ -33,7 +33,7 @@ export interface TurnTransportEvents {
   followedNewMessage(turnId: string): void;
 }
 
-export interface TurnTransportOptions extends ChatConnection {
+export interface TurnTransportOptions extends GatewayConnection {
   threadId: string | null;
   createThread: () => Promise<ChatThread>;
   getModel?: () => string | null | undefined;
@@ -121,11 +121,9 @@ export class TurnTransport implements ChatTransport<UIMessage> {
 
   private follow(turnId: string, signal: AbortSignal | undefined, progress: TurnProgress) {
     return followTurn({
-      gatewayBaseUrl: this.options.gatewayBaseUrl,
+      connection: this.options,
       threadId: this.threadId!,
       turnId,
-      headers: () => chatHeaders(this.options, false),
-      fetchImpl: this.options.fetchImpl,
       progress,
       ...(signal ? { signal } : {}),
     });
@@ -205,7 +203,7 @@ export class TurnTransport implements ChatTransport<UIMessage> {
 
     const path = "/chat/threads/" + pathSegment(this.threadId) + "/messages";
     events.sent();
-    const response = await sendChatRequest(this.options, "POST", path, body, signal);
+    const response = await sendGatewayRequest(this.options, { method: "POST", path, json: body, signal });
     if (response.status === 401) events.signedOut();
 
     if (kind === "continuation" && !response.ok) {
@@ -217,7 +215,7 @@ export class TurnTransport implements ChatTransport<UIMessage> {
       if (skillName) events.skillConsumed();
       if (attachmentIds.length > 0) events.attachmentsSent(attachmentIds);
     }
-    if (!response.ok) throw await refusalError(response);
+    if (!response.ok) throw await gatewayRefusal(response, chatErrorText);
     if (!response.body) throw new Error("the turn answer had no body");
     const progress = this.startTurn(response.headers.get(TURN_ID_HEADER) || null);
     return toSdkStream(this.resumeWhenCut(readDirectStream(response.body, progress), progress, signal), { signal });

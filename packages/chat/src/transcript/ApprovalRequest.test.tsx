@@ -1,7 +1,8 @@
+import { GatewayRequestError } from "@orvia-studio/sdk";
 import { act, cleanup, screen, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { ApprovalNotReadyError, ChatRequestError, type ApprovalDecisionOptions } from "../client";
+import { ApprovalNotReadyError, type ApprovalDecisionOptions } from "../client";
 import { ApprovalRequest } from "./ApprovalRequest";
 import { ApprovalSlotContext } from "./approvalSlot";
 import { assistant, tool, waitingTool } from "./messageFixtures";
@@ -96,7 +97,7 @@ describe("approval card", () => {
   });
 
   it("reads the thread back when the gateway says the approval expired", async () => {
-    const expired = new ChatRequestError("approval expired", 409, "approval_expired");
+    const expired = new GatewayRequestError("approval expired", 409, "approval_expired");
     const handle = testHandle({ resolveApproval: vi.fn(async () => Promise.reject(expired)) });
     renderRequest(call, [], handle);
     await userEvent.click(approveButton());

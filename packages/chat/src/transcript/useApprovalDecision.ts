@@ -1,5 +1,6 @@
+import { GatewayRequestError } from "@orvia-studio/sdk";
 import { useCallback, useEffect, useRef, useState, useSyncExternalStore } from "react";
-import { ApprovalNotReadyError, ApprovalRetryStoppedError, ChatRequestError, type ApprovalDecisionOptions } from "../client";
+import { ApprovalNotReadyError, ApprovalRetryStoppedError, type ApprovalDecisionOptions } from "../client";
 import { useChatViewHandle } from "../view/handle";
 import { approvalOf, type ToolPart } from "./toolParts";
 
@@ -69,7 +70,7 @@ export function useApprovalDecision(part: ToolPart, toolName: string, approvalRe
           else guards.inFlight.delete(callId);
         }
         // A newer message or a stop closed this approval: the stored thread shows it as not run.
-        if (failure instanceof ChatRequestError && failure.code === "approval_expired") handle.reloadThread();
+        if (failure instanceof GatewayRequestError && failure.code === "approval_expired") handle.reloadThread();
         if (failure instanceof ApprovalRetryStoppedError || !mounted.current) return;
         setSending(false);
         if (!notReady) setError(failure instanceof Error && failure.message ? failure.message : "Approval failed");

@@ -1,5 +1,5 @@
 import { AssistantRuntimeProvider, type AssistantRuntime } from "@assistant-ui/react";
-import { isDesktopRuntime, type FetchLike } from "@orvia-studio/sdk";
+import { isDesktopRuntime, sendGatewayRequest, type FetchLike } from "@orvia-studio/sdk";
 import type { FileUIPart, UIMessage } from "ai";
 import { memo, useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { createChatClient, effectiveDefaultModel, type ApprovalMode } from "../client";
@@ -54,7 +54,7 @@ export function ChatView(props: ChatViewProps) {
   // The handle is made once, before the runtime exists; its approval records reach the runtime through here.
   const runtimeRef = useRef<AssistantRuntime | null>(null);
   const [view] = useState(() => {
-    const connection = { gatewayBaseUrl: session.baseUrl.replace(/\/+$/, ""), getToken: session.getToken, fetchImpl: props.fetchImpl };
+    const connection = { gatewayBaseUrl: session.baseUrl, getToken: session.getToken, fetchImpl: props.fetchImpl };
     const client = createChatClient(connection);
     const allowStore = props.allowStore ?? createAlwaysAllowStore(client);
     const outbox: AttachmentOutbox = createAttachmentOutbox();
@@ -91,11 +91,12 @@ export function ChatView(props: ChatViewProps) {
       },
       decisionGuards: createDecisionGuards(),
       fetchAttachment: async (path, signal) => {
-        const token = session.getToken();
-        const response = await props.fetchImpl(connection.gatewayBaseUrl + path, {
-          headers: token ? { Authorization: `Bearer ${token}` } : {},
+        const response = await sendGatewayRequest(connection, {
+          method: "GET",
+          path,
+          sessionId: false,
           redirect: "error",
-          ...(signal ? { signal } : {}),
+          signal,
         });
         if (!response.ok) throw new Error(`attachment fetch failed: ${response.status}`);
         return response.blob();

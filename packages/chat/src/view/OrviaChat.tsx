@@ -40,7 +40,7 @@ export function OrviaChat(props: OrviaChatProps) {
     if (!needsRead || thread.id === null) return;
     let current = true;
     const client = createChatClient({
-      gatewayBaseUrl: props.session.baseUrl.replace(/\/+$/, ""),
+      gatewayBaseUrl: props.session.baseUrl,
       getToken: props.session.getToken,
       fetchImpl,
     });
