@@ -1,3 +1,5 @@
+import { OPEN_SETTINGS_EVENT } from "@orvia-studio/page-contract";
+
 export function wireAccountMenu(doc: Document, signal: AbortSignal): void {
   const trigger = doc.querySelector<HTMLElement>("[data-shell-account-trigger]");
   const menu = doc.getElementById("shell-account-menu");
@@ -37,7 +39,7 @@ export function wireAccountMenu(doc: Document, signal: AbortSignal): void {
     "click",
     () => {
       setOpen(false);
-      view?.dispatchEvent(new Event("orvia:open-settings"));
+      view?.dispatchEvent(new Event(OPEN_SETTINGS_EVENT));
     },
     { signal },
   );

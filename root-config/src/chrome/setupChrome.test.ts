@@ -1,3 +1,4 @@
+import { NEW_CHAT_EVENT, OPEN_SETTINGS_EVENT, TITLE_EVENT } from "@orvia-studio/page-contract";
 import { beforeEach, describe, expect, it, vi } from "vitest";
 import { loadShellDocument } from "../testing/shellDocument";
 import { setupShellChrome, type ChromeOptions } from "./setupChrome";
@@ -91,7 +92,7 @@ describe("navigation rail", () => {
 describe("new chat", () => {
   it("on a chat route dispatches orvia:new-chat; elsewhere loads /", () => {
     const onNewChat = vi.fn();
-    window.addEventListener("orvia:new-chat", onNewChat);
+    window.addEventListener(NEW_CHAT_EVENT, onNewChat);
     const chat = setup({ pathname: "/c/123" });
     click(chat.doc.querySelector("[data-shell-new-chat]"));
     expect(onNewChat).toHaveBeenCalledOnce();
@@ -100,7 +101,7 @@ describe("new chat", () => {
     const agents = setup({ pathname: "/agents" });
     click(agents.doc.querySelector("[data-shell-new-chat]"));
     expect(agents.location.assign).toHaveBeenCalledWith("/");
-    window.removeEventListener("orvia:new-chat", onNewChat);
+    window.removeEventListener(NEW_CHAT_EVENT, onNewChat);
   });
 
   it("on mac only Command+Shift+O starts a new chat, once per key press", () => {
@@ -120,9 +121,9 @@ describe("title", () => {
     const { doc, location } = setup({ pathname: "/skills/abc" });
     const title = doc.getElementById("shell-title")!;
     expect(title.textContent).toBe("Skills");
-    window.dispatchEvent(new CustomEvent("orvia:title", { detail: "Quarterly report" }));
+    window.dispatchEvent(new CustomEvent(TITLE_EVENT, { detail: "Quarterly report" }));
     expect(title.textContent).toBe("Quarterly report");
-    window.dispatchEvent(new CustomEvent("orvia:title", { detail: "" }));
+    window.dispatchEvent(new CustomEvent(TITLE_EVENT, { detail: "" }));
     window.dispatchEvent(new CustomEvent("single-spa:routing-event"));
     expect(title.textContent).toBe("Quarterly report");
 
@@ -155,11 +156,11 @@ describe("account menu", () => {
     expect(doc.activeElement).toBe(trigger);
 
     const onOpenSettings = vi.fn();
-    window.addEventListener("orvia:open-settings", onOpenSettings);
+    window.addEventListener(OPEN_SETTINGS_EVENT, onOpenSettings);
     trigger.click();
     click(doc.querySelector("[data-shell-settings]"));
     expect(isOpen()).toEqual([false, "false"]);
     expect(onOpenSettings).toHaveBeenCalledOnce();
-    window.removeEventListener("orvia:open-settings", onOpenSettings);
+    window.removeEventListener(OPEN_SETTINGS_EVENT, onOpenSettings);
   });
 });

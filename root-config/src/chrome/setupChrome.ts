@@ -1,3 +1,4 @@
+import { NEW_CHAT_EVENT } from "@orvia-studio/page-contract";
 import { wireAccountMenu } from "./accountMenu";
 import { readNavState, nextNavState, NAV_STATE_KEY, type NavState } from "./navState";
 import { detectPlatform, type Platform } from "./platform";
@@ -89,7 +90,7 @@ function wireNavigation(doc: Document, options: ChromeOptions, platform: Platfor
 
 function wireNewChat(doc: Document, location: Pick<Location, "pathname" | "assign">, signal: AbortSignal) {
   const startNewChat = () => {
-    if (isChatRoute(location.pathname)) doc.defaultView?.dispatchEvent(new Event("orvia:new-chat"));
+    if (isChatRoute(location.pathname)) doc.defaultView?.dispatchEvent(new Event(NEW_CHAT_EVENT));
     else location.assign("/");
   };
   doc.querySelector("[data-shell-new-chat]")?.addEventListener(

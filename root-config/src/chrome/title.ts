@@ -1,3 +1,4 @@
+import { TITLE_EVENT } from "@orvia-studio/page-contract";
 import { routeTitle } from "./routes";
 
 // A module's own title holds only for the path it was set on; a move elsewhere falls back to the route title.
@@ -17,7 +18,7 @@ export function wireTitle(doc: Document, location: Pick<Location, "pathname">, s
   };
 
   view.addEventListener(
-    "orvia:title",
+    TITLE_EVENT,
     (event) => {
       const detail: unknown = (event as CustomEvent).detail;
       if (typeof detail !== "string" || detail === "") return;

@@ -1,3 +1,4 @@
+import { PROFILE_CACHE_KEY } from "@orvia-studio/page-contract";
 import { beforeEach, describe, expect, it, vi } from "vitest";
 import { loadShellDocument } from "../testing/shellDocument";
 import { initialsOf } from "./initials";
@@ -54,7 +55,7 @@ describe("identity loader", () => {
     expect(fetchPhoto).toHaveBeenCalledWith("https://photos.example/ada.png");
     expect(photo()?.src).toBe("data:image/png;base64,cG5n");
     expect(photo()?.alt).toBe("");
-    expect(JSON.parse(localStorage.getItem("orvia.profile")!).photoUrl).toBe("data:image/png;base64,cG5n");
+    expect(JSON.parse(localStorage.getItem(PROFILE_CACHE_KEY)!).photoUrl).toBe("data:image/png;base64,cG5n");
   });
 
   it("keeps the photo URL when the photo answers 404", async () => {
@@ -64,11 +65,11 @@ describe("identity loader", () => {
       getProfile: async () => ({ displayName: "Ada", photoUrl: "https://photos.example/missing.png" }),
     });
     expect(photo()?.getAttribute("src")).toBe("https://photos.example/missing.png");
-    expect(JSON.parse(localStorage.getItem("orvia.profile")!).photoUrl).toBe("https://photos.example/missing.png");
+    expect(JSON.parse(localStorage.getItem(PROFILE_CACHE_KEY)!).photoUrl).toBe("https://photos.example/missing.png");
   });
 
   it("shows the cached identity first and keeps it when the fetch fails", async () => {
-    localStorage.setItem("orvia.profile", JSON.stringify({ displayName: "Cached Person", capabilities: { studioAdmin: true } }));
+    localStorage.setItem(PROFILE_CACHE_KEY, JSON.stringify({ displayName: "Cached Person", capabilities: { studioAdmin: true } }));
     let fail: (error: Error) => void = () => {};
     const loading = loadIdentity(document, {
       storage: localStorage,

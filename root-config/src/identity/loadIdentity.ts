@@ -1,4 +1,5 @@
-import { applyProfile, PROFILE_KEY, readProfile } from "./profile";
+import { PROFILE_CACHE_KEY } from "@orvia-studio/page-contract";
+import { applyProfile, readProfile } from "./profile";
 
 export interface IdentityOptions {
   getProfile: () => Promise<Record<string, unknown>>;
@@ -28,7 +29,7 @@ async function inlinePhoto(photoUrl: string, fetchPhoto: (url: string) => Promis
 
 function cachedProfile(storage: Storage | undefined): unknown {
   try {
-    const raw = storage?.getItem(PROFILE_KEY);
+    const raw = storage?.getItem(PROFILE_CACHE_KEY);
     return raw == null ? undefined : JSON.parse(raw);
   } catch {
     return undefined;
@@ -55,7 +56,7 @@ export async function loadIdentity(doc: Document, options: IdentityOptions): Pro
     fresh = { ...fresh, photoUrl: await inlinePhoto(photo, fetchPhoto) };
   }
   try {
-    storage?.setItem(PROFILE_KEY, JSON.stringify(fresh));
+    storage?.setItem(PROFILE_CACHE_KEY, JSON.stringify(fresh));
   } catch {
     // Shown anyway; only the next page load starts from the placeholder.
   }

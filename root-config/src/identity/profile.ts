@@ -1,7 +1,5 @@
 import { initialsOf } from "./initials";
 
-export const PROFILE_KEY = "orvia.profile";
-
 export interface Profile {
   displayName: string;
   org: string;

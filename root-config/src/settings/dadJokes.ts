@@ -1,8 +1,6 @@
+import { DAD_JOKES_CHANGED_EVENT, DAD_JOKES_KEY } from "@orvia-studio/page-contract";
 import { readItem, writeItem } from "../chrome/safeStorage";
 import { removeItem } from "./removeItem";
-
-export const DAD_JOKES_KEY = "orvia.dadJokes";
-export const DAD_JOKES_EVENT = "orvia:dad-jokes-changed";
 
 export function readDadJokes(storage: Storage | undefined): boolean {
   return readItem(storage, DAD_JOKES_KEY) !== "false";
@@ -12,5 +10,5 @@ export function readDadJokes(storage: Storage | undefined): boolean {
 export function writeDadJokes(storage: Storage | undefined, enabled: boolean, target: EventTarget): void {
   if (enabled) removeItem(storage, DAD_JOKES_KEY);
   else writeItem(storage, DAD_JOKES_KEY, "false");
-  target.dispatchEvent(new CustomEvent<boolean>(DAD_JOKES_EVENT, { detail: enabled }));
+  target.dispatchEvent(new CustomEvent<boolean>(DAD_JOKES_CHANGED_EVENT, { detail: enabled }));
 }

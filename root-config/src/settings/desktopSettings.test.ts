@@ -1,3 +1,4 @@
+import { OPEN_SETTINGS_EVENT } from "@orvia-studio/page-contract";
 import { beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 import type { TelemetrySettingsHooks } from "../telemetry/launchTelemetryCompanion";
 import type { AvailableUpdate, DesktopUpdater } from "../update/desktopUpdater";
@@ -69,7 +70,7 @@ describe("desktop settings dialog", () => {
     const { updater, pressMenu } = fakeUpdater();
     const view = await setup(updater);
     expect(view.dialog.open).toBe(false);
-    window.dispatchEvent(new Event("orvia:open-settings"));
+    window.dispatchEvent(new Event(OPEN_SETTINGS_EVENT));
     expect(view.dialog.open).toBe(true);
     view.checkButton.click();
     await vi.waitFor(() => expect(view.status.textContent).toBe("You're up to date"));
@@ -88,7 +89,7 @@ describe("desktop settings dialog", () => {
       "[desktop-update] failed to register settings menu handler:",
       "event not permitted",
     );
-    window.dispatchEvent(new Event("orvia:open-settings"));
+    window.dispatchEvent(new Event(OPEN_SETTINGS_EVENT));
     expect(view.dialog.open).toBe(true);
   });
 
@@ -105,7 +106,7 @@ describe("desktop settings dialog", () => {
     let answer: () => void = () => {};
     const gate = new Promise<void>((resolve) => (answer = resolve));
     const view = await setup(fakeUpdater({ check: vi.fn(async () => gate.then(check)) }).updater);
-    window.dispatchEvent(new Event("orvia:open-settings"));
+    window.dispatchEvent(new Event(OPEN_SETTINGS_EVENT));
 
     view.checkButton.click();
     expect(view.checkButton.disabled).toBe(true);
@@ -122,7 +123,7 @@ describe("desktop settings dialog", () => {
     sessionStorage.setItem(UPDATE_DISMISSED_KEY, "1");
     const update: AvailableUpdate = scriptedUpdate("1.5.0").update;
     const view = await setup(fakeUpdater({ check: async () => update }).updater);
-    window.dispatchEvent(new Event("orvia:open-settings"));
+    window.dispatchEvent(new Event(OPEN_SETTINGS_EVENT));
     view.checkButton.click();
     await vi.waitFor(() => expect(updateHost.querySelector("dialog")?.open).toBe(true));
     expect(view.dialog.open).toBe(false);

@@ -1,3 +1,4 @@
+import { OPEN_SETTINGS_EVENT } from "@orvia-studio/page-contract";
 import type { TelemetrySettingsHooks } from "../telemetry/launchTelemetryCompanion";
 import type { DesktopUpdater } from "../update/desktopUpdater";
 import { showUpdateOffer } from "../update/updatePrompt";
@@ -7,7 +8,6 @@ import { element } from "./element";
 import { memoryLinkSection } from "./memoryLinkSection";
 import { openModal } from "./modal";
 import { buildSettingsDialog, checkboxOption, settingsSection } from "./settingsDialog";
-import { OPEN_SETTINGS_EVENT } from "./webSettings";
 
 export interface DesktopSettingsOptions {
   host: HTMLElement;

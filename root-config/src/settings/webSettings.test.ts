@@ -1,6 +1,6 @@
+import { DAD_JOKES_CHANGED_EVENT, DAD_JOKES_KEY, OPEN_SETTINGS_EVENT } from "@orvia-studio/page-contract";
 import { beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 import { installDialogSupport } from "./testing/dialogSupport";
-import { DAD_JOKES_EVENT, DAD_JOKES_KEY } from "./dadJokes";
 import { INVALID_LOCAL_URL_NOTE } from "./developerModeSection";
 import { setupWebSettings } from "./webSettings";
 
@@ -18,7 +18,7 @@ const MODULES = ["@orvia-apps/expenses", "@orvia-apps/roster"];
 function open(storage: Record<string, string> = {}) {
   for (const [key, value] of Object.entries(storage)) localStorage.setItem(key, value);
   setupWebSettings({ host, storage: localStorage, moduleNames: MODULES, desktop: false });
-  window.dispatchEvent(new Event("orvia:open-settings"));
+  window.dispatchEvent(new Event(OPEN_SETTINGS_EVENT));
   const dialog = host.querySelector("dialog")!;
   const field = (labelText: string) => {
     const label = [...dialog.querySelectorAll("label")].find((node) => node.textContent?.startsWith(labelText))!;
@@ -39,7 +39,7 @@ function open(storage: Record<string, string> = {}) {
 describe("web settings dialog", () => {
   it("does nothing on the desktop build", () => {
     setupWebSettings({ host, storage: localStorage, moduleNames: MODULES, desktop: true });
-    window.dispatchEvent(new Event("orvia:open-settings"));
+    window.dispatchEvent(new Event(OPEN_SETTINGS_EVENT));
     expect(host.childElementCount).toBe(0);
   });
 
@@ -48,7 +48,7 @@ describe("web settings dialog", () => {
     expect(view.dialog.open).toBe(true);
     expect(view.dialog.getAttribute("aria-label")).toBe("Settings");
     expect(view.dialog.querySelector("h2")?.textContent).toBe("Settings");
-    expect(() => window.dispatchEvent(new Event("orvia:open-settings"))).not.toThrow();
+    expect(() => window.dispatchEvent(new Event(OPEN_SETTINGS_EVENT))).not.toThrow();
     const close = view.dialog.querySelector<HTMLButtonElement>('button[aria-label="Close"]')!;
     expect(close.textContent).toBe("✕");
     close.click();
@@ -59,14 +59,14 @@ describe("web settings dialog", () => {
     const view = open();
     const details: unknown[] = [];
     const listener = (event: Event) => details.push((event as CustomEvent).detail);
-    window.addEventListener(DAD_JOKES_EVENT, listener);
+    window.addEventListener(DAD_JOKES_CHANGED_EVENT, listener);
     expect(view.checkbox("Dad jokes while you wait").checked).toBe(true);
     view.toggle("Dad jokes while you wait");
     expect(localStorage.getItem(DAD_JOKES_KEY)).toBe("false");
     view.toggle("Dad jokes while you wait");
     expect(localStorage.getItem(DAD_JOKES_KEY)).toBeNull();
     expect(details).toEqual([false, true]);
-    window.removeEventListener(DAD_JOKES_EVENT, listener);
+    window.removeEventListener(DAD_JOKES_CHANGED_EVENT, listener);
   });
 
   it("developer mode stores its flag and shows the fields only while on", () => {

@@ -1,11 +1,10 @@
+import { OPEN_SETTINGS_EVENT } from "@orvia-studio/page-contract";
 import { isDesktopRuntime } from "@orvia-studio/sdk";
 import { dadJokesSection } from "./dadJokesSection";
 import { developerModeSection } from "./developerModeSection";
 import { memoryLinkSection } from "./memoryLinkSection";
 import { openModal } from "./modal";
 import { buildSettingsDialog } from "./settingsDialog";
-
-export const OPEN_SETTINGS_EVENT = "orvia:open-settings";
 
 export interface WebSettingsOptions {
   host: HTMLElement;

@@ -1,6 +1,6 @@
+import { DAD_JOKES_CHANGED_EVENT, DAD_JOKES_KEY } from "@orvia-studio/page-contract";
 import { act, cleanup, render, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { DAD_JOKES_CHANGED_EVENT, DAD_JOKES_KEY } from "./dadJokesPreference";
 import { JOKES } from "./jokes";
 import { DISCLAIMER, WaitNarrator } from "./WaitNarrator";
 

@@ -1,7 +1,5 @@
+import { DAD_JOKES_CHANGED_EVENT, DAD_JOKES_KEY } from "@orvia-studio/page-contract";
 import { useEffect, useState } from "react";
-
-export const DAD_JOKES_KEY = "orvia.dadJokes";
-export const DAD_JOKES_CHANGED_EVENT = "orvia:dad-jokes-changed";
 
 /** On unless the key holds "false"; unreadable storage counts as on. */
 export function readDadJokesPreference(): boolean {

@@ -1,3 +1,4 @@
+import { NEW_CHAT_EVENT, TITLE_EVENT } from "@orvia-studio/page-contract";
 import { GatewayAuthError } from "@orvia-studio/sdk";
 import { act, cleanup, render, screen } from "@testing-library/react";
 import { useEffect } from "react";
@@ -102,7 +103,7 @@ describe("chat page", () => {
     await renderPage("/", makeDeps({ getThread: async (id) => detail(id) }));
     expect(settings().approvalLevel).toBe("all");
     localStorage.setItem("orvia.chat.approvalLevel", "sometimes");
-    await act(async () => window.dispatchEvent(new Event("orvia:new-chat")));
+    await act(async () => window.dispatchEvent(new Event(NEW_CHAT_EVENT)));
     expect(settings().approvalLevel).toBe("ask");
     localStorage.setItem("orvia.chat.approvalLevel", "reads");
     await act(async () => {
@@ -166,10 +167,10 @@ describe("chat page", () => {
   it("remounts the conversation on New Chat and reports the title", async () => {
     const titles: string[] = [];
     const onTitle = (event: Event) => titles.push((event as CustomEvent<string>).detail);
-    window.addEventListener("orvia:title", onTitle);
+    window.addEventListener(TITLE_EVENT, onTitle);
     await renderPage("/c/t1", makeDeps({ listThreads: async () => [thread("t1", { title: "Budget review" })] }));
-    await act(async () => window.dispatchEvent(new Event("orvia:new-chat")));
-    window.removeEventListener("orvia:title", onTitle);
+    await act(async () => window.dispatchEvent(new Event(NEW_CHAT_EVENT)));
+    window.removeEventListener(TITLE_EVENT, onTitle);
     expect(embed.mounts).toEqual(["new", "t1", "new"]);
     expect(window.location.pathname).toBe("/");
     expect(titles).toContain("Budget review");

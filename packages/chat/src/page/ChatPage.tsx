@@ -1,3 +1,4 @@
+import { NEW_CHAT_EVENT, TITLE_EVENT } from "@orvia-studio/page-contract";
 import { GatewayAuthError } from "@orvia-studio/sdk";
 import { OrviaChat, ChatUiContext, type ChatUiSettings } from "@orvia-studio/chat-embed";
 import type { UIMessage } from "ai";
@@ -204,10 +205,10 @@ export function ChatPage({ deps, initialUserName, sidebarSlot }: ChatPageProps) 
     };
     const onNewChat = () => startNewChat("push");
     window.addEventListener("popstate", onPopState);
-    window.addEventListener("orvia:new-chat", onNewChat);
+    window.addEventListener(NEW_CHAT_EVENT, onNewChat);
     return () => {
       window.removeEventListener("popstate", onPopState);
-      window.removeEventListener("orvia:new-chat", onNewChat);
+      window.removeEventListener(NEW_CHAT_EVENT, onNewChat);
     };
   }, [readThread, startNewChat]);
 
@@ -217,7 +218,7 @@ export function ChatPage({ deps, initialUserName, sidebarSlot }: ChatPageProps) 
     return entry?.title || "New chat";
   }, [open.id, threadList.threads]);
   useEffect(() => {
-    const announce = () => window.dispatchEvent(new CustomEvent("orvia:title", { detail: title }));
+    const announce = () => window.dispatchEvent(new CustomEvent(TITLE_EVENT, { detail: title }));
     announce();
     window.addEventListener("single-spa:routing-event", announce);
     return () => window.removeEventListener("single-spa:routing-event", announce);

@@ -1,3 +1,5 @@
+import { PROFILE_CACHE_KEY } from "@orvia-studio/page-contract";
+
 /** The greeting name of a profile: `givenName`, else `displayName`; null when neither is usable. */
 export function profileName(profile: unknown): string | null {
   if (profile === null || typeof profile !== "object") return null;
@@ -8,8 +10,6 @@ export function profileName(profile: unknown): string | null {
   }
   return null;
 }
-
-export const PROFILE_CACHE_KEY = "orvia.profile";
 
 export function cachedProfileName(storage: Pick<Storage, "getItem"> = localStorage): string | null {
   try {
