@@ -17,7 +17,7 @@ import { enableWindowDrag, openExternalUrl, syncWindowTheme } from "./desktop";
 import { createAuthoringCapabilitiesClient, gateAutomationsLink } from "./identity/authoringCapabilities";
 import { loadIdentity } from "./identity/loadIdentity";
 import { runSignInGate } from "./signin/gate";
-import { LOCAL_APP_NAME, routeRules } from "./routing/routeRules";
+import { LOCAL_APP_NAME, routeRules } from "./routing/routeTable";
 import { startRouting } from "./routing/startRouting";
 import { setupDesktopSettings } from "./settings/desktopSettings";
 import { setupWebSettings } from "./settings/webSettings";

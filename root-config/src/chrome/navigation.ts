@@ -1,13 +1,11 @@
-import { isBuilderRoute, pickActiveHref } from "./routes";
+import { isBuilderRoute, NAV_LINKS, pickActiveHref } from "../routing/routeTable";
 
 export function markActiveLink(doc: Document, pathname: string): void {
-  const links = [...doc.querySelectorAll<HTMLElement>(".bw-nav__link")];
-  const hrefs = links.map((link) => link.getAttribute("href") ?? "");
-  const winner = pickActiveHref(hrefs, pathname);
-  links.forEach((link, index) => {
-    if (winner !== null && hrefs[index] === winner) link.setAttribute("aria-current", "page");
+  const winner = pickActiveHref(NAV_LINKS, pathname);
+  for (const link of doc.querySelectorAll<HTMLElement>(".bw-nav__link")) {
+    if (winner !== null && link.getAttribute("href") === winner) link.setAttribute("aria-current", "page");
     else link.removeAttribute("aria-current");
-  });
+  }
 }
 
 export function updateNewChatVisibility(doc: Document, pathname: string): void {

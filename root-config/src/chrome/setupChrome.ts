@@ -1,8 +1,8 @@
 import { NEW_CHAT_EVENT } from "@orvia-studio/page-contract";
+import { isChatRoute } from "../routing/routeTable";
 import { wireAccountMenu } from "./accountMenu";
 import { readNavState, nextNavState, NAV_STATE_KEY, type NavState } from "./navState";
 import { detectPlatform, type Platform } from "./platform";
-import { isChatRoute } from "./routes";
 import { pageStorage, readItem, writeItem } from "./safeStorage";
 import { matchesShortcut, NEW_CHAT_SHORTCUT, shortcutLabel, TOGGLE_SIDEBAR_SHORTCUT } from "./shortcuts";
 import {

@@ -1,5 +1,5 @@
 import { TITLE_EVENT } from "@orvia-studio/page-contract";
-import { routeTitle } from "./routes";
+import { routeTitle } from "../routing/routeTable";
 
 // A module's own title holds only for the path it was set on; a move elsewhere falls back to the route title.
 export function wireTitle(doc: Document, location: Pick<Location, "pathname">, signal: AbortSignal): void {

@@ -4,7 +4,7 @@ import { effectiveSpecifier } from "./devOverrides";
 import { legacyRedirect } from "./legacyRedirect";
 import { loadLocalApp } from "./localApp";
 import { loadModule } from "./moduleLoader";
-import { LOCAL_APP_NAME, routeRules } from "./routeRules";
+import { LOCAL_APP_NAME, routeRules } from "./routeTable";
 
 const SHARED_RUNTIME = ["react", "react-dom", "react-dom/client"] as const;
 const WARM_UP_LIMIT_MS = 3000;
