@@ -44,6 +44,8 @@ const URL_TABLE = `
   /apps/${APP_ID.toUpperCase()}/draft   @orvia-studio/apps              Apps            /apps
   /apps/${APP_ID}/edit                  -                               Apps            /apps
   /apps/${APP_ID.slice(0, -1)}          -                               Apps            /apps
+  /apps/some-app/page                   -                               Apps            /apps
+  /apps/7a3d/draft                      -                               Apps            /apps
   /apps/expenses                        @orvia-apps/expenses            Apps            /apps
   /apps/Expenses/report/2               @orvia-apps/expenses            Apps            /apps
   /apps/expensesx                       -                               Apps            /apps
