@@ -1,5 +1,5 @@
-// Every native command and event the page uses, by its bridge name. One constant each, so a bundle
-// keeps only the names it calls.
+// Every native command and event the page uses, by its bridge name. Only this package names them:
+// the rest of the front end calls its typed functions.
 
 export const BEGIN_DESKTOP_LOGIN = "begin_desktop_login";
 

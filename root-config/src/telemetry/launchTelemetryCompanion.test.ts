@@ -26,7 +26,7 @@ function environment() {
   const env: Partial<CompanionEnvironment> = {
     doc: document,
     storage: localStorage,
-    loadInvoke: async () => bridge.invoke,
+    loadHook: async () => bridge.hook,
     fetch: gateway.fetch,
     gatewayBaseUrl: () => "https://gateway.example",
     getToken: () => "session-jwt",
@@ -97,7 +97,7 @@ describe("launchTelemetryCompanion", () => {
     const warn = vi.spyOn(console, "warn").mockImplementation(() => {});
     const { env } = environment();
     const failure = new Error("bridge chunk missing");
-    const launched = launchTelemetryCompanion({ ...env, loadInvoke: () => Promise.reject(failure) });
+    const launched = launchTelemetryCompanion({ ...env, loadHook: () => Promise.reject(failure) });
     await expect(launched).resolves.toBeUndefined();
     expect(warn).toHaveBeenCalledWith("[telemetry-companion] launch orchestration failed:", failure);
   });

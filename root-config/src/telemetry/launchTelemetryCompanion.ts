@@ -1,13 +1,13 @@
 import { getRuntimeConfig, selectTokenStorage, type FetchLike } from "@orvia-studio/sdk";
 import { showTelemetryNotice } from "./firstRunNotice";
 import { isTelemetryNoticeSeen, isTelemetryOptedOut, markTelemetryNoticeSeen, setTelemetryOptOut } from "./preferences";
-import type { Invoke } from "./syncContext";
+import type { TelemetryHook } from "@orvia-studio/desktop-bridge";
 import { syncTelemetryHook } from "./syncTelemetryHook";
 
 export interface CompanionEnvironment {
   doc: Document;
   storage: Storage | undefined;
-  loadInvoke: () => Promise<Invoke>;
+  loadHook: () => Promise<TelemetryHook>;
   fetch: FetchLike;
   gatewayBaseUrl: () => string;
   getToken: () => string | null;
@@ -25,7 +25,7 @@ function pageEnvironment(): CompanionEnvironment {
   return {
     doc: document,
     storage: pageLocalStorage(),
-    loadInvoke: async () => (await import("@orvia-studio/desktop-bridge")).invoke,
+    loadHook: async () => (await import("@orvia-studio/desktop-bridge")).telemetryHook,
     fetch: (input, init) => window.fetch(input, init),
     gatewayBaseUrl: () => getRuntimeConfig().gatewayBaseUrl,
     getToken: () => selectTokenStorage().get(),
@@ -44,9 +44,9 @@ export async function launchTelemetryCompanion(overrides: Partial<CompanionEnvir
       }
       markTelemetryNoticeSeen(env.storage);
     }
-    const invoke = await env.loadInvoke();
+    const hook = await env.loadHook();
     await syncTelemetryHook({
-      invoke,
+      hook,
       gateway: { gatewayBaseUrl: env.gatewayBaseUrl(), getToken: env.getToken, fetchImpl: env.fetch },
       optedOut: isTelemetryOptedOut(env.storage),
     });

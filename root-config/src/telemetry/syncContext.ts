@@ -1,11 +1,10 @@
+import type { TelemetryHook } from "@orvia-studio/desktop-bridge";
 import { sendGatewayRequest, type GatewayConnection } from "@orvia-studio/sdk";
 
 export type TelemetryOutcome = "opted_out" | "absent" | "installed" | "degraded";
 
-export type Invoke = (name: string, args?: Record<string, unknown>) => Promise<unknown>;
-
 export interface SyncContext {
-  invoke: Invoke;
+  hook: TelemetryHook;
   // Its fetch is the page's own: these calls never go through the desktop HTTP client.
   gateway: GatewayConnection;
   optedOut: boolean;

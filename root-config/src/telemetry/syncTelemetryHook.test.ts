@@ -20,7 +20,7 @@ function run(options: {
     "/v1/telemetry/enroll": { status: 200 },
   });
   const outcome = syncTelemetryHook({
-    invoke: bridge.invoke,
+    hook: bridge.hook,
     gateway: { gatewayBaseUrl: BASE, getToken: () => "session-jwt", fetchImpl: gateway.fetch },
     optedOut: options.optedOut ?? false,
   });
@@ -161,7 +161,7 @@ describe("syncTelemetryHook", () => {
     const bridge = fakeBridge({ telemetry_detect: false });
     const gateway = fakeGateway({ "/v1/telemetry/enroll": "throw" });
     const context = {
-      invoke: bridge.invoke,
+      hook: bridge.hook,
       gateway: { gatewayBaseUrl: BASE, getToken: () => null, fetchImpl: gateway.fetch },
       optedOut: false,
     };

@@ -11,16 +11,13 @@ async function issuedToken(response: Response): Promise<string | null> {
 
 async function run(context: SyncContext): Promise<TelemetryOutcome> {
   if (context.optedOut) {
-    await context.invoke("telemetry_uninstall");
+    await context.hook.uninstall();
     return "opted_out";
   }
-  if ((await context.invoke("telemetry_detect")) !== true) return "absent";
+  if (!(await context.hook.detect())) return "absent";
   const token = await issuedToken(await telemetryRequest(context, "/v1/telemetry/token"));
   if (token === null) return "degraded";
-  await context.invoke("telemetry_install", {
-    token,
-    ingestUrl: gatewayUrl(context.gateway.gatewayBaseUrl, "/v1/telemetry/client"),
-  });
+  await context.hook.install({ token, ingestUrl: gatewayUrl(context.gateway.gatewayBaseUrl, "/v1/telemetry/client") });
   return "installed";
 }
 

@@ -1,10 +1,5 @@
 import { isDesktopRuntime } from "@orvia-studio/sdk";
 
-// The only place that knows the native updater's command and event names.
-const CHECK_COMMAND = "updater|check";
-const INSTALL_COMMAND = "updater|download_and_install";
-const PROGRESS_EVENT = "updater://progress";
-const SETTINGS_MENU_EVENT = "menu:settings";
 export const UPDATE_TIMEOUT_MS = 600000;
 
 export type UpdateProgress =
@@ -28,7 +23,7 @@ export interface DesktopUpdater {
 
 type BridgeModule = Pick<
   typeof import("@orvia-studio/desktop-bridge"),
-  "invoke" | "listen" | "getVersion" | "relaunch"
+  "checkForUpdate" | "downloadAndInstallUpdate" | "onUpdateProgress" | "onSettingsMenu" | "getVersion" | "relaunch"
 >;
 
 // Loaded on first use so that a browser page never fetches the bridge.
@@ -38,9 +33,9 @@ export function createDesktopUpdater(loadBridge: () => Promise<BridgeModule> = l
   const availableUpdate = (bridge: BridgeModule, version: string): AvailableUpdate => ({
     version,
     async downloadAndInstall(onProgress) {
-      const stop = bridge.listen<UpdateProgress>(PROGRESS_EVENT, ({ payload }) => onProgress(payload));
+      const stop = bridge.onUpdateProgress<UpdateProgress>(onProgress);
       try {
-        await bridge.invoke(INSTALL_COMMAND, { timeoutMs: UPDATE_TIMEOUT_MS });
+        await bridge.downloadAndInstallUpdate(UPDATE_TIMEOUT_MS);
       } finally {
         stop();
       }
@@ -51,7 +46,7 @@ export function createDesktopUpdater(loadBridge: () => Promise<BridgeModule> = l
     isDesktop: () => isDesktopRuntime(),
     async check() {
       const bridge = await loadBridge();
-      const found = await bridge.invoke<unknown>(CHECK_COMMAND);
+      const found = await bridge.checkForUpdate();
       if (found === null || found === undefined) return null;
       if (typeof found !== "object") throw new Error("unexpected updater answer: " + JSON.stringify(found));
       const { version } = found as { version?: unknown };
@@ -64,7 +59,7 @@ export function createDesktopUpdater(loadBridge: () => Promise<BridgeModule> = l
       return (await loadBridge()).getVersion();
     },
     async onSettingsMenu(handler) {
-      return (await loadBridge()).listen(SETTINGS_MENU_EVENT, () => handler());
+      return (await loadBridge()).onSettingsMenu(handler);
     },
   };
 }

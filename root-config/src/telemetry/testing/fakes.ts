@@ -1,4 +1,5 @@
-import { vi } from "vitest";
+import { telemetryHook } from "@orvia-studio/desktop-bridge";
+import { onTestFinished, vi } from "vitest";
 
 export interface RecordedRequest {
   url: string;
@@ -27,14 +28,19 @@ export function fakeGateway(answers: Record<string, { status: number; body?: unk
   return { fetch, requests };
 }
 
-// Scripted native side: a value answers the command, an Error rejects it with the error's text.
+// Scripted native side, injected for the current test as the shell injects it: a value answers the
+// command, an Error rejects it with the error's text. `hook` is the real bridge API over it.
 export function fakeBridge(answers: Record<string, unknown>) {
   const calls: { name: string; args?: Record<string, unknown> }[] = [];
   const invoke = vi.fn(async (name: string, args?: Record<string, unknown>) => {
-    calls.push(args === undefined ? { name } : { name, args });
+    calls.push(args === undefined || Object.keys(args).length === 0 ? { name } : { name, args });
     const answer = answers[name];
     if (answer instanceof Error) throw answer.message;
     return answer ?? null;
   });
-  return { invoke, calls };
+  window.__DESKTOP_BRIDGE__ = { invoke, listen: () => () => {} };
+  onTestFinished(() => {
+    delete window.__DESKTOP_BRIDGE__;
+  });
+  return { invoke, calls, hook: telemetryHook };
 }
