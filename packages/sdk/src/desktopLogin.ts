@@ -3,6 +3,6 @@
  * first call, so a browser page never fetches it and the shell may inject it after this module loads.
  */
 export async function beginDesktopLogin(gatewayBaseUrl: string): Promise<string> {
-  const bridge = await import("@orvia-studio/desktop-bridge");
+  const bridge = await import("./desktopServices");
   return bridge.beginDesktopLogin(gatewayBaseUrl);
 }

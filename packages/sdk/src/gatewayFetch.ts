@@ -5,7 +5,7 @@ import { isDesktopRuntime } from "./runtimeConfig";
 export const pageFetch: FetchLike = (input, init) => globalThis.fetch(input, init);
 
 async function loadBridgeFetch(): Promise<FetchLike> {
-  const { desktopFetch } = await import("./desktopHttpClient");
+  const { desktopFetch } = await import("./desktopServices");
   return desktopFetch;
 }
 
