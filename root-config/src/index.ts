@@ -3,11 +3,12 @@ import { takeSessionExpiredFlag } from "@orvia-studio/app-sign-in";
 import {
   completeLoginReturn,
   createAuthClient,
-  createGatewayClient,
   getRuntimeConfig,
   isDesktopRuntime,
+  readGatewayJson,
   selectGatewayFetch,
   selectTokenStorage,
+  sendGatewayRequest,
 } from "@orvia-studio/sdk";
 import { detectPlatform, markPlatform } from "./chrome/platform";
 import { bindSignOut } from "./chrome/signOut";
@@ -17,7 +18,7 @@ import { enableWindowDrag, openExternalUrl, syncWindowTheme } from "./desktop";
 import { createAuthoringCapabilitiesClient, gateAutomationsLink } from "./identity/authoringCapabilities";
 import { loadIdentity } from "./identity/loadIdentity";
 import { runSignInGate } from "./signin/gate";
-import { LOCAL_APP_NAME, routeRules } from "./routing/routeTable";
+import { LOCAL_APP_NAME, routeTable } from "./routing/routeTable";
 import { startRouting } from "./routing/startRouting";
 import { setupDesktopSettings } from "./settings/desktopSettings";
 import { setupWebSettings } from "./settings/webSettings";
@@ -42,7 +43,7 @@ async function main(): Promise<void> {
     setupWebSettings({
       host: webSettingsHost,
       storage,
-      moduleNames: routeRules(__ORVIA_HOSTED_APPS__)
+      moduleNames: routeTable(__ORVIA_HOSTED_APPS__)
         .map(({ name }) => name)
         .filter((name) => name.startsWith("@orvia-apps/") && name !== LOCAL_APP_NAME),
     });
@@ -76,8 +77,11 @@ async function main(): Promise<void> {
     auth.logout();
     reload();
   });
-  const gateway = createGatewayClient({ gatewayBaseUrl, auth, appId: "shell", fetchImpl });
-  void loadIdentity(document, { getProfile: gateway.getProfile, storage });
+  // The profile request alone: the full gateway client would put every typed call into the root module.
+  const gateway = { gatewayBaseUrl, getToken: auth.getToken, appId: "shell", fetchImpl };
+  const getProfile = async () =>
+    readGatewayJson<Record<string, unknown>>(await sendGatewayRequest(gateway, { method: "GET", path: "/api/me" }));
+  void loadIdentity(document, { getProfile, storage });
   await startRouting({ doc: document, storage, hostedAppSlugs: __ORVIA_HOSTED_APPS__ });
 
   const updater = createDesktopUpdater();

@@ -1,9 +1,9 @@
 import { describe, expect, it } from "vitest";
 import { loadShellDocument } from "../testing/shellDocument";
-import { isBuilderRoute, isChatRoute, NAV_LINKS, pickActiveHref, routeRules, routeTitle } from "./routeTable";
+import { isBuilderRoute, isChatRoute, NAV_LINKS, pickActiveHref, routeTable, routeTitle } from "./routeTable";
 
 const APP_ID = "0f8fad5b-d9cb-469f-a165-70867728950e";
-const rules = routeRules(["expenses", "travel"]);
+const rules = routeTable(["expenses", "travel"]);
 const active = (pathname: string) => rules.filter((rule) => rule.activeWhen({ pathname })).map((rule) => rule.name);
 
 // path | the module the router mounts ("-": none) | the default titlebar text | the sidebar link marked ("-": none)

@@ -4,17 +4,17 @@ type PathTest = (pathname: string) => boolean;
 export const LOCAL_APP_NAME = "@orvia-apps/local-dev";
 
 /**
- * One section of the application: the module the router mounts there, the titlebar's default text
- * and the sidebar link it marks. The three have rules of their own: module rules follow the router
- * (prefixes ignore case), titles and links compare the path as it is.
+ * One module of the application: the rule that makes the router mount it, the titlebar's default
+ * texts on its paths and the sidebar links it marks. Each has a rule of its own: module rules follow
+ * the router (prefixes ignore case), titles and links compare the path as it is.
  */
 export interface Route {
-  module: string;
+  name: string;
   activeWhen: ActiveWhen;
-  /** The default title and the paths it holds for; a module may still send its own through the title event. */
-  title: { text: string; when: PathTest } | null;
-  /** The href of the sidebar link marked on this section's paths and below them. */
-  navLink: string | null;
+  /** Default titles with the paths each holds for; a module may still send its own through the title event. */
+  titles: readonly (readonly [text: string, when: PathTest])[];
+  /** Hrefs of the sidebar links marked on these paths and below them. */
+  navLinks: readonly string[];
 }
 
 // The router's path rule: the path itself or anything below it, ignoring case.
@@ -43,83 +43,64 @@ const exactTitle =
   (path: string): PathTest =>
   (pathname) =>
     pathname === path;
-// Titles of these sections hold for any path that merely begins with the name ("/builderish" too).
-const startTitle =
-  (start: string): PathTest =>
-  (pathname) =>
-    pathname.startsWith(start);
 
 const CATALOG_APP_PATH = /^\/apps\/[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}(?:\/draft)?$/i;
 
-const section = (
-  module: string,
-  activeWhen: ActiveWhen,
-  title: Route["title"],
-  navLink: string | null,
-): Route => ({ module, activeWhen, title, navLink });
+// Builder, admin, skills and agents: a prefix rule, a title for any path beginning with the name
+// ("/builderish" too) and the link of the same path.
+const section = (name: string, path: string, title: string): Route => ({
+  name,
+  activeWhen: prefixRule(path),
+  titles: [[title, (pathname) => pathname.startsWith(path)]],
+  navLinks: [path],
+});
 
-// Module rules are disjoint, and so are title rules: order matters only for the router's
-// registration order (first appearance of each module).
+// Module rules are disjoint, and so are title rules: the order is only the router's registration order.
 export function routeTable(hostedAppSlugs: readonly string[]): Route[] {
   return [
-    section("@orvia-studio/chat", ({ pathname }) => isChatRoute(pathname), { text: "Chat", when: isChatRoute }, "/"),
-    section("@orvia-studio/shell-home", exactRule("/home"), { text: "Home", when: exactTitle("/home") }, "/home"),
-    section(
-      "@orvia-studio/shell-home",
-      exactRule("/announcements"),
-      { text: "Announcements", when: exactTitle("/announcements") },
-      null,
-    ),
-    section("@orvia-studio/shell-home", exactRule("/memory"), { text: "Memory", when: exactTitle("/memory") }, "/memory"),
-    section(
-      "@orvia-studio/tile-connections",
-      prefixRule("/connections"),
-      { text: "Connections", when: exactTitle("/connections") },
-      "/connections",
-    ),
-    section("@orvia-studio/builder", prefixRule("/builder"), { text: "Builder", when: startTitle("/builder") }, "/builder"),
-    section("@orvia-studio/admin", prefixRule("/admin"), { text: "Admin", when: startTitle("/admin") }, "/admin"),
-    section("@orvia-studio/skills", prefixRule("/skills"), { text: "Skills", when: startTitle("/skills") }, "/skills"),
-    section("@orvia-studio/agents", prefixRule("/agents"), { text: "Agents", when: startTitle("/agents") }, "/agents"),
-    section("@orvia-studio/automations", prefixRule("/automations"), null, "/automations"),
-    section(
-      "@orvia-studio/apps",
-      ({ pathname }) => pathname === "/apps" || pathname === "/apps/governance" || CATALOG_APP_PATH.test(pathname),
+    { name: "@orvia-studio/chat", activeWhen: ({ pathname }) => isChatRoute(pathname), titles: [["Chat", isChatRoute]], navLinks: ["/"] },
+    {
+      name: "@orvia-studio/shell-home",
+      activeWhen: exactRule("/home", "/announcements", "/memory"),
+      titles: [
+        ["Home", exactTitle("/home")],
+        ["Announcements", exactTitle("/announcements")],
+        ["Memory", exactTitle("/memory")],
+      ],
+      navLinks: ["/home", "/memory"],
+    },
+    {
+      name: "@orvia-studio/tile-connections",
+      activeWhen: prefixRule("/connections"),
+      titles: [["Connections", exactTitle("/connections")]],
+      navLinks: ["/connections"],
+    },
+    section("@orvia-studio/builder", "/builder", "Builder"),
+    section("@orvia-studio/admin", "/admin", "Admin"),
+    section("@orvia-studio/skills", "/skills", "Skills"),
+    section("@orvia-studio/agents", "/agents", "Agents"),
+    { name: "@orvia-studio/automations", activeWhen: prefixRule("/automations"), titles: [], navLinks: ["/automations"] },
+    {
+      name: "@orvia-studio/apps",
+      activeWhen: ({ pathname }) => pathname === "/apps" || pathname === "/apps/governance" || CATALOG_APP_PATH.test(pathname),
       // Hosted apps live under "/apps/" too and keep this title.
-      { text: "Apps", when: (pathname) => pathname === "/apps" || pathname.startsWith("/apps/") },
-      "/apps",
-    ),
-    ...hostedAppSlugs.map((slug) => section(`@orvia-apps/${slug}`, prefixRule(`/apps/${slug}`), null, null)),
-    section(LOCAL_APP_NAME, prefixRule("/apps/local-dev"), null, null),
+      titles: [["Apps", (pathname) => pathname === "/apps" || pathname.startsWith("/apps/")]],
+      navLinks: ["/apps"],
+    },
+    ...hostedAppSlugs.map((slug) => ({ name: `@orvia-apps/${slug}`, activeWhen: prefixRule(`/apps/${slug}`), titles: [], navLinks: [] })),
+    { name: LOCAL_APP_NAME, activeWhen: prefixRule("/apps/local-dev"), titles: [], navLinks: [] },
   ];
 }
 
-export interface RouteRule {
-  name: string;
-  activeWhen: ActiveWhen;
-}
-
-/** One router registration per module, in the table's order; a module serving several sections is active on any. */
-export function routeRules(hostedAppSlugs: readonly string[]): RouteRule[] {
-  const rules = new Map<string, ActiveWhen[]>();
-  for (const { module, activeWhen } of routeTable(hostedAppSlugs)) {
-    rules.set(module, [...(rules.get(module) ?? []), activeWhen]);
-  }
-  return [...rules].map(([name, tests]) => ({
-    name,
-    activeWhen: tests.length === 1 ? tests[0]! : (location) => tests.some((test) => test(location)),
-  }));
-}
-
-const SECTIONS = routeTable([]);
+const TITLES = routeTable([]).flatMap(({ titles }) => titles);
 const DEFAULT_TITLE = "Orvia Studio";
 
 export function routeTitle(pathname: string): string {
-  return SECTIONS.find(({ title }) => title?.when(pathname))?.title?.text ?? DEFAULT_TITLE;
+  return TITLES.find(([, when]) => when(pathname))?.[0] ?? DEFAULT_TITLE;
 }
 
 /** The sidebar's links, in the table's order; the shell document carries exactly these. */
-export const NAV_LINKS: readonly string[] = SECTIONS.flatMap(({ navLink }) => (navLink === null ? [] : [navLink]));
+export const NAV_LINKS: readonly string[] = routeTable([]).flatMap(({ navLinks }) => navLinks);
 
 // Longest matching href wins; among equals the first in order. "/" matches only itself.
 export function pickActiveHref(hrefs: readonly string[], pathname: string): string | null {

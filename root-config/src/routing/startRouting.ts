@@ -4,7 +4,7 @@ import { effectiveSpecifier } from "./devOverrides";
 import { legacyRedirect } from "./legacyRedirect";
 import { loadLocalApp } from "./localApp";
 import { loadModule } from "./moduleLoader";
-import { LOCAL_APP_NAME, routeRules } from "./routeTable";
+import { LOCAL_APP_NAME, routeTable } from "./routeTable";
 
 const SHARED_RUNTIME = ["react", "react-dom", "react-dom/client"] as const;
 const WARM_UP_LIMIT_MS = 3000;
@@ -36,7 +36,7 @@ export async function startRouting({ doc, storage, hostedAppSlugs }: RoutingOpti
   const redirect = legacyRedirect(view.location);
   if (redirect !== null) view.history.replaceState(null, "", redirect);
 
-  for (const { name, activeWhen } of routeRules(hostedAppSlugs)) {
+  for (const { name, activeWhen } of routeTable(hostedAppSlugs)) {
     const app =
       name === LOCAL_APP_NAME
         ? () => loadLocalApp(storage)
