@@ -17,13 +17,7 @@ export {
 export type { FetchLike } from "./fetchLike";
 export { pageFetch, selectGatewayFetch } from "./gatewayFetch";
 export { GatewayAuthError, GatewayRequestError, LlmUnavailableError } from "./errors";
-export {
-  gatewayHeaders,
-  gatewayUrl,
-  sendGatewayRequest,
-  type GatewayConnection,
-  type GatewayRequest,
-} from "./gatewayRequest";
+export { gatewayUrl, sendGatewayRequest, type GatewayConnection, type GatewayRequest } from "./gatewayRequest";
 export {
   ensureGatewayOk,
   gatewayRefusal,

@@ -12,12 +12,12 @@ import { chatErrorText, DocumentGoneError } from "./errors";
 import {
   listOf,
   member,
-  stringField,
   readDocumentViewLink,
   readDownloadUrl,
   readModels,
   readSkills,
   readThreadDetail,
+  stringField,
   type ApprovalMode,
   type ChatModel,
   type ChatThread,
