@@ -1,7 +1,7 @@
 import { beginDesktopLogin } from "./desktopLogin";
 import type { FetchLike } from "./fetchLike";
 import { defaultGatewayFetch } from "./gatewayFetch";
-import { sendGatewayRequest } from "./gatewayRequest";
+import { gatewayUrl, sendGatewayRequest } from "./gatewayRequest";
 import { isDesktopRuntime } from "./runtimeConfig";
 import { isTokenExpired } from "./tokenExpiry";
 import type { TokenStorage } from "./tokenStorage";
@@ -30,7 +30,7 @@ export function loginReturnUrl(location: Pick<Location, "href"> = window.locatio
 
 function browserLoginUrl(gatewayBaseUrl: string, returnUrl: string): string {
   const base = new URL(gatewayBaseUrl, window.location.origin);
-  const url = new URL(base.pathname.replace(/\/+$/, "") + "/auth/login", base.origin);
+  const url = new URL(gatewayUrl(base.pathname, "/auth/login"), base.origin);
   url.searchParams.set("redirect_uri", returnUrl);
   return url.href;
 }
