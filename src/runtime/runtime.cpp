@@ -1,7 +1,7 @@
 #include "runtime/runtime.hpp"
 
-#include <asio/co_spawn.hpp>
-#include <asio/detached.hpp>
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
 
 namespace orvia::runtime {
 
@@ -13,8 +13,8 @@ Runtime::Runtime(RuntimeOptions options)
 
 Runtime::~Runtime() { shutdown(); }
 
-void Runtime::spawn(asio::awaitable<void> task) {
-  asio::co_spawn(tasks_, std::move(task), asio::detached);
+void Runtime::spawn(boost::asio::awaitable<void> task) {
+  boost::asio::co_spawn(tasks_, std::move(task), boost::asio::detached);
 }
 
 void Runtime::shutdown() {

@@ -1,14 +1,14 @@
 #pragma once
 
-#include <asio/any_io_executor.hpp>
-#include <asio/associated_executor.hpp>
-#include <asio/async_result.hpp>
-#include <asio/awaitable.hpp>
-#include <asio/execution/outstanding_work.hpp>
-#include <asio/post.hpp>
-#include <asio/prefer.hpp>
-#include <asio/thread_pool.hpp>
-#include <asio/use_awaitable.hpp>
+#include <boost/asio/any_io_executor.hpp>
+#include <boost/asio/associated_executor.hpp>
+#include <boost/asio/async_result.hpp>
+#include <boost/asio/awaitable.hpp>
+#include <boost/asio/execution/outstanding_work.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/prefer.hpp>
+#include <boost/asio/thread_pool.hpp>
+#include <boost/asio/use_awaitable.hpp>
 #include <cstddef>
 #include <exception>
 #include <optional>
@@ -43,32 +43,33 @@ class Runtime {
 
   // Starts a task on the runtime and returns at once. The task must handle its own errors: an
   // exception that escapes it is dropped.
-  void spawn(asio::awaitable<void> task);
+  void spawn(boost::asio::awaitable<void> task);
 
   // Runs `job` on the blocking pool and resumes the awaiting task on the runtime with its result;
   // an exception thrown by the job is rethrown at the co_await. The job may take a stop_token,
   // which is triggered when the runtime shuts down.
   template <typename Job>
-  asio::awaitable<BlockingResult<Job>> run_blocking(Job job);
+  boost::asio::awaitable<BlockingResult<Job>> run_blocking(Job job);
 
   // Stops the task threads (pending tasks are abandoned), asks running blocking jobs to stop and
   // joins all threads. Idempotent; must not be called from a runtime thread.
   void shutdown();
 
  private:
-  asio::thread_pool tasks_;
+  boost::asio::thread_pool tasks_;
   BlockingPool blocking_;
 };
 
 template <typename Job>
-asio::awaitable<BlockingResult<Job>> Runtime::run_blocking(Job job) {
+boost::asio::awaitable<BlockingResult<Job>> Runtime::run_blocking(Job job) {
   using Result = BlockingResult<Job>;
   static_assert(!std::is_void_v<Result>, "a blocking job must return a value");
 
   auto initiate = [this](auto handler, Job job) {
     // Tracked, so the task threads keep running while the job is away on the blocking pool.
-    auto resume_on = asio::prefer(asio::get_associated_executor(handler, tasks_.get_executor()),
-                                  asio::execution::outstanding_work.tracked);
+    auto resume_on =
+        boost::asio::prefer(boost::asio::get_associated_executor(handler, tasks_.get_executor()),
+                            boost::asio::execution::outstanding_work.tracked);
     blocking_.submit([handler = std::move(handler), resume_on = std::move(resume_on),
                       job = std::move(job)](std::stop_token stop) mutable {
       std::exception_ptr failure;
@@ -82,17 +83,17 @@ asio::awaitable<BlockingResult<Job>> Runtime::run_blocking(Job job) {
       } catch (...) {
         failure = std::current_exception();
       }
-      asio::post(resume_on,
-                 [handler = std::move(handler), failure, result = std::move(result)]() mutable {
-                   std::move(handler)(failure, std::move(result));
-                 });
+      boost::asio::post(
+          resume_on, [handler = std::move(handler), failure, result = std::move(result)]() mutable {
+            std::move(handler)(failure, std::move(result));
+          });
     });
   };
   // Built outside the co_await: GCC 12 may destroy non-trivial temporaries of a co_await
   // expression twice.
-  auto operation = asio::async_initiate<const asio::use_awaitable_t<>&,
-                                        void(std::exception_ptr, std::optional<Result>)>(
-      std::move(initiate), asio::use_awaitable, std::move(job));
+  auto operation = boost::asio::async_initiate<const boost::asio::use_awaitable_t<>&,
+                                               void(std::exception_ptr, std::optional<Result>)>(
+      std::move(initiate), boost::asio::use_awaitable, std::move(job));
   std::optional<Result> result = co_await std::move(operation);
   co_return std::move(*result);
 }

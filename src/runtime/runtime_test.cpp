@@ -24,7 +24,7 @@ TEST(Runtime, BlockingJobDoesNotOccupyTheOnlyTaskThread) {
 
   // Coroutine lambdas keep their captures in the lambda object, so each one is named and
   // outlives its task.
-  auto blocked_task = [&]() -> asio::awaitable<void> {
+  auto blocked_task = [&]() -> boost::asio::awaitable<void> {
     const auto before = std::this_thread::get_id();
     const auto job_thread = co_await runtime.run_blocking([&] {
       release_job.get_future().wait();
@@ -32,7 +32,7 @@ TEST(Runtime, BlockingJobDoesNotOccupyTheOnlyTaskThread) {
     });
     job_outcome.set_value({before, job_thread});
   };
-  auto second_task = [&]() -> asio::awaitable<void> {
+  auto second_task = [&]() -> boost::asio::awaitable<void> {
     task_thread.set_value(std::this_thread::get_id());
     co_return;
   };
@@ -54,7 +54,7 @@ TEST(Runtime, BlockingJobDoesNotOccupyTheOnlyTaskThread) {
 TEST(Runtime, ResultAndFailureComeBackToTheTask) {
   Runtime runtime;
   std::promise<std::string> seen;
-  auto task = [&]() -> asio::awaitable<void> {
+  auto task = [&]() -> boost::asio::awaitable<void> {
     const std::string value = co_await runtime.run_blocking([] { return std::string("value"); });
     try {
       co_await runtime.run_blocking([]() -> int { throw std::runtime_error("job failed"); });
@@ -75,7 +75,7 @@ TEST(Runtime, ConcurrentBlockingJobsEachGetAThread) {
   Runtime runtime(RuntimeOptions{.async_threads = 1, .max_blocking_threads = kJobs});
   std::latch all_running(kJobs);
   std::latch all_done(kJobs);
-  auto task = [&]() -> asio::awaitable<void> {
+  auto task = [&]() -> boost::asio::awaitable<void> {
     co_await runtime.run_blocking([&] {
       all_running.arrive_and_wait();
       return 0;
@@ -93,7 +93,7 @@ TEST(Runtime, ShutdownStopsARunningJobThatWatchesItsToken) {
   std::promise<void> job_started;
   std::promise<bool> job_saw_stop;
   auto runtime = std::make_unique<Runtime>();
-  auto task = [&]() -> asio::awaitable<void> {
+  auto task = [&]() -> boost::asio::awaitable<void> {
     co_await runtime->run_blocking([&](std::stop_token stop) {
       job_started.set_value();
       const auto deadline = std::chrono::steady_clock::now() + kPatience;

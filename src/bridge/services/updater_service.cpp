@@ -26,7 +26,7 @@ struct Context {
 
 // `job` gets the blocking pool's stop token, which the runtime triggers when the app quits.
 template <typename Job>
-asio::awaitable<void> run_in_background(runtime::Runtime& runtime, Job job) {
+boost::asio::awaitable<void> run_in_background(runtime::Runtime& runtime, Job job) {
   // Built before the co_await: GCC 12 may destroy temporaries of a co_await expression twice.
   auto work = runtime.run_blocking([job = std::move(job)](std::stop_token stop) mutable {
     job(std::move(stop));
