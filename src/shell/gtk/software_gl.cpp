@@ -1,10 +1,10 @@
-#include "shell/software_gl.hpp"
+#include "shell/gtk/software_gl.hpp"
 
 #include <array>
 #include <string_view>
 #include <system_error>
 
-namespace orvia::shell {
+namespace orvia::shell::gtk {
 namespace {
 
 // The spellings Mesa reads as true.
@@ -32,4 +32,4 @@ bool software_gl(const std::filesystem::path& dri_directory, const char* libgl_a
   return forced(libgl_always_software) || !has_render_node(dri_directory);
 }
 
-}  // namespace orvia::shell
+}  // namespace orvia::shell::gtk

@@ -1,4 +1,4 @@
-#include "shell/software_gl.hpp"
+#include "shell/gtk/software_gl.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 
 #include "testing/temp_files.hpp"
 
-namespace orvia::shell {
+namespace orvia::shell::gtk {
 namespace {
 
 struct Case {
@@ -43,4 +43,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace orvia::shell
+}  // namespace orvia::shell::gtk
