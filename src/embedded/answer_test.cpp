@@ -12,6 +12,7 @@
 
 #include "asset_table.hpp"
 #include "settings.hpp"
+#include "text/base64.hpp"
 
 namespace orvia::embedded {
 namespace {
@@ -39,9 +40,7 @@ std::string_view script_after(std::string_view html, std::string_view open) {
 std::string sha256_source(std::string_view text) {
   unsigned char digest[crypto_hash_sha256_BYTES];
   crypto_hash_sha256(digest, reinterpret_cast<const unsigned char*>(text.data()), text.size());
-  char encoded[sodium_base64_ENCODED_LEN(sizeof digest, sodium_base64_VARIANT_ORIGINAL)];
-  sodium_bin2base64(encoded, sizeof encoded, digest, sizeof digest, sodium_base64_VARIANT_ORIGINAL);
-  return "'sha256-" + std::string(encoded) + "'";
+  return "'sha256-" + text::to_base64({reinterpret_cast<const char*>(digest), sizeof digest}) + "'";
 }
 
 struct Case {

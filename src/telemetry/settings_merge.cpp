@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "telemetry/os_error.hpp"
+#include "text/system_error_text.hpp"
 
 namespace orvia::telemetry::settings_merge {
 namespace {
@@ -23,7 +23,7 @@ std::expected<FileText, std::string> read_file(const std::filesystem::path& path
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     if (errno == ENOENT) return FileText{};
-    return std::unexpected(os_error_text(errno));
+    return std::unexpected(text::system_error_text(errno));
   }
   FileText file{.exists = true, .text = {}};
   char buffer[16384];
@@ -34,7 +34,7 @@ std::expected<FileText, std::string> read_file(const std::filesystem::path& path
       if (errno == EINTR) continue;
       const int error_number = errno;
       ::close(fd);
-      return std::unexpected(os_error_text(error_number));
+      return std::unexpected(text::system_error_text(error_number));
     }
     file.text.append(buffer, static_cast<std::size_t>(count));
   }

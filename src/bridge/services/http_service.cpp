@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "bridge/errors.hpp"
-#include "bridge/services/base64.hpp"
+#include "text/base64.hpp"
 
 namespace orvia::services {
 namespace {
@@ -33,7 +33,7 @@ std::expected<HttpRequest, std::string> decode_request(const shell::Call& call) 
   }
   if (const auto body = args.find("body"); body != args.end() && !body->is_null()) {
     std::optional<std::string> bytes;
-    if (body->is_string()) bytes = from_base64(body->get_ref<const std::string&>());
+    if (body->is_string()) bytes = text::from_base64(body->get_ref<const std::string&>());
     if (!bytes) return std::unexpected(argument_error(call.name, "body"));
     request.body = std::move(*bytes);
   }
@@ -66,7 +66,7 @@ void fetch(const shell::Call& call, shell::WindowShell& shell, HttpClient& clien
       .on_head = [respond = call.respond](HttpHead head) { respond.resolve(head_json(head)); },
       .on_chunk =
           [&shell, channel = *call.channel](std::string_view chunk) {
-            shell.deliver(channel, Json{{"chunk", to_base64(chunk)}}, false);
+            shell.deliver(channel, Json{{"chunk", text::to_base64(chunk)}}, false);
           },
       .on_end =
           [&shell, channel = *call.channel,

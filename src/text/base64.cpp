@@ -1,8 +1,8 @@
-#include "bridge/services/base64.hpp"
+#include "text/base64.hpp"
 
 #include <sodium.h>
 
-namespace orvia::services {
+namespace orvia::text {
 
 std::string to_base64(std::string_view bytes) {
   constexpr int kVariant = sodium_base64_VARIANT_ORIGINAL;
@@ -25,4 +25,4 @@ std::optional<std::string> from_base64(std::string_view text) {
   return bytes;
 }
 
-}  // namespace orvia::services
+}  // namespace orvia::text
