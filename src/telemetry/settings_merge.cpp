@@ -46,8 +46,8 @@ bool is_blank(std::string_view text) {
   return text.find_first_not_of(kWhiteSpace) == std::string_view::npos;
 }
 
-std::string refusal(const std::filesystem::path& path, std::string_view reason) {
-  return path.string() + " is not valid JSON (" + std::string(reason) +
+std::string refusal(std::string_view source, std::string_view reason) {
+  return std::string(source) + " is not valid JSON (" + std::string(reason) +
          "); refusing to overwrite it";
 }
 
@@ -73,16 +73,22 @@ Document hook_group(std::string_view command) {
 std::expected<Document, std::string> load_settings(const std::filesystem::path& path) {
   auto file = read_file(path);
   if (!file) return std::unexpected(file.error());
-  if (!file->exists || is_blank(file->text)) return Document::object();
+  if (!file->exists) return Document::object();
+  return parse_settings(file->text, path.string());
+}
+
+std::expected<Document, std::string> parse_settings(std::string_view text,
+                                                    std::string_view source) {
+  if (is_blank(text)) return Document::object();
   Document document;
   try {
-    document = Document::parse(file->text);
+    document = Document::parse(text);
   } catch (const Document::parse_error& error) {
-    return std::unexpected(refusal(path, error.what()));
+    return std::unexpected(refusal(source, error.what()));
   }
   if (!document.is_object()) {
     return std::unexpected(refusal(
-        path, std::string("the top-level value is ") + document.type_name() + ", not an object"));
+        source, std::string("the top-level value is ") + document.type_name() + ", not an object"));
   }
   return document;
 }
