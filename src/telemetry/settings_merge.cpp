@@ -83,7 +83,8 @@ std::expected<Document, std::string> parse_settings(std::string_view text,
   Document document;
   try {
     document = Document::parse(text);
-  } catch (const Document::parse_error& error) {
+  } catch (const Document::exception& error) {
+    // Not only syntax: a number no double holds (1e400) is refused too.
     return std::unexpected(refusal(source, error.what()));
   }
   if (!document.is_object()) {

@@ -172,7 +172,9 @@ TEST(SettingsMerge, RoundTripKeepsKeyOrderAndWritesTheFileFormat) {
 TEST(SettingsMerge, RefusesAnythingButAJsonObject) {
   TempDir dir;
   const auto path = dir.path() / "settings.json";
-  for (const std::string text : {"[]", "{\"a\": 1,\n  oops}", "\"text\"", "{\"a\": 1"}) {
+  // 1e400 is JSON no double can hold: read back, it could not be written as it was.
+  for (const std::string text :
+       {"[]", "{\"a\": 1,\n  oops}", "\"text\"", "{\"a\": 1", "{\"limit\": 1e400}"}) {
     SCOPED_TRACE(text);
     write_file(path, text);
     const auto document = load_settings(path);
