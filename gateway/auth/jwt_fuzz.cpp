@@ -2,38 +2,22 @@
 //   't' <token>: read as sent, so the signature check comes first;
 //   's' <header JSON> NUL <payload JSON>: signed here with the gateway's key, so the claims reader
 //       behind the signature check is reached too (a token the gateway itself issued).
-#include <sodium.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <string>
 #include <string_view>
 
 #include "auth/jwt.h"
-#include "auth/secrets.h"
 
 namespace {
 
-// libsodium's one-shot HMAC takes a 32-byte key; with one it computes what the gateway's
-// streamed HMAC does.
-constexpr std::string_view kKey = "fuzz-signing-key-of-32-bytes-abc";
+constexpr std::string_view kKey = "fuzz-signing-key";
 constexpr std::int64_t kNow = 1'800'000'000;
-
-std::string signed_token(std::string_view header, std::string_view payload) {
-  using namespace orvia::gateway::auth;
-  const std::string input = base64url(header) + "." + base64url(payload);
-  unsigned char mac[crypto_auth_hmacsha256_BYTES];
-  crypto_auth_hmacsha256(mac, reinterpret_cast<const unsigned char*>(input.data()), input.size(),
-                         reinterpret_cast<const unsigned char*>(kKey.data()));
-  return input + "." + base64url({reinterpret_cast<const char*>(mac), sizeof mac});
-}
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace orvia::gateway::auth;
-  static_assert(kKey.size() == crypto_auth_hmacsha256_KEYBYTES);
   if (size == 0) return 0;
   const std::string_view rest(reinterpret_cast<const char*>(data) + 1, size - 1);
   switch (data[0]) {
@@ -44,8 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case 's': {
       const auto split = rest.find('\0');
       if (split == std::string_view::npos) return 0;
-      const auto claims =
-          verify_token(signed_token(rest.substr(0, split), rest.substr(split + 1)), kKey, kNow);
+      const auto claims = verify_token(
+          sign_token_parts(rest.substr(0, split), rest.substr(split + 1), kKey), kKey, kNow);
       // What passes can be issued again and reads back the same.
       if (claims) {
         const auto again = verify_token(sign_token(*claims, kKey), kKey, kNow);
