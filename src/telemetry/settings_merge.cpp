@@ -13,6 +13,9 @@ namespace {
 
 constexpr std::string_view kOwnershipMarker = "_orviaTelemetry";
 constexpr std::string_view kWhiteSpace = " \t\n\r\f\v";
+// Copying and writing a document recurse once per level: 100000 levels overflowed the stack. The
+// agent's own settings nest six deep.
+constexpr int kMaxDepth = 512;
 
 struct FileText {
   bool exists = false;
@@ -81,11 +84,20 @@ std::expected<Document, std::string> parse_settings(std::string_view text,
                                                     std::string_view source) {
   if (is_blank(text)) return Document::object();
   Document document;
+  bool too_deep = false;
+  const auto note_depth = [&](int depth, Document::parse_event_t, Document&) {
+    too_deep = too_deep || depth > kMaxDepth;
+    return true;
+  };
   try {
-    document = Document::parse(text);
+    document = Document::parse(text, note_depth);
   } catch (const Document::exception& error) {
     // Not only syntax: a number no double holds (1e400) is refused too.
     return std::unexpected(refusal(source, error.what()));
+  }
+  if (too_deep) {
+    return std::unexpected(
+        refusal(source, "nested more than " + std::to_string(kMaxDepth) + " levels deep"));
   }
   if (!document.is_object()) {
     return std::unexpected(refusal(
