@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 bash scripts/build.sh release
 bin=build/release
 gateway=$(find "$bin" -type f -name orvia-gateway -perm -u+x | head -n 1)
-studio=$(find "$bin" -type f -name orvia-studio -perm -u+x | head -n 1)
+studio=$bin/src/orvia-studio
 
 "$gateway" --browser-dir dist-browser --cdn-dir dist-cdn &
 gateway_pid=$!

@@ -19,4 +19,4 @@ echo "== browser end-to-end (Chromium)"
 ORVIA_BUILD_DIR=build/release node --test tests/e2e/browser/
 
 echo "== desktop end-to-end (WebKitGTK under Xvfb)"
-ORVIA_STUDIO_BINARY=build/release/src/lib/orvia-studio node --test --test-concurrency=1 tests/e2e/desktop/
+ORVIA_STUDIO_BINARY=build/release/src/orvia-studio node --test --test-concurrency=1 tests/e2e/desktop/

@@ -1,5 +1,5 @@
 #include <span>
 
-#include "lib/run.hpp"
+#include "app/run.hpp"
 
 int main(int argc, char** argv) { return orvia::run(std::span<char* const>(argv, argc + 1)); }

@@ -3,7 +3,7 @@
 // run and the budget. Not a test: it never fails on a figure.
 //   ORVIA_BUILD_DIR=build/<dir> node bench/chat-stream/run.mjs [chromium] [desktop]
 // Needs the front-end build (dist-browser, dist-desktop, dist-cdn) and, in ORVIA_BUILD_DIR,
-// gateway/orvia-gateway and src/lib/orvia-studio; xvfb-run and WebKitWebDriver for the desktop.
+// gateway/orvia-gateway and src/orvia-studio; xvfb-run and WebKitWebDriver for the desktop.
 import { readFileSync } from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
@@ -15,7 +15,7 @@ const TOKEN_RATE = 200;
 const repoRoot = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..", "..");
 const buildDir = path.resolve(repoRoot, process.env.ORVIA_BUILD_DIR ?? "build/release");
 process.env.ORVIA_BUILD_DIR = buildDir;
-process.env.ORVIA_STUDIO_BINARY ??= path.join(buildDir, "src/lib/orvia-studio");
+process.env.ORVIA_STUDIO_BINARY ??= path.join(buildDir, "src/orvia-studio");
 const profile = process.env.ORVIA_PROFILE || "local";
 const engines = process.argv.slice(2).length > 0 ? process.argv.slice(2) : ["chromium", "desktop"];
 

@@ -40,7 +40,12 @@ std::string sign_token(const Claims& claims, std::string_view key) {
                                 {"name", claims.name},
                                 {"iat", claims.issued_at},
                                 {"exp", claims.expires_at}};
-  std::string input = base64url(header.dump()) + "." + base64url(payload.dump());
+  return sign_token_parts(header.dump(), payload.dump(), key);
+}
+
+std::string sign_token_parts(std::string_view header_json, std::string_view payload_json,
+                             std::string_view key) {
+  std::string input = base64url(header_json) + "." + base64url(payload_json);
   return input + "." + base64url(mac(input, key));
 }
 
@@ -60,12 +65,16 @@ std::expected<Claims, std::string> verify_token(std::string_view token, std::str
   }
   auto header = decode_part(token.substr(0, first));
   if (!header) return std::unexpected(header.error());
-  if (header->value("alg", "") != "HS256") return std::unexpected("unsupported token algorithm");
+  // Compared as JSON: a member of another type is refused, not thrown on.
+  if (const auto alg = header->find("alg"); alg == header->end() || *alg != "HS256") {
+    return std::unexpected("unsupported token algorithm");
+  }
   auto payload = decode_part(token.substr(first + 1, second - first - 1));
   if (!payload) return std::unexpected(payload.error());
   const auto& p = *payload;
   if (!p.contains("sub") || !p["sub"].is_string() || !p.contains("exp") ||
-      !p["exp"].is_number_integer() || !p.contains("iat") || !p["iat"].is_number_integer()) {
+      !p["exp"].is_number_integer() || !p.contains("iat") || !p["iat"].is_number_integer() ||
+      (p.contains("name") && !p["name"].is_string())) {
     return std::unexpected("malformed token");
   }
   Claims claims{p["sub"].get<std::string>(), p.value("name", ""), p["iat"].get<std::int64_t>(),

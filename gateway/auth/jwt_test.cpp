@@ -43,5 +43,24 @@ TEST(Jwt, RejectsForgedAndMalformedTokens) {
   EXPECT_FALSE(verify_token(token, "another-key", 2000));
 }
 
+TEST(Jwt, RefusesSignedClaimsOfTheWrongType) {
+  struct Case {
+    const char* header;
+    const char* payload;
+    const char* error;
+  };
+  const Case cases[] = {
+      {R"({"alg":5})", R"({"sub":"a","iat":1,"exp":5000})", "unsupported token algorithm"},
+      {R"({"alg":null})", R"({"sub":"a","iat":1,"exp":5000})", "unsupported token algorithm"},
+      {R"({"alg":"HS256"})", R"({"sub":"a","name":5,"iat":1,"exp":5000})", "malformed token"},
+      {R"({"alg":"HS256"})", R"({"sub":"a","iat":1.5,"exp":5000})", "malformed token"},
+  };
+  for (const auto& c : cases) {
+    const auto verified = verify_token(sign_token_parts(c.header, c.payload, kKey), kKey, 2000);
+    ASSERT_FALSE(verified) << c.header << c.payload;
+    EXPECT_EQ(verified.error(), c.error) << c.header << c.payload;
+  }
+}
+
 }  // namespace
 }  // namespace orvia::gateway::auth

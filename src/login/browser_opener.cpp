@@ -8,8 +8,8 @@
 #include <ranges>
 #include <thread>
 
-#include "login/system_error_text.hpp"
 #include "process/engine_environment.hpp"
+#include "text/system_error_text.hpp"
 
 namespace orvia::login {
 namespace {
@@ -86,7 +86,7 @@ std::expected<void, std::string> open_in_system_browser(const std::string& url) 
     if (!failures.empty()) {
       failures += "; ";
     }
-    failures += command.front() + ": " + system_error_text(error);
+    failures += command.front() + ": " + text::system_error_text(error);
   }
   return std::unexpected(failures);
 }

@@ -11,10 +11,11 @@ namespace {
 
 using LoginOutcome = std::expected<std::string, std::string>;
 
-asio::awaitable<LoginOutcome> sign_in(runtime::Runtime& runtime, std::string gateway_base_url,
-                                      std::vector<std::string> allowed_gateways,
-                                      BrowserOpener opener,
-                                      std::chrono::milliseconds overall_timeout) {
+boost::asio::awaitable<LoginOutcome> sign_in(runtime::Runtime& runtime,
+                                             std::string gateway_base_url,
+                                             std::vector<std::string> allowed_gateways,
+                                             BrowserOpener opener,
+                                             std::chrono::milliseconds overall_timeout) {
   auto nonce = generate_nonce();
   if (!nonce) {
     co_return std::unexpected(nonce.error());
@@ -58,10 +59,11 @@ asio::awaitable<LoginOutcome> sign_in(runtime::Runtime& runtime, std::string gat
   co_return std::unexpected("login listener task panicked: " + failure);
 }
 
-asio::awaitable<void> sign_in_and_deliver(runtime::Runtime& runtime, std::string gateway_base_url,
-                                          std::vector<std::string> allowed_gateways,
-                                          BrowserOpener opener, LoginCompletion completion,
-                                          std::chrono::milliseconds overall_timeout) {
+boost::asio::awaitable<void> sign_in_and_deliver(runtime::Runtime& runtime,
+                                                 std::string gateway_base_url,
+                                                 std::vector<std::string> allowed_gateways,
+                                                 BrowserOpener opener, LoginCompletion completion,
+                                                 std::chrono::milliseconds overall_timeout) {
   auto outcome = sign_in(runtime, std::move(gateway_base_url), std::move(allowed_gateways),
                          std::move(opener), overall_timeout);
   completion(co_await std::move(outcome));

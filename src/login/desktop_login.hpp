@@ -6,9 +6,9 @@
 #include <span>
 #include <string>
 
-#include "lib/runtime/runtime.hpp"
 #include "login/browser_opener.hpp"
 #include "login/loopback_listener.hpp"
+#include "runtime/runtime.hpp"
 
 namespace orvia::login {
 

@@ -17,8 +17,8 @@
 #include "login/callback_request.hpp"
 #include "login/login_log.hpp"
 #include "login/reply_pages.hpp"
-#include "login/system_error_text.hpp"
 #include "login/utf8.hpp"
+#include "text/system_error_text.hpp"
 
 namespace orvia::login {
 namespace {
@@ -101,13 +101,13 @@ std::expected<Socket, std::string> bind_loopback_listener() {
   // Close-on-exec: the browser is started while the listener is open and must not inherit it.
   Socket listener(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
   if (!listener) {
-    return std::unexpected("failed to bind loopback listener: " + system_error_text(errno));
+    return std::unexpected("failed to bind loopback listener: " + text::system_error_text(errno));
   }
   const sockaddr_in address = loopback_address(0);
   if (::bind(listener.descriptor(), reinterpret_cast<const sockaddr*>(&address), sizeof address) !=
           0 ||
       ::listen(listener.descriptor(), SOMAXCONN) != 0) {
-    return std::unexpected("failed to bind loopback listener: " + system_error_text(errno));
+    return std::unexpected("failed to bind loopback listener: " + text::system_error_text(errno));
   }
   return listener;
 }
@@ -116,7 +116,8 @@ std::expected<std::uint16_t, std::string> listener_port(const Socket& listener) 
   sockaddr_in address{};
   socklen_t length = sizeof address;
   if (::getsockname(listener.descriptor(), reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-    return std::unexpected("failed to read loopback listener port: " + system_error_text(errno));
+    return std::unexpected("failed to read loopback listener port: " +
+                           text::system_error_text(errno));
   }
   return ntohs(address.sin_port);
 }

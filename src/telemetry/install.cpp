@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <system_error>
 
-#include "telemetry/os_error.hpp"
 #include "telemetry/publish.hpp"
 #include "telemetry/settings_merge.hpp"
+#include "text/system_error_text.hpp"
 
 namespace orvia::telemetry {
 namespace {
@@ -83,7 +83,7 @@ std::expected<void, std::string> install(const std::filesystem::path& claude_dir
 
   std::error_code error;
   std::filesystem::create_directories(claude_dir, error);
-  if (error) return std::unexpected(os_error_text(error.value()));
+  if (error) return std::unexpected(text::system_error_text(error.value()));
 
   if (auto done = publish(claude_dir / kHookScriptName, hook_script, false); !done) return done;
   Document config = Document::object();
@@ -98,7 +98,7 @@ std::expected<void, std::string> uninstall(const std::filesystem::path& claude_d
   const auto settings_path = claude_dir / kSettingsName;
   std::error_code error;
   const bool has_settings = std::filesystem::exists(settings_path, error);
-  if (error) return std::unexpected(os_error_text(error.value()));
+  if (error) return std::unexpected(text::system_error_text(error.value()));
   if (has_settings) {
     auto settings = settings_merge::load_settings(settings_path);
     if (!settings) return std::unexpected(settings.error());

@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstdint>
 
-#include "telemetry/os_error.hpp"
+#include "text/system_error_text.hpp"
 
 namespace orvia::telemetry {
 namespace {
@@ -57,20 +57,20 @@ std::expected<void, std::string> publish(const std::filesystem::path& target,
   const std::filesystem::path temporary = temporary_path_for(target);
   const mode_t mode = private_file ? 0600 : 0644;
   const int fd = ::open(temporary.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, mode);
-  if (fd < 0) return std::unexpected(os_error_text(errno));
+  if (fd < 0) return std::unexpected(text::system_error_text(errno));
 
   int failure = fill_and_close(fd, bytes, mode);
   if (failure == 0 && ::rename(temporary.c_str(), target.c_str()) != 0) failure = errno;
   if (failure != 0) {
     ::unlink(temporary.c_str());
-    return std::unexpected(os_error_text(failure));
+    return std::unexpected(text::system_error_text(failure));
   }
   return {};
 }
 
 std::expected<void, std::string> remove_if_exists(const std::filesystem::path& path) {
   if (::unlink(path.c_str()) == 0 || errno == ENOENT) return {};
-  return std::unexpected(os_error_text(errno));
+  return std::unexpected(text::system_error_text(errno));
 }
 
 }  // namespace orvia::telemetry

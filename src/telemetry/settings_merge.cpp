@@ -6,13 +6,16 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "telemetry/os_error.hpp"
+#include "text/system_error_text.hpp"
 
 namespace orvia::telemetry::settings_merge {
 namespace {
 
 constexpr std::string_view kOwnershipMarker = "_orviaTelemetry";
 constexpr std::string_view kWhiteSpace = " \t\n\r\f\v";
+// Copying and writing a document recurse once per level: 100000 levels overflowed the stack. The
+// agent's own settings nest six deep.
+constexpr int kMaxDepth = 512;
 
 struct FileText {
   bool exists = false;
@@ -23,7 +26,7 @@ std::expected<FileText, std::string> read_file(const std::filesystem::path& path
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     if (errno == ENOENT) return FileText{};
-    return std::unexpected(os_error_text(errno));
+    return std::unexpected(text::system_error_text(errno));
   }
   FileText file{.exists = true, .text = {}};
   char buffer[16384];
@@ -34,7 +37,7 @@ std::expected<FileText, std::string> read_file(const std::filesystem::path& path
       if (errno == EINTR) continue;
       const int error_number = errno;
       ::close(fd);
-      return std::unexpected(os_error_text(error_number));
+      return std::unexpected(text::system_error_text(error_number));
     }
     file.text.append(buffer, static_cast<std::size_t>(count));
   }
@@ -46,8 +49,8 @@ bool is_blank(std::string_view text) {
   return text.find_first_not_of(kWhiteSpace) == std::string_view::npos;
 }
 
-std::string refusal(const std::filesystem::path& path, std::string_view reason) {
-  return path.string() + " is not valid JSON (" + std::string(reason) +
+std::string refusal(std::string_view source, std::string_view reason) {
+  return std::string(source) + " is not valid JSON (" + std::string(reason) +
          "); refusing to overwrite it";
 }
 
@@ -73,16 +76,32 @@ Document hook_group(std::string_view command) {
 std::expected<Document, std::string> load_settings(const std::filesystem::path& path) {
   auto file = read_file(path);
   if (!file) return std::unexpected(file.error());
-  if (!file->exists || is_blank(file->text)) return Document::object();
+  if (!file->exists) return Document::object();
+  return parse_settings(file->text, path.string());
+}
+
+std::expected<Document, std::string> parse_settings(std::string_view text,
+                                                    std::string_view source) {
+  if (is_blank(text)) return Document::object();
   Document document;
+  bool too_deep = false;
+  const auto note_depth = [&](int depth, Document::parse_event_t, Document&) {
+    too_deep = too_deep || depth > kMaxDepth;
+    return true;
+  };
   try {
-    document = Document::parse(file->text);
-  } catch (const Document::parse_error& error) {
-    return std::unexpected(refusal(path, error.what()));
+    document = Document::parse(text, note_depth);
+  } catch (const Document::exception& error) {
+    // Not only syntax: a number no double holds (1e400) is refused too.
+    return std::unexpected(refusal(source, error.what()));
+  }
+  if (too_deep) {
+    return std::unexpected(
+        refusal(source, "nested more than " + std::to_string(kMaxDepth) + " levels deep"));
   }
   if (!document.is_object()) {
     return std::unexpected(refusal(
-        path, std::string("the top-level value is ") + document.type_name() + ", not an object"));
+        source, std::string("the top-level value is ") + document.type_name() + ", not an object"));
   }
   return document;
 }

@@ -16,6 +16,9 @@ using Document = nlohmann::ordered_json;
 // object is refused so the caller never overwrites it.
 std::expected<Document, std::string> load_settings(const std::filesystem::path& path);
 
+// The same for a document's text; refusals name it `source` (its path).
+std::expected<Document, std::string> parse_settings(std::string_view text, std::string_view source);
+
 // Leaves exactly one program hook group in "hooks" -> "Stop", at the position of the
 // first old one (or at the end), carrying `command`.
 void add_stop_hook(Document& settings, std::string_view command);

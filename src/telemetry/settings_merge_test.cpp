@@ -172,8 +172,13 @@ TEST(SettingsMerge, RoundTripKeepsKeyOrderAndWritesTheFileFormat) {
 TEST(SettingsMerge, RefusesAnythingButAJsonObject) {
   TempDir dir;
   const auto path = dir.path() / "settings.json";
-  for (const std::string text : {"[]", "{\"a\": 1,\n  oops}", "\"text\"", "{\"a\": 1"}) {
-    SCOPED_TRACE(text);
+  // 1e400 is JSON no double can hold: read back, it could not be written as it was. Nesting as
+  // deep as the last one's overflows the stack of the recursive copy and write of an edit.
+  const std::string deep = "{\"a\": " + std::string(100'000, '[') + std::string(100'000, ']') + "}";
+  for (const std::string& text :
+       {std::string("[]"), std::string("{\"a\": 1,\n  oops}"), std::string("\"text\""),
+        std::string("{\"a\": 1"), std::string("{\"limit\": 1e400}"), deep}) {
+    SCOPED_TRACE(text.substr(0, 40));
     write_file(path, text);
     const auto document = load_settings(path);
     ASSERT_FALSE(document.has_value());

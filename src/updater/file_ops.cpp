@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
 namespace orvia::updater {
 
@@ -43,11 +42,6 @@ FileOps system_file_ops() {
             return result;
           },
   };
-}
-
-std::string os_error_text(int error_number) {
-  return std::string(std::strerror(error_number)) + " (os error " + std::to_string(error_number) +
-         ")";
 }
 
 }  // namespace orvia::updater

@@ -25,7 +25,4 @@ struct FileOps {
 
 FileOps system_file_ops();
 
-// "<system description> (os error <number>)", the form our native errors use.
-std::string os_error_text(int error_number);
-
 }  // namespace orvia::updater

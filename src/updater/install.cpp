@@ -4,6 +4,7 @@
 
 #include <cerrno>
 
+#include "text/system_error_text.hpp"
 #include "updater/http_get.hpp"
 #include "updater/replace_program.hpp"
 #include "updater/signature.hpp"
@@ -31,7 +32,7 @@ class DownloadFile {
 
 std::expected<std::string, std::string> read_back(int fd) {
   if (::lseek(fd, 0, SEEK_SET) != 0) {
-    return std::unexpected("cannot read the downloaded update: " + os_error_text(errno));
+    return std::unexpected("cannot read the downloaded update: " + text::system_error_text(errno));
   }
   std::string bytes;
   char buffer[1 << 16];
@@ -39,7 +40,8 @@ std::expected<std::string, std::string> read_back(int fd) {
     const ssize_t count = ::read(fd, buffer, sizeof buffer);
     if (count < 0) {
       if (errno == EINTR) continue;
-      return std::unexpected("cannot read the downloaded update: " + os_error_text(errno));
+      return std::unexpected("cannot read the downloaded update: " +
+                             text::system_error_text(errno));
     }
     if (count == 0) return bytes;
     bytes.append(buffer, static_cast<std::size_t>(count));
@@ -66,7 +68,8 @@ std::expected<void, std::string> download_and_install(
       (program.parent_path() / (program.filename().string() + ".download.XXXXXX")).string();
   const int fd = ops.create_temporary(temporary);
   if (fd < 0) {
-    return std::unexpected("cannot create a file for the download: " + os_error_text(errno));
+    return std::unexpected("cannot create a file for the download: " +
+                           text::system_error_text(errno));
   }
   const DownloadFile download(temporary, fd);
 
@@ -85,7 +88,8 @@ std::expected<void, std::string> download_and_install(
                                  .stop = limits.stop},
                                 handlers);
   if (write_failure != 0) {
-    return std::unexpected("cannot save the downloaded update: " + os_error_text(write_failure));
+    return std::unexpected("cannot save the downloaded update: " +
+                           text::system_error_text(write_failure));
   }
   if (!fetched) return std::unexpected(fetched.error());
   report(Finished{});

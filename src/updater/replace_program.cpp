@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstdint>
 
+#include "text/system_error_text.hpp"
+
 namespace orvia::updater {
 namespace {
 
@@ -42,14 +44,14 @@ std::expected<void, std::string> replace_program(const std::filesystem::path& ta
   }
   struct stat info {};
   if (::stat(program.c_str(), &info) != 0) {
-    return std::unexpected("cannot read the installed program: " + os_error_text(errno));
+    return std::unexpected("cannot read the installed program: " + text::system_error_text(errno));
   }
 
   const std::string replacement = new_program_path(program).string();
   const int fd = ops.create_exclusive(replacement, info.st_mode & 07777);
   if (fd < 0) {
     return std::unexpected("cannot create the new program beside the installed one: " +
-                           os_error_text(errno));
+                           text::system_error_text(errno));
   }
 
   int failure = write_all(ops, fd, bytes);
@@ -58,12 +60,12 @@ std::expected<void, std::string> replace_program(const std::filesystem::path& ta
   if (failure == 0 && ops.rename(replacement, program.string()) != 0) failure = errno;
   if (failure != 0) {
     ::unlink(replacement.c_str());
-    return std::unexpected("cannot install the new program: " + os_error_text(failure));
+    return std::unexpected("cannot install the new program: " + text::system_error_text(failure));
   }
 
   if (ops.sync_directory(program.parent_path().string()) != 0) {
     return std::unexpected("the new program is in place but could not be made durable: " +
-                           os_error_text(errno));
+                           text::system_error_text(errno));
   }
   return {};
 }

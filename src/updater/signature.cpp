@@ -7,6 +7,8 @@
 #include <optional>
 #include <vector>
 
+#include "text/base64.hpp"
+
 namespace orvia::updater {
 namespace {
 
@@ -27,19 +29,6 @@ struct SignatureFile {
   std::string trusted_comment;
   std::array<unsigned char, crypto_sign_BYTES> global_signature{};
 };
-
-std::optional<std::string> decode_base64(std::string_view text) {
-  std::string bytes(text.size(), '\0');
-  std::size_t length = 0;
-  const char* end = nullptr;
-  if (sodium_base642bin(reinterpret_cast<unsigned char*>(bytes.data()), bytes.size(), text.data(),
-                        text.size(), nullptr, &length, &end, sodium_base64_VARIANT_ORIGINAL) != 0 ||
-      end != text.data() + text.size()) {
-    return std::nullopt;
-  }
-  bytes.resize(length);
-  return bytes;
-}
 
 // The tool writes "\n" line ends; "\r\n" from a file that passed through another system is
 // accepted too. A final line end is optional.
@@ -73,13 +62,13 @@ std::string hex(const std::array<unsigned char, kKeyIdSize>& key_id) {
 }
 
 std::expected<PublicKey, std::string> parse_public_key(std::string_view public_key_base64) {
-  const auto file = decode_base64(public_key_base64);
+  const auto file = text::from_base64(public_key_base64);
   if (!file) return std::unexpected("update public key is not valid base64");
   const auto lines = lines_of(*file);
   if (lines.size() != 2 || !lines[0].starts_with(kUntrustedPrefix)) {
     return std::unexpected("update public key is not a public-key file");
   }
-  const auto blob = decode_base64(lines[1]);
+  const auto blob = text::from_base64(lines[1]);
   if (!blob || blob->size() != kAlgorithmSize + kKeyIdSize + crypto_sign_PUBLICKEYBYTES) {
     return std::unexpected("update public key is malformed");
   }
@@ -93,18 +82,18 @@ std::expected<PublicKey, std::string> parse_public_key(std::string_view public_k
 }
 
 std::expected<SignatureFile, std::string> parse_signature_file(std::string_view signature_base64) {
-  const auto file = decode_base64(signature_base64);
+  const auto file = text::from_base64(signature_base64);
   if (!file) return std::unexpected("update signature is not valid base64");
   const auto lines = lines_of(*file);
   if (lines.size() != 4 || !lines[0].starts_with(kUntrustedPrefix) ||
       !lines[2].starts_with(kTrustedPrefix)) {
     return std::unexpected("update signature is not a signature file");
   }
-  const auto blob = decode_base64(lines[1]);
+  const auto blob = text::from_base64(lines[1]);
   if (!blob || blob->size() != kAlgorithmSize + kKeyIdSize + crypto_sign_BYTES) {
     return std::unexpected("update signature is malformed");
   }
-  const auto global = decode_base64(lines[3]);
+  const auto global = text::from_base64(lines[3]);
   if (!global || global->size() != crypto_sign_BYTES) {
     return std::unexpected("update signature's trusted comment signature is malformed");
   }

@@ -1,13 +1,13 @@
 #include "updater/signature.hpp"
 
 #include <gtest/gtest.h>
-#include <sodium.h>
 
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "testing/temp_files.hpp"
+#include "text/base64.hpp"
 #include "updater/test_support.hpp"
 
 namespace orvia::updater {
@@ -15,19 +15,12 @@ namespace {
 
 using orvia::testing::TempDir;
 using testing::SigningKey;
-using testing::to_base64;
+using text::to_base64;
 
 constexpr std::string_view kArtifact = "#!/bin/sh\necho orvia 0.2.65\n";
 
 // Decodes a base64 text that the test itself produced.
-std::string from_base64(std::string_view text) {
-  std::string bytes(text.size(), '\0');
-  std::size_t length = 0;
-  sodium_base642bin(reinterpret_cast<unsigned char*>(bytes.data()), bytes.size(), text.data(),
-                    text.size(), nullptr, &length, nullptr, sodium_base64_VARIANT_ORIGINAL);
-  bytes.resize(length);
-  return bytes;
-}
+std::string from_base64(std::string_view text) { return text::from_base64(text).value(); }
 
 // Key pairs are slow to make, so the suite makes them once.
 class UpdaterSignature : public ::testing::Test {

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <sodium.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
@@ -9,18 +7,11 @@
 #include <string_view>
 
 #include "testing/temp_files.hpp"
+#include "text/base64.hpp"
 
 // Helpers for this folder's tests: key pairs and signatures made by the real signing tool at
 // test time (no key is ever stored in the repository).
 namespace orvia::updater::testing {
-
-inline std::string to_base64(std::string_view bytes) {
-  std::string text(sodium_base64_encoded_len(bytes.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
-  sodium_bin2base64(text.data(), text.size(), reinterpret_cast<const unsigned char*>(bytes.data()),
-                    bytes.size(), sodium_base64_VARIANT_ORIGINAL);
-  text.resize(text.size() - 1);  // the terminating NUL
-  return text;
-}
 
 inline bool signing_tool_available() { return std::string_view(ORVIA_MINISIGN).size() > 0; }
 
@@ -41,7 +32,9 @@ class SigningKey {
   }
 
   // The update public key setting: base64 of the public-key file.
-  std::string public_key_setting() const { return to_base64(orvia::testing::read_file(public_)); }
+  std::string public_key_setting() const {
+    return text::to_base64(orvia::testing::read_file(public_));
+  }
 
   // Base64 of the signature file for `file`, as a release manifest carries it.
   std::string sign(const std::filesystem::path& file, bool legacy = false,
@@ -49,7 +42,7 @@ class SigningKey {
     const std::filesystem::path signature = file.string() + ".minisig";
     run(std::string(ORVIA_MINISIGN) + " -S" + (legacy ? " -l" : "") + " -s " + quoted(secret_) +
         " -m " + quoted(file) + " -x " + quoted(signature) + " -t '" + trusted_comment + "'");
-    return to_base64(orvia::testing::read_file(signature));
+    return text::to_base64(orvia::testing::read_file(signature));
   }
 
  private:

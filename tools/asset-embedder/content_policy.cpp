@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 
+#include "text/base64.hpp"
+
 namespace orvia::asset_embedder {
 namespace {
 
@@ -42,12 +44,8 @@ std::string script_hash_source(std::string_view script) {
   std::array<unsigned char, crypto_hash_sha256_BYTES> digest{};
   crypto_hash_sha256(digest.data(), reinterpret_cast<const unsigned char*>(text.data()),
                      text.size());
-  std::array<char,
-             sodium_base64_ENCODED_LEN(crypto_hash_sha256_BYTES, sodium_base64_VARIANT_ORIGINAL)>
-      encoded{};
-  sodium_bin2base64(encoded.data(), encoded.size(), digest.data(), digest.size(),
-                    sodium_base64_VARIANT_ORIGINAL);
-  return "'sha256-" + std::string(encoded.data()) + "'";
+  return "'sha256-" +
+         text::to_base64({reinterpret_cast<const char*>(digest.data()), digest.size()}) + "'";
 }
 
 std::string build_policy(const PolicySources& s) {

@@ -1,12 +1,10 @@
 #include "deployment_file.hpp"
 
-#include <sodium.h>
-
 #include <array>
 #include <nlohmann/json.hpp>
 #include <tuple>
-#include <vector>
 
+#include "text/base64.hpp"
 #include "url.hpp"
 
 namespace orvia::asset_embedder {
@@ -56,11 +54,7 @@ std::expected<embedded::ParsedUrl, std::string> checked_url(std::string_view nam
 
 std::expected<void, std::string> check_public_key(std::string_view key) {
   if (key.empty()) return {};
-  std::vector<unsigned char> decoded(key.size());
-  std::size_t decoded_size = 0;
-  if (key.size() != kPublicKeyLength ||
-      sodium_base642bin(decoded.data(), decoded.size(), key.data(), key.size(), nullptr,
-                        &decoded_size, nullptr, sodium_base64_VARIANT_ORIGINAL) != 0) {
+  if (key.size() != kPublicKeyLength || !text::from_base64(key)) {
     return std::unexpected("update.publicKey must be 152 characters of base64");
   }
   return {};
@@ -85,13 +79,7 @@ std::expected<std::string, std::string> update_key(const std::string& setting,
 }  // namespace
 
 std::string public_key_setting(std::string_view public_key_file) {
-  std::string text(
-      sodium_base64_encoded_len(public_key_file.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
-  sodium_bin2base64(text.data(), text.size(),
-                    reinterpret_cast<const unsigned char*>(public_key_file.data()),
-                    public_key_file.size(), sodium_base64_VARIANT_ORIGINAL);
-  text.pop_back();  // the terminating NUL
-  return text;
+  return text::to_base64(public_key_file);
 }
 
 std::expected<DeploymentValues, std::string> read_deployment(

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "process/engine_environment.hpp"
-#include "shell/software_gl.hpp"
+#include "shell/gtk/software_gl.hpp"
 
 namespace orvia::shell::gtk {
 namespace {

@@ -12,7 +12,7 @@ import { promisify } from "node:util";
 const here = dirname(fileURLToPath(import.meta.url));
 export const repoRoot = resolve(here, "../../..");
 export const appBinary = resolve(
-  process.env.ORVIA_STUDIO_BINARY ?? join(repoRoot, "build/shell-release/src/lib/orvia-studio"),
+  process.env.ORVIA_STUDIO_BINARY ?? join(repoRoot, "build/shell-release/src/orvia-studio"),
 );
 export const browserName = "orvia-studio";
 const run = promisify(execFile);

@@ -9,7 +9,7 @@ import { appBinary, freePort, sleep, stopProcess, tempDir } from "./harness.mjs"
 
 export const apiOrigin = "http://127.0.0.1:47800";
 export const cdnOrigin = "http://127.0.0.1:47802";
-export const buildDir = resolve(dirname(appBinary), "../..");
+export const buildDir = resolve(dirname(appBinary), "..");
 const gatewayBinary = resolve(process.env.ORVIA_GATEWAY_BINARY ?? join(buildDir, "gateway/orvia-gateway"));
 
 // The local profile's gateway ports are fixed, so another run's gateway may still hold them: wait until
