@@ -144,6 +144,7 @@ export async function launch({
   binary = appBinary,
   args = ["--automation"],
   name = browserName,
+  pageLoadStrategy,
 } = {}) {
   const port = await freePort();
   const home = env.HOME ?? tempDir("orvia-e2e-home-");
@@ -201,6 +202,7 @@ export async function launch({
       capabilities: {
         alwaysMatch: {
           browserName: name,
+          ...(pageLoadStrategy ? { pageLoadStrategy } : {}),
           "webkitgtk:browserOptions": { binary, args },
         },
       },
