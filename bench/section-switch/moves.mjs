@@ -11,12 +11,14 @@ const ATTEMPTS = 3;
 // Leaves the page as a link would (from a task of its own, so the call returns first).
 async function leaveFor(evaluate, url) {
   const previousOrigin = await evaluate("performance.timeOrigin");
-  await evaluate(`(setTimeout(() => location.assign(${JSON.stringify(url)})), true)`);
+  // The page may unload before the call's answer is delivered: the move has started all the same.
+  await evaluate(`(setTimeout(() => location.assign(${JSON.stringify(url)})), true)`).catch(() => undefined);
   return previousOrigin;
 }
 
-// Navigation start → the destination's content painted (paint-probe.js), in ms. A move whose content
-// was already painted when the probe arrived is made again.
+// The probe's figures of one move (paint-probe.js): navigation start → the destination's content
+// painted, and the page's marks. A move whose content was already painted when the probe arrived is
+// made again.
 export async function appMove(evaluate, url, chatMarker) {
   for (let attempt = 1; attempt <= ATTEMPTS; attempt += 1) {
     const previousOrigin = await leaveFor(evaluate, url);
@@ -28,7 +30,7 @@ export async function appMove(evaluate, url, chatMarker) {
       },
       { timeout: MOVE_TIMEOUT_MS, every: 5 },
     );
-    if (state.outcome === "painted") return state.paintedMs;
+    if (state.outcome === "painted") return state;
   }
   throw new Error(`${url}: the probe arrived after the paint ${ATTEMPTS} times`);
 }

@@ -3,7 +3,7 @@
 // transcript showing the thread's last message, elsewhere the first element a module rendered into
 // #studio-root. The figure is the end of the frame that painted it, from the navigation start: a
 // message posted from the next animation frame runs once that frame has rendered. Called again, it
-// reports its state. `previousOrigin` is the time origin of the page the move started from: while
+// reports its state, with the page's User Timing marks (ms from the navigation start). `previousOrigin` is the time origin of the page the move started from: while
 // that page is still the one answering, the probe stays out of it.
 (chatMarker, previousOrigin) => {
   if (performance.timeOrigin === previousOrigin) return { outcome: "old page" };
@@ -27,6 +27,7 @@
       const channel = new MessageChannel();
       channel.port1.onmessage = () => {
         state.paintedMs = performance.now();
+        state.marks = Object.fromEntries(performance.getEntriesByType("mark").map((mark) => [mark.name, mark.startTime]));
         state.outcome = "painted";
       };
       channel.port2.postMessage(null);

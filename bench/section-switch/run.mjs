@@ -37,6 +37,12 @@ const loadAtStart = loadAverage();
 const destinations = (threadId) => [`/c/${threadId}`, "/home"];
 const labels = [`chat, ${THREAD_MESSAGES}-message thread`, "home"];
 const figures = {};
+// Per destination: the painted figures and the marks of each move, and the floor's figures.
+const figuresOf = ({ appSamples, floorSamples }) => ({
+  app: appSamples.map((moves) => moves.map((move) => move.paintedMs)),
+  marks: appSamples.map((moves) => moves.map((move) => move.marks)),
+  floor: floorSamples,
+});
 
 if (engines.includes("desktop")) {
   const gateway = await startDesktopGateway({
@@ -46,7 +52,9 @@ if (engines.includes("desktop")) {
   });
   try {
     const reader = await seedReader(gateway.api);
-    figures.desktop = await measureDesktop({ reader, destinations: destinations(reader.threadId), rounds, bareBinary });
+    figures.desktop = figuresOf(
+      await measureDesktop({ reader, destinations: destinations(reader.threadId), rounds, bareBinary }),
+    );
   } finally {
     await gateway.close();
   }
@@ -56,7 +64,9 @@ if (engines.includes("chromium")) {
   const gateway = await startGateway();
   try {
     const reader = await seedReader(gateway.api);
-    figures.chromium = await measureChromium({ gateway, reader, destinations: destinations(reader.threadId), rounds });
+    figures.chromium = figuresOf(
+      await measureChromium({ gateway, reader, destinations: destinations(reader.threadId), rounds }),
+    );
   } finally {
     await gateway.close();
   }
@@ -76,8 +86,8 @@ const columns = [
 console.log(`${"move to".padEnd(28)}${columns.map(([name, width]) => name.padStart(width)).join("")}`);
 for (const [index, label] of labels.entries()) {
   const of = (engine, kind) => median(figures[engine]?.[kind][index] ?? []);
-  const [desktop, desktopFloor] = [of("desktop", "appSamples"), of("desktop", "floorSamples")];
-  const [chromium, chromiumFloor] = [of("chromium", "appSamples"), of("chromium", "floorSamples")];
+  const [desktop, desktopFloor] = [of("desktop", "app"), of("desktop", "floor")];
+  const [chromium, chromiumFloor] = [of("chromium", "app"), of("chromium", "floor")];
   const cells = [
     ms(desktop),
     ms(desktopFloor),
@@ -89,12 +99,21 @@ for (const [index, label] of labels.entries()) {
   ];
   console.log(`${label.padEnd(28)}${cells.map((cell, i) => cell.padStart(columns[i][1])).join("")}`);
 }
-for (const [engine, { appSamples, floorSamples }] of Object.entries(figures)) {
+for (const [engine, { app, floor }] of Object.entries(figures)) {
   for (const [index, label] of labels.entries()) {
-    console.log(
-      `  ${engine} ${label}: app ${appSamples[index].map(ms).join(" ")} | floor ${floorSamples[index].map(ms).join(" ")}`,
-    );
+    console.log(`  ${engine}, ${label}: app ${app[index].map(ms).join(" ")} | floor ${floor[index].map(ms).join(" ")}`);
   }
+}
+
+// Where the chat move's time goes: the medians of the page's own marks, from the navigation start.
+const phases = [
+  ["root module starts", "orvia:shell-start"],
+  ["chat module and its imports evaluated", "orvia:chat-module"],
+];
+console.log(`\n${"chat move, phase".padEnd(44)}${"desktop".padStart(10)}${"Chromium".padStart(10)}`);
+for (const [label, mark] of phases) {
+  const of = (engine) => median(figures[engine]?.marks[0].map((marks) => marks[mark]) ?? []);
+  console.log(`${label.padEnd(44)}${ms(of("desktop")).padStart(10)}${ms(of("chromium")).padStart(10)}`);
 }
 console.log(
   `\nmedians of ${rounds} warm moves each (ms, navigation start → content painted); floor: a static snapshot of the` +
