@@ -5,6 +5,7 @@
 import { rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { launch, tempDir } from "../../tests/e2e/desktop/harness.mjs";
+import { signInAppPage } from "../chat-stream/desktop.mjs";
 import { pageQuiet } from "../chat-stream/pageScripts.mjs";
 import { appMove, snapshotMove, snapshotSource, warmMoves } from "./moves.mjs";
 
@@ -17,16 +18,7 @@ export async function measureDesktop({ reader, destinations, rounds, bareBinary 
   let appSamples;
   const snapshots = [];
   try {
-    await app.waitForDocument();
-    // The app scheme is not a special URL scheme, so URL#origin would be "null".
-    const origin = /^[a-z][a-z0-9+.-]*:\/\/[^/]+/.exec(await app.url())[0];
-    // Signed in, with the desktop's one-time telemetry notice already seen (it would cover the page).
-    await app.script(
-      `localStorage.setItem("orvia_studio_token", arguments[0]);
-       localStorage.setItem("orvia.telemetryNoticeSeen", "true");
-       return true;`,
-      [reader.token],
-    );
+    const origin = await signInAppPage(app, reader.token);
     const urls = destinations.map((path) => origin + path);
     const move = (url) => appMove(evaluate, url, reader.chatMarker);
     appSamples = await warmMoves(move, urls, rounds);
