@@ -37,7 +37,8 @@ std::string_view cache_control(const std::filesystem::path& file);
 // A strong validator from the file's size and modification time, so a revalidation needs no read.
 std::optional<std::string> entity_tag(const std::filesystem::path& file);
 
-// Whether an If-None-Match header names `tag` (weak comparison, as the header is compared).
+// Whether an If-None-Match header names `tag` or is `*`. The comparison is the weak one the
+// header calls for: a `W/` before a listed tag is ignored.
 bool if_none_match_hits(std::string_view header, std::string_view tag);
 
 void serve_static(const httplib::Request& req, httplib::Response& res,

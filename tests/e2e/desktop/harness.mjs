@@ -138,6 +138,7 @@ function killTree(pid) {
 // `xdg` keeps the XDG data and cache folders of an earlier launch; the caller then removes it.
 // `binary` launches another copy of the program (one an update may replace) or, with `args` and
 // `name` (the browser name the session asks for), the benchmarks' bare reference window.
+// `pageLoadStrategy` is the session's (the driver's default, "normal", waits for each load).
 export async function launch({
   env = {},
   xdg: keptXdg,
