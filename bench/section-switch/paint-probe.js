@@ -22,6 +22,7 @@
   }
   const observer = new MutationObserver(() => {
     if (!shown()) return;
+    state.inDomMs = performance.now();
     observer.disconnect();
     requestAnimationFrame(() => {
       const channel = new MessageChannel();

@@ -40,7 +40,7 @@ const figures = {};
 // Per destination: the painted figures and the marks of each move, and the floor's figures.
 const figuresOf = ({ appSamples, floorSamples }) => ({
   app: appSamples.map((moves) => moves.map((move) => move.paintedMs)),
-  marks: appSamples.map((moves) => moves.map((move) => move.marks)),
+  marks: appSamples.map((moves) => moves.map((move) => ({ ...move.marks, inDomMs: move.inDomMs }))),
   floor: floorSamples,
 });
 
@@ -109,6 +109,7 @@ for (const [engine, { app, floor }] of Object.entries(figures)) {
 const phases = [
   ["root module starts", "orvia:shell-start"],
   ["chat module and its imports evaluated", "orvia:chat-module"],
+  ["transcript in the DOM", "inDomMs"],
 ];
 console.log(`\n${"chat move, phase".padEnd(44)}${"desktop".padStart(10)}${"Chromium".padStart(10)}`);
 for (const [label, mark] of phases) {
