@@ -2,9 +2,10 @@
 // reach in the desktop window) and watches for the destination's content: on a /c/ path the
 // transcript showing the thread's last message, elsewhere the first element a module rendered into
 // #studio-root. The figure is the end of the frame that painted it, from the navigation start: a
-// message posted from the next animation frame runs once that frame has rendered. Called again, it
-// reports its state, with the page's User Timing marks (ms from the navigation start). `previousOrigin` is the time origin of the page the move started from: while
-// that page is still the one answering, the probe stays out of it.
+// message posted from the next animation frame runs once that frame has rendered. It also keeps when
+// the content reached the DOM and the page's User Timing marks (ms from the navigation start). Called
+// again, it reports its state. `previousOrigin` is the time origin of the page the move started
+// from: while that page is still the one answering, the probe stays out of it.
 (chatMarker, previousOrigin) => {
   if (performance.timeOrigin === previousOrigin) return { outcome: "old page" };
   if (window.__sectionSwitchProbe) return window.__sectionSwitchProbe;
