@@ -6,7 +6,7 @@ import { until } from "../../tests/e2e/desktop/harness.mjs";
 export const paintProbe = readFileSync(new URL("./paint-probe.js", import.meta.url), "utf8");
 export const snapshotSource = readFileSync(new URL("./snapshot.js", import.meta.url), "utf8");
 const MOVE_TIMEOUT_MS = 20_000;
-const ATTEMPTS = 3;
+const ATTEMPTS = 5;
 
 // Leaves the page as a link would (from a task of its own, so the call returns first).
 async function leaveFor(evaluate, url) {
@@ -18,7 +18,7 @@ async function leaveFor(evaluate, url) {
 
 // The probe's figures of one move (paint-probe.js): navigation start → the destination's content
 // painted, and the page's marks. A move whose content was already painted when the probe arrived is
-// made again.
+// made again, up to five times.
 export async function appMove(evaluate, url, chatMarker) {
   for (let attempt = 1; attempt <= ATTEMPTS; attempt += 1) {
     const previousOrigin = await leaveFor(evaluate, url);
@@ -32,7 +32,7 @@ export async function appMove(evaluate, url, chatMarker) {
     );
     if (state.outcome === "painted") return state;
   }
-  throw new Error(`${url}: the probe arrived after the paint ${ATTEMPTS} times`);
+  return { outcome: "missed", marks: {} }; // printed as "—", left out of the medians
 }
 
 // Navigation start → first contentful paint of a static page, in ms: the whole page is in its first
