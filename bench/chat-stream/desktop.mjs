@@ -7,19 +7,24 @@ import { SETTLE_MS, STREAM_TIMEOUT_MS, TRANSCRIPT_TIMEOUT_MS } from "./timing.mj
 
 const ENTER = "\uE007";
 
+// Once the app's first page has loaded: stores the token where the desktop build keeps it, with the
+// one-time telemetry notice already seen (it would cover the page), and answers the app's origin.
+export async function signInAppPage(app, token) {
+  await app.waitForDocument();
+  await app.script(
+    `localStorage.setItem("orvia_studio_token", arguments[0]);
+     localStorage.setItem("orvia.telemetryNoticeSeen", "true");
+     return true;`,
+    [token],
+  );
+  // The app scheme is not a special URL scheme, so URL#origin would be "null".
+  return /^[a-z][a-z0-9+.-]*:\/\/[^/]+/.exec(await app.url())[0];
+}
+
 export async function measureInDesktop({ token, threadId, marker, trigger, chunks }) {
   const app = await launch();
   try {
-    await app.waitForDocument();
-    // The app scheme is not a special URL scheme, so URL#origin would be "null".
-    const origin = /^[a-z][a-z0-9+.-]*:\/\/[^/]+/.exec(await app.url())[0];
-    // Signed in, with the desktop's one-time telemetry notice already seen (it would cover the page).
-    await app.script(
-      `localStorage.setItem("orvia_studio_token", arguments[0]);
-       localStorage.setItem("orvia.telemetryNoticeSeen", "true");
-       return true;`,
-      [token],
-    );
+    const origin = await signInAppPage(app, token);
     const opened = Date.now();
     await app.navigate(`${origin}/c/${threadId}`);
     // Scripts may fail while the page is still navigating: that counts as not shown yet.

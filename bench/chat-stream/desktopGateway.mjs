@@ -33,7 +33,7 @@ export async function startDesktopGateway({ repoRoot, binary, profile, tokenRate
       "--browser-port", String(await freePort()),
       "--browser-dir", join(workDir, "browser"),
       "--cdn-dir", join(repoRoot, "dist-cdn"),
-      "--token-rate", String(tokenRate),
+      ...(tokenRate === undefined ? [] : ["--token-rate", String(tokenRate)]),
     ],
     { stdio: ["ignore", "ignore", "pipe"] },
   );

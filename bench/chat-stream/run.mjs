@@ -24,24 +24,15 @@ const { startGateway } = await import("../../tests/e2e/browser/harness.mjs");
 const { measureInChromium } = await import("./chromium.mjs");
 const { measureInDesktop } = await import("./desktop.mjs");
 const { startDesktopGateway } = await import("./desktopGateway.mjs");
-const { prepareReader } = await import("./gatewayControl.mjs");
+const { lastMessageMarker, prepareReader } = await import("./gatewayControl.mjs");
 const { engineRows, floorRows, printTable } = await import("./report.mjs");
 const { measureEngineFloor } = await import("./engineFloor.mjs");
 const { SETTLE_MS } = await import("./timing.mjs");
 
-// Text the transcript shows once the long thread's last message is rendered: the end of its last line.
-async function lastMessageMarker(api, token, threadId) {
-  const response = await fetch(`${api}/chat/threads/${threadId}`, { headers: { Authorization: `Bearer ${token}` } });
-  const { messages } = await response.json();
-  if (messages.length !== MESSAGES) throw new Error(`the long thread holds ${messages.length} messages`);
-  const text = messages.at(-1).parts.findLast((part) => part.type === "text").text;
-  return text.split("\n").at(-1).slice(-30);
-}
-
 async function measureEngine(api, measure) {
   const reader = await prepareReader(api, { messages: MESSAGES, chunks: CHUNKS });
   if (reader.tokenRate !== TOKEN_RATE) throw new Error(`the gateway streams ${reader.tokenRate} chunks/s, not ${TOKEN_RATE}`);
-  const marker = await lastMessageMarker(api, reader.token, reader.longThread);
+  const marker = await lastMessageMarker(api, reader.token, reader.longThread, MESSAGES);
   const common = { token: reader.token, trigger: reader.trigger, chunks: CHUNKS };
   const reference = await measure({ ...common, threadId: reader.emptyThread, marker: "" });
   const long = await measure({ ...common, threadId: reader.longThread, marker });

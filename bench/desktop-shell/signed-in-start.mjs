@@ -22,6 +22,8 @@ const mountTimeoutMs = 15_000;
 const attemptsPerRound = 3;
 const budgetMs = 1000;
 const budgetRatio = 1.2;
+// The splash begins to leave this long after the root module starts on a fresh session.
+const splashVisibleMs = 900;
 
 // One cold start: the web cache is dropped, the web storage (token and profile) kept.
 async function measureSignedInStart(profile) {
@@ -109,6 +111,14 @@ console.log(
     "\nstarted on its own; bare, driven: the same started by WebKitWebDriver with automation on, as the app is here;" +
     "\napp 1st paint: first contentful paint of the signed-in app (chrome and splash); chat painted: the first frame" +
     "\nafter the chat module rendered into #studio-root (see README).",
+);
+
+// The second start figure: the chat must be drawn before the splash begins to leave.
+const shellToChat = median(results.map((r) => r.startToChatPaint - r.startToShell));
+console.log(
+  `\nchat painted ${ms(shellToChat).trim()} ms after the root module started (median); the splash begins to leave` +
+    ` ${splashVisibleMs} ms after it, so the chat is drawn ${ms(splashVisibleMs - shellToChat).trim()} ms before` +
+    ` (budget: drawn before it leaves).`,
 );
 
 // Where the time goes: the median of each phase's end, from the process start.

@@ -1,5 +1,7 @@
 #include "http/static_site.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <array>
 #include <fstream>
@@ -74,6 +76,47 @@ std::string_view mime_type(const fs::path& file) {
   return "application/octet-stream";
 }
 
+bool is_content_hashed(const fs::path& file) {
+  constexpr std::size_t kHashLength = 8;
+  const std::string folder = file.parent_path().filename().string();
+  if (folder != "assets" && folder != "chunks") return false;
+  const std::string stem = file.stem().string();
+  if (stem.size() < kHashLength + 2 || stem[stem.size() - kHashLength - 1] != '-') return false;
+  return std::all_of(stem.end() - kHashLength, stem.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+           c == '-';
+  });
+}
+
+std::string_view cache_control(const fs::path& file) {
+  return is_content_hashed(file) ? "public, max-age=31536000, immutable" : "no-cache";
+}
+
+std::optional<std::string> entity_tag(const fs::path& file) {
+  std::error_code ec;
+  const auto size = fs::file_size(file, ec);
+  if (ec) return std::nullopt;
+  const auto modified = fs::last_write_time(file, ec);
+  if (ec) return std::nullopt;
+  return fmt::format("\"{:x}-{:x}\"", size, modified.time_since_epoch().count());
+}
+
+bool if_none_match_hits(std::string_view header, std::string_view tag) {
+  std::size_t at = 0;
+  while (at < header.size()) {
+    at = header.find_first_not_of(" \t,", at);
+    if (at == std::string_view::npos) return false;
+    if (header[at] == '*') return true;
+    if (header.substr(at).starts_with("W/")) at += 2;
+    if (at >= header.size() || header[at] != '"') return false;  // malformed: no match
+    const auto close = header.find('"', at + 1);
+    if (close == std::string_view::npos) return false;
+    if (header.substr(at, close - at + 1) == tag) return true;
+    at = close + 1;
+  }
+  return false;
+}
+
 void serve_static(const httplib::Request& req, httplib::Response& res, const fs::path& root,
                   Fallback fallback) {
   const auto target = resolve_static(root, req.path, fallback);
@@ -84,6 +127,16 @@ void serve_static(const httplib::Request& req, httplib::Response& res, const fs:
                     "text/plain; charset=utf-8");
     return;
   }
+  const auto tag = entity_tag(target.file);
+  const auto set_validators = [&] {
+    res.set_header("Cache-Control", std::string(cache_control(target.file)));
+    if (tag) res.set_header("ETag", *tag);
+  };
+  if (tag && if_none_match_hits(req.get_header_value("If-None-Match"), *tag)) {
+    set_validators();
+    res.status = 304;
+    return;
+  }
   std::ifstream in(target.file, std::ios::binary);
   std::string body{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   if (!in.good() && !in.eof()) {
@@ -91,6 +144,7 @@ void serve_static(const httplib::Request& req, httplib::Response& res, const fs:
     res.set_content("cannot read file\n", "text/plain; charset=utf-8");
     return;
   }
+  set_validators();
   send_body(res, 200, std::move(body), mime_type(target.file));
 }
 

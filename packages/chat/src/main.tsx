@@ -11,11 +11,14 @@ import * as React from "react";
 import * as ReactDOMClient from "react-dom/client";
 import singleSpaReact from "single-spa-react";
 import { createChatClient } from "./client";
+import { parseThreadPath } from "./history";
 import { ChatPage } from "./page/ChatPage";
+import { withEarlyThreadRead } from "./page/earlyThreadRead";
 import { cachedProfileName } from "./page/firstName";
 import type { ChatPageDeps } from "./page/pageDeps";
 import { createAlwaysAllowStore } from "./permissions";
 import { injectChatStyles } from "./styles";
+import { loadMarkdownRenderer } from "./transcript/markdownRenderer";
 
 // Everything this module imports has been fetched and evaluated: a start-up phase the cold-start
 // benchmark reports.
@@ -26,7 +29,10 @@ const { gatewayBaseUrl } = getRuntimeConfig();
 const fetchImpl = selectGatewayFetch();
 const tokenStorage = selectTokenStorage();
 const auth = createAuthClient({ gatewayBaseUrl, storage: tokenStorage, fetchImpl });
-const chat = createChatClient({ gatewayBaseUrl, getToken: () => auth.getToken(), fetchImpl });
+const threadReads = withEarlyThreadRead(
+  createChatClient({ gatewayBaseUrl, getToken: () => auth.getToken(), fetchImpl }),
+);
+const chat = threadReads.client;
 const deps: ChatPageDeps = {
   gatewayBaseUrl,
   fetchImpl,
@@ -68,5 +74,9 @@ export async function mount(props: Parameters<typeof lifecycles.mount>[0]): Prom
   });
   // A successful exchange reloads the page; mounting now would only flash.
   if (exchanged) return undefined;
+  const threadId = parseThreadPath(window.location.pathname);
+  threadReads.start(threadId);
+  // A stored thread opens with answers to show: their renderer loads beside the thread's read.
+  if (threadId !== null) loadMarkdownRenderer().catch(() => undefined);
   return lifecycles.mount(props);
 }

@@ -85,6 +85,7 @@ export async function startGateway({ tokenRate } = {}) {
     api,
     cdn,
     site: `http://127.0.0.1:${browserPort}`,
+    browserDir,
     async seedPerson(person) {
       const response = await fetch(`${api}/__test/seed`, {
         method: "POST",

@@ -138,12 +138,14 @@ function killTree(pid) {
 // `xdg` keeps the XDG data and cache folders of an earlier launch; the caller then removes it.
 // `binary` launches another copy of the program (one an update may replace) or, with `args` and
 // `name` (the browser name the session asks for), the benchmarks' bare reference window.
+// `pageLoadStrategy` is the session's (the driver's default, "normal", waits for each load).
 export async function launch({
   env = {},
   xdg: keptXdg,
   binary = appBinary,
   args = ["--automation"],
   name = browserName,
+  pageLoadStrategy,
 } = {}) {
   const port = await freePort();
   const home = env.HOME ?? tempDir("orvia-e2e-home-");
@@ -201,6 +203,7 @@ export async function launch({
       capabilities: {
         alwaysMatch: {
           browserName: name,
+          ...(pageLoadStrategy ? { pageLoadStrategy } : {}),
           "webkitgtk:browserOptions": { binary, args },
         },
       },
