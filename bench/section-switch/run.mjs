@@ -4,7 +4,7 @@
 // rendered page served the same way. Not a test: it never fails on a figure.
 //   ORVIA_BUILD_DIR=build/<dir> node bench/section-switch/run.mjs [rounds] [chromium] [desktop]
 // Needs the front-end build (dist-browser, dist-desktop, dist-cdn) and, in ORVIA_BUILD_DIR,
-// gateway/orvia-gateway, src/lib/orvia-studio and bench/desktop-shell/orvia-bare-webkit-page;
+// gateway/orvia-gateway, src/orvia-studio and bench/desktop-shell/orvia-bare-webkit-page;
 // xvfb-run and WebKitWebDriver for the desktop.
 import { readFileSync } from "node:fs";
 import path from "node:path";
@@ -13,7 +13,7 @@ import { fileURLToPath } from "node:url";
 const repoRoot = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..", "..");
 const buildDir = path.resolve(repoRoot, process.env.ORVIA_BUILD_DIR ?? "build/release");
 process.env.ORVIA_BUILD_DIR = buildDir;
-process.env.ORVIA_STUDIO_BINARY ??= path.join(buildDir, "src/lib/orvia-studio");
+process.env.ORVIA_STUDIO_BINARY ??= path.join(buildDir, "src/orvia-studio");
 const bareBinary = path.resolve(
   process.env.ORVIA_BARE_PAGE_BINARY ?? path.join(buildDir, "bench/desktop-shell/orvia-bare-webkit-page"),
 );
