@@ -1,13 +1,13 @@
 import { act, cleanup, render, screen } from "@testing-library/react";
 import { useEffect } from "react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { ChatUnauthorizedError, type ChatClient, type ChatThread, type ThreadDetail } from "../client";
+import { ChatUnauthorizedError, type ChatClient, type ChatThread, type ThreadDetail } from "@orvia-studio/chat-embed";
 import { ChatPage, UNAVAILABLE_NOTICE } from "./ChatPage";
 import type { ChatPageDeps } from "./pageDeps";
 
 // The conversation itself is the embed; the page is tested through the props it hands it.
 const embed = vi.hoisted(() => ({ mounts: [] as string[], props: null as Record<string, unknown> | null, settings: null as unknown }));
-vi.mock("@orvia-studio/chat-embed", async () => {
+vi.mock("@orvia-studio/chat-embed", async (importOriginal) => {
   const { createContext, useContext } = await import("react");
   const ChatUiContext = createContext<unknown>(null);
   function OrviaChat(props: Record<string, unknown>) {
@@ -19,7 +19,7 @@ vi.mock("@orvia-studio/chat-embed", async () => {
     }, []);
     return <div data-embed />;
   }
-  return { OrviaChat, ChatUiContext };
+  return { ...(await importOriginal<typeof import("@orvia-studio/chat-embed")>()), OrviaChat, ChatUiContext };
 });
 
 const thread = (id: string, fields: Partial<ChatThread> = {}): ChatThread => ({ id, ...fields });

@@ -1,9 +1,17 @@
 import { GatewayAuthError } from "@orvia-studio/sdk";
-import { OrviaChat, ChatUiContext, type ChatUiSettings } from "@orvia-studio/chat-embed";
+import {
+  ChatUiContext,
+  OrviaChat,
+  ToolPermissionsPanel,
+  type ApprovalMode,
+  type ChatModel,
+  type ChatThread,
+  type ChatUiSettings,
+  type SkillSummary,
+} from "@orvia-studio/chat-embed";
 import type { UIMessage } from "ai";
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { createPortal } from "react-dom";
-import type { ApprovalMode, ChatModel, ChatThread, SkillSummary } from "../client";
 import {
   ThreadHistory,
   createRenameTracker,
@@ -14,7 +22,6 @@ import {
   takeFirstMessage,
   threadPath,
 } from "../history";
-import { ToolPermissionsPanel } from "../permissions";
 import { profileName } from "./firstName";
 import { OriginBanner } from "./OriginBanner";
 import type { ChatPageDeps } from "./pageDeps";
