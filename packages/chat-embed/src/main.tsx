@@ -16,6 +16,9 @@ export {
   type ThreadDetail,
 } from "./client";
 export { ToolPermissionsPanel, createAlwaysAllowStore } from "./permissions";
+export { isSignedOutError } from "./signedOut";
+// A host injects its own stylesheet the way the component injects its own.
+export { injectStylesheet } from "./styles";
 
 /**
  * What this build of the component supports; hosts test these words before using a feature. The

@@ -1,4 +1,5 @@
-import { createContext, useContext } from "react";
+import { createContext } from "react";
+import { useViewContext } from "./useViewContext";
 import type { ApprovalDecisionOptions } from "../client";
 
 /** One in-flight approval decision, keyed by tool call id in `DecisionGuards.inFlight`. */
@@ -50,11 +51,7 @@ export interface Approvals {
 
 export const ApprovalsContext = createContext<Approvals | null>(null);
 
-export function useApprovals(): Approvals {
-  const approvals = useContext(ApprovalsContext);
-  if (!approvals) throw new Error("useApprovals: no chat view above this component");
-  return approvals;
-}
+export const useApprovals = (): Approvals => useViewContext(ApprovalsContext);
 
 export function createObservableMap<K, V>(): ObservableMap<K, V> {
   const entries = new Map<K, V>();

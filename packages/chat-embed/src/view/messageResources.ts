@@ -1,4 +1,5 @@
-import { createContext, useContext } from "react";
+import { createContext } from "react";
+import { useViewContext } from "./useViewContext";
 
 /**
  * What a message reaches outside the conversation: the gateway's attachments and media, and links.
@@ -15,8 +16,4 @@ export interface MessageResources {
 
 export const MessageResourcesContext = createContext<MessageResources | null>(null);
 
-export function useMessageResources(): MessageResources {
-  const resources = useContext(MessageResourcesContext);
-  if (!resources) throw new Error("useMessageResources: no chat view above this component");
-  return resources;
-}
+export const useMessageResources = (): MessageResources => useViewContext(MessageResourcesContext);

@@ -1,4 +1,5 @@
-import { createContext, useContext } from "react";
+import { createContext } from "react";
+import { useViewContext } from "./useViewContext";
 import type { HistoryRecovery, LastRequest } from "../protocol";
 
 /**
@@ -17,8 +18,4 @@ export interface ThreadRuntime {
 
 export const ThreadRuntimeContext = createContext<ThreadRuntime | null>(null);
 
-export function useThreadRuntime(): ThreadRuntime {
-  const runtime = useContext(ThreadRuntimeContext);
-  if (!runtime) throw new Error("useThreadRuntime: no chat view above this component");
-  return runtime;
-}
+export const useThreadRuntime = (): ThreadRuntime => useViewContext(ThreadRuntimeContext);

@@ -1,7 +1,5 @@
-import { GatewayAuthError } from "@orvia-studio/sdk";
+import { isSignedOutError } from "@orvia-studio/chat-embed";
 import { useCallback, useEffect, useState } from "react";
-
-export const isUnauthorized = (error: unknown) => error instanceof GatewayAuthError;
 
 /**
  * Whether the page may run: signed in when it mounted, and no gateway answer since said otherwise.
@@ -13,7 +11,7 @@ export function useSessionGuard(auth: { isAuthenticated(): boolean }, bounce: ()
   const failSession = useCallback(() => setSessionFailed(true), []);
   const reportError = useCallback(
     (error: unknown) => {
-      if (isUnauthorized(error)) failSession();
+      if (isSignedOutError(error)) failSession();
     },
     [failSession],
   );

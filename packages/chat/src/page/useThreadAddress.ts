@@ -1,8 +1,7 @@
-import type { ChatClient, ChatThread } from "@orvia-studio/chat-embed";
+import { isSignedOutError, type ChatClient, type ChatThread } from "@orvia-studio/chat-embed";
 import type { UIMessage } from "ai";
 import { useCallback, useEffect, useRef, useState } from "react";
 import { parseThreadPath, takeFirstMessage, threadPath } from "../history";
-import { isUnauthorized } from "./useSessionGuard";
 
 /** The conversation on screen; a new `embedKey` mounts a fresh view. */
 export interface OpenThread {
@@ -113,7 +112,7 @@ export function useThreadAddress(
         },
         (error: unknown) => {
           if (!mounted.current || load !== loadCounter.current) return;
-          if (isUnauthorized(error)) {
+          if (isSignedOutError(error)) {
             onUnauthorized();
             return;
           }
