@@ -36,8 +36,8 @@ export function ChatPage({ deps, initialUserName, sidebarSlot }: ChatPageProps) 
   const threadList = useThreadList(deps.chat, signedIn, reportError);
   const approval = useApprovalLevel(deps.chat, reportError);
   const address = useThreadAddress(deps.chat, signedIn, {
-    onNewChat: approval.startNewChat,
-    onThreadOpened: approval.openThread,
+    onNewChat: approval.newChatStarted,
+    onThreadOpened: approval.threadOpened,
     onUnauthorized: failSession,
   });
   const { open } = address;

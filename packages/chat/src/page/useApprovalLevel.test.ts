@@ -26,11 +26,11 @@ describe("approval level", () => {
   it.each<[string, (approval: Approval) => void, ApprovalMode]>([
     ["nothing came since: the choice is taken back", () => {}, "reads"],
     ["a newer choice came since: it stays", (approval) => approval.choose("ask"), "ask"],
-    ["another thread was opened since: its level stays", (approval) => approval.openThread("t2", { approvalMode: "ask" }), "ask"],
-    ["a new chat was started since: the stored level stays", (approval) => approval.startNewChat(), "all"],
+    ["another thread was opened since: its level stays", (approval) => approval.threadOpened("t2", { approvalMode: "ask" }), "ask"],
+    ["a new chat was started since: the stored level stays", (approval) => approval.newChatStarted(), "all"],
   ])("a refused save when %s", async (_, since, expected) => {
     const { hook, run, refuse } = setUp();
-    await run((approval) => approval.openThread("t1", { approvalMode: "reads" }));
+    await run((approval) => approval.threadOpened("t1", { approvalMode: "reads" }));
     await run((approval) => approval.choose("all"));
     await run(since);
     await refuse(0);
@@ -39,7 +39,7 @@ describe("approval level", () => {
 
   it("saves a choice on the open thread, stores it, and reports a refusal's error", async () => {
     const { hook, run, refuse, setThreadApprovalMode, reportError } = setUp();
-    await run((approval) => approval.openThread("t1", {}));
+    await run((approval) => approval.threadOpened("t1", {}));
     expect(hook.result.current.level).toBe("ask");
     await run((approval) => approval.choose("reads"));
     expect(setThreadApprovalMode).toHaveBeenCalledExactlyOnceWith("t1", "reads");

@@ -50,14 +50,14 @@ export function useApprovalLevel(
     [save],
   );
 
-  const startNewChat = useCallback(() => {
+  const newChatStarted = useCallback(() => {
     threadRef.current = null;
     setLevel(readApprovalLevel());
     setFullAccessAcknowledged(false);
   }, []);
 
   /** An opened thread shows its own level; one read without its record, the default. */
-  const openThread = useCallback((threadId: string, record: Partial<ChatThread>) => {
+  const threadOpened = useCallback((threadId: string, record: Partial<ChatThread>) => {
     threadRef.current = threadId;
     setLevel(record.approvalMode ?? "ask");
     setFullAccessAcknowledged(false);
@@ -87,8 +87,8 @@ export function useApprovalLevel(
     fullAccessAcknowledged,
     acknowledgeFullAccess,
     choose,
-    startNewChat,
-    openThread,
+    newChatStarted,
+    threadOpened,
     levelForNewThread,
     threadCreated,
   };
