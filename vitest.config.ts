@@ -5,7 +5,7 @@ export default defineConfig({
   define: { __ORVIA_HOSTED_APPS__: "[]" },
   // At run time the import map serves the embed; tests take it from source.
   resolve: {
-    alias: { "@orvia-studio/chat-embed": fileURLToPath(new URL("packages/chat/src/embed.tsx", import.meta.url)) },
+    alias: { "@orvia-studio/chat-embed": fileURLToPath(new URL("packages/chat-embed/src/main.tsx", import.meta.url)) },
   },
   test: {
     include: [

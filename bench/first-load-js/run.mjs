@@ -61,7 +61,7 @@ const vendor = measure(
 
 const routes = Object.entries(importMap).filter(
   ([name, target]) =>
-    name.startsWith("@orvia-studio/") && target.startsWith("/") && !/\/(sdk|chat\/embed)\b/.test(target),
+    name.startsWith("@orvia-studio/") && target.startsWith("/") && !/^\/(sdk|chat-embed)\//.test(target),
 );
 console.log(`reference: React vendor set ${kB(vendor.compressed)} brotli (${vendor.files} files)`);
 console.log(`root document scripts alone: ${kB(measure(shell).compressed)} brotli`);

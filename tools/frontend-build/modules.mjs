@@ -5,7 +5,8 @@ import { firstPartyTargets } from "./import-map.mjs";
 
 // Which package builds which import map specifier, and from which source stem.
 export const MODULE_PACKAGES = [
-  { dir: "packages/chat", entries: { "@orvia-studio/chat": "src/main", "@orvia-studio/chat-embed": "src/embed" } },
+  { dir: "packages/chat-embed", entries: { "@orvia-studio/chat-embed": "src/main" } },
+  { dir: "packages/chat", entries: { "@orvia-studio/chat": "src/main" } },
   { dir: "packages/shell-home", entries: { "@orvia-studio/shell-home": "src/main" } },
   { dir: "packages/tile-connections", entries: { "@orvia-studio/tile-connections": "src/main" } },
   { dir: "packages/builder", entries: { "@orvia-studio/builder": "src/main" } },
@@ -17,7 +18,7 @@ export const MODULE_PACKAGES = [
   { dir: "packages/sdk", entries: { "@orvia-studio/sdk": "src/index" }, needs: ["packages/desktop-bridge"] },
 ];
 
-// "/chat/embed.js" -> { outDir: "chat", name: "embed" }
+// "/mfe/automations/main.js" -> { outDir: "mfe/automations", name: "main" }
 function targetLocation(target) {
   const match = /^\/((?:[\w-]+\/)*[\w-]+)\/([\w-]+)\.js$/.exec(target);
   if (!match) throw new Error(`import map target ${target} is not of the form /<dir>/<name>.js`);

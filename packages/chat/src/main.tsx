@@ -7,23 +7,21 @@ import {
   selectTokenStorage,
 } from "@orvia-studio/sdk";
 import { bounceToSignIn } from "@orvia-studio/app-sign-in";
+import { createAlwaysAllowStore, createChatClient, loadMarkdownRenderer } from "@orvia-studio/chat-embed";
 import * as React from "react";
 import * as ReactDOMClient from "react-dom/client";
 import singleSpaReact from "single-spa-react";
-import { createChatClient } from "./client";
 import { parseThreadPath } from "./history";
 import { ChatPage } from "./page/ChatPage";
 import { withEarlyThreadRead } from "./page/earlyThreadRead";
 import { cachedProfileName } from "./page/firstName";
 import type { ChatPageDeps } from "./page/pageDeps";
-import { createAlwaysAllowStore } from "./permissions";
-import { injectChatStyles } from "./styles";
-import { loadMarkdownRenderer } from "./transcript/markdownRenderer";
+import { injectChatPageStyles } from "./pageStyles";
 
 // Everything this module imports has been fetched and evaluated: a start-up phase the cold-start
 // benchmark reports.
 performance.mark("orvia:chat-module");
-injectChatStyles();
+injectChatPageStyles();
 
 const { gatewayBaseUrl } = getRuntimeConfig();
 const fetchImpl = selectGatewayFetch();

@@ -1,7 +1,7 @@
 // The bare page the chat-protocol browser test drives: the chat client and turn session, no UI.
 import type { UIMessage } from "ai";
-import { createChatClient } from "../../../packages/chat/src/client";
-import { TurnSession } from "../../../packages/chat/src/protocol";
+import { createChatClient } from "../../../packages/chat-embed/src/client";
+import { TurnSession } from "../../../packages/chat-embed/src/protocol";
 
 interface PageState {
   status: string;

@@ -1,7 +1,7 @@
 import { cleanup, fireEvent, render, screen, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { afterEach, describe, expect, it, vi } from "vitest";
-import type { ChatThread } from "../client";
+import type { ChatThread } from "@orvia-studio/chat-embed";
 import type { MenuItem } from "./menuItem";
 import { ThreadHistory, type ThreadHistoryProps } from "./ThreadHistory";
 

@@ -1,5 +1,5 @@
 import { useState } from "react";
-import type { ChatThread } from "../client";
+import type { ChatThread } from "@orvia-studio/chat-embed";
 import type { MenuItem } from "./menuItem";
 import { filterThreads, groupThreads } from "./threadGroups";
 import { ThreadRow } from "./ThreadRow";

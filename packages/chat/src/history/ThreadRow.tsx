@@ -1,5 +1,5 @@
 import { useEffect, useRef, useState, type MouseEvent } from "react";
-import type { ChatThread } from "../client";
+import type { ChatThread } from "@orvia-studio/chat-embed";
 import { MoreIcon, PencilIcon } from "./icons";
 import { MenuButton } from "./MenuButton";
 import type { MenuItem } from "./menuItem";

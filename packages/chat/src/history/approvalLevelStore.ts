@@ -1,4 +1,4 @@
-import type { ApprovalMode } from "../client";
+import type { ApprovalMode } from "@orvia-studio/chat-embed";
 
 const APPROVAL_LEVEL_KEY = "orvia.chat.approvalLevel";
 const APPROVAL_LEVELS: readonly string[] = ["ask", "reads", "all"] satisfies ApprovalMode[];

@@ -1,5 +1,5 @@
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import type { ChatThread } from "../client";
+import type { ChatThread } from "@orvia-studio/chat-embed";
 import { displayTitle, filterThreads, groupThreads } from "./threadGroups";
 
 // Local calendar times: grouping is by the user's days, not UTC days.

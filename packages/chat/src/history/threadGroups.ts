@@ -1,4 +1,4 @@
-import type { ChatThread } from "../client";
+import type { ChatThread } from "@orvia-studio/chat-embed";
 
 export const UNTITLED_THREAD = "New chat";
 

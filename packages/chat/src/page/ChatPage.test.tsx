@@ -1,15 +1,21 @@
 import { NEW_CHAT_EVENT, TITLE_EVENT } from "@orvia-studio/page-contract";
-import { GatewayAuthError } from "@orvia-studio/sdk";
 import { act, cleanup, render, screen } from "@testing-library/react";
 import { useEffect } from "react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { type ChatClient, type ChatThread, type ThreadDetail } from "../client";
+import { type ChatClient, type ChatThread, type ThreadDetail } from "@orvia-studio/chat-embed";
 import { ChatPage, UNAVAILABLE_NOTICE } from "./ChatPage";
 import type { ChatPageDeps } from "./pageDeps";
 
-// The conversation itself is the embed; the page is tested through the props it hands it.
-const embed = vi.hoisted(() => ({ mounts: [] as string[], props: null as Record<string, unknown> | null, settings: null as unknown }));
-vi.mock("@orvia-studio/chat-embed", async () => {
+// The conversation itself is the embed; the page is tested through the props it hands it. The embed is
+// its own build with its own SDK copy, so its signed-out error is a class the page cannot name: only the
+// embed's `isSignedOutError` recognises it.
+const embed = vi.hoisted(() => ({
+  mounts: [] as string[],
+  props: null as Record<string, unknown> | null,
+  settings: null as unknown,
+  SignedOutError: class extends Error {},
+}));
+vi.mock("@orvia-studio/chat-embed", async (importOriginal) => {
   const { createContext, useContext } = await import("react");
   const ChatUiContext = createContext<unknown>(null);
   function OrviaChat(props: Record<string, unknown>) {
@@ -21,7 +27,8 @@ vi.mock("@orvia-studio/chat-embed", async () => {
     }, []);
     return <div data-embed />;
   }
-  return { OrviaChat, ChatUiContext };
+  const isSignedOutError = (error: unknown) => error instanceof embed.SignedOutError;
+  return { ...(await importOriginal<typeof import("@orvia-studio/chat-embed")>()), OrviaChat, ChatUiContext, isSignedOutError };
 });
 
 const thread = (id: string, fields: Partial<ChatThread> = {}): ChatThread => ({ id, ...fields });
@@ -93,7 +100,7 @@ describe("chat page", () => {
   });
 
   it("bounces to sign-in when any read answers 401", async () => {
-    const deps = makeDeps({ listThreads: async () => Promise.reject(new GatewayAuthError()) });
+    const deps = makeDeps({ listThreads: async () => Promise.reject(new embed.SignedOutError()) });
     await renderPage("/", deps);
     expect(deps.bounce).toHaveBeenCalledTimes(1);
     expect(document.querySelector("[data-embed]")).toBeNull();

@@ -1,17 +1,19 @@
+import { createChatClient } from "@orvia-studio/chat-embed";
 import { describe, expect, it } from "vitest";
-import { fakeGateway, jsonAnswer } from "../testing/fakeGateway";
-import { createChatClient } from "../client";
 import { withEarlyThreadRead } from "./earlyThreadRead";
 
 const A = "0f8b6d2e-3c4a-4b5e-9d6f-7a8b9c0d1e2f";
 const B = "1f8b6d2e-3c4a-4b5e-9d6f-7a8b9c0d1e2f";
 
 function setup(status = 200) {
-  const gateway = fakeGateway((request) =>
-    jsonAnswer(status, status === 200 ? { thread: { id: request.url.split("/").at(-1) }, messages: [] } : { error: "gone" }),
-  );
-  const chat = createChatClient({ gatewayBaseUrl: "https://gw.example/", getToken: () => "tok", fetchImpl: gateway.fetchImpl });
-  const threadReads = () => gateway.requests.filter((request) => request.url.includes("/chat/threads/")).map((r) => r.url.split("/").at(-1));
+  const urls: string[] = [];
+  const fetchImpl = async (url: string) => {
+    urls.push(url);
+    const body = status === 200 ? { thread: { id: url.split("/").at(-1) }, messages: [] } : { error: "gone" };
+    return new Response(JSON.stringify(body), { status, headers: { "Content-Type": "application/json" } });
+  };
+  const chat = createChatClient({ gatewayBaseUrl: "https://gw.example/", getToken: () => "tok", fetchImpl });
+  const threadReads = () => urls.filter((url) => url.includes("/chat/threads/")).map((url) => url.split("/").at(-1));
   return { early: withEarlyThreadRead(chat), threadReads };
 }
 

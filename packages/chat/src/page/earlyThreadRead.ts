@@ -1,4 +1,4 @@
-import type { ChatClient, ThreadDetail } from "../client";
+import type { ChatClient, ThreadDetail } from "@orvia-studio/chat-embed";
 
 export interface EarlyThreadRead {
   /** The client the page uses: its first read of the started thread answers with that read. */

@@ -1,6 +1,5 @@
 import type { AuthClient, FetchLike, GatewayClient } from "@orvia-studio/sdk";
-import type { ChatClient } from "../client";
-import type { AlwaysAllowStore } from "../view/types";
+import type { AlwaysAllowStore, ChatClient } from "@orvia-studio/chat-embed";
 
 /** What the chat page is built from; made once when the module loads (tests pass fakes). */
 export interface ChatPageDeps {

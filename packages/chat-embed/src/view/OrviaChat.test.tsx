@@ -1,9 +1,13 @@
 import { act, cleanup, render, screen } from "@testing-library/react";
 import type { UIMessage } from "ai";
-import { afterEach, describe, expect, it, vi } from "vitest";
+import { afterEach, beforeAll, describe, expect, it, vi } from "vitest";
 import { fakeGateway, jsonAnswer, type Route } from "../testing/fakeGateway";
+import { loadMarkdownRenderer } from "../transcript/markdownRenderer";
 import { OrviaChat } from "./OrviaChat";
 
+// Answers stay hidden until their renderer has loaded; on a busy machine that import alone can outlast
+// a query's wait, so the tests start with it loaded.
+beforeAll(loadMarkdownRenderer);
 afterEach(() => cleanup());
 
 const stored: UIMessage[] = [

@@ -1,6 +1,7 @@
 import type { UIMessage } from "ai";
 import { memo, useMemo } from "react";
-import { useChatViewHandle } from "../view/handle";
+import { useMessageResources } from "../view/messageResources";
+import { useThreadRuntime } from "../view/threadRuntime";
 import { AssistantPart } from "./AssistantPart";
 import { CopyMessageButton } from "./CopyMessageButton";
 import { HistoryRecoveryCard } from "./HistoryRecoveryCard";
@@ -23,7 +24,7 @@ export interface AssistantMessageProps {
 
 /** The gateway's origin: besides the page's own, the only one that may serve media. */
 export function useMediaOrigins(): readonly string[] {
-  const { assetBase } = useChatViewHandle();
+  const { assetBase } = useMessageResources();
   return useMemo(() => {
     const origin = originOf(assetBase);
     return origin === null ? [] : [origin];
@@ -31,12 +32,13 @@ export function useMediaOrigins(): readonly string[] {
 }
 
 function AssistantMessageView({ message, status, isLast }: AssistantMessageProps) {
-  const handle = useChatViewHandle();
+  const runtime = useThreadRuntime();
+  const { openExternal } = useMessageResources();
   const mediaOrigins = useMediaOrigins();
   const groups = useMemo(() => groupParts(message.parts), [message]);
   const route = useMemo(() => modelRoute(message), [message]);
   const firstRunKey = groups.find((group) => group.kind === "run")?.key;
-  const recovery = isLast ? handle.historyRecovery() : null;
+  const recovery = isLast ? runtime.historyRecovery() : null;
   return (
     <div className="ochat-message ochat-message-assistant">
       <OrviaAvatar />
@@ -57,7 +59,7 @@ function AssistantMessageView({ message, status, isLast }: AssistantMessageProps
               part={group.part}
               status={status}
               mediaOrigins={mediaOrigins}
-              openExternal={handle.openExternal}
+              openExternal={openExternal}
             />
           ),
         )}
@@ -78,7 +80,7 @@ function AssistantMessageView({ message, status, isLast }: AssistantMessageProps
 
 /**
  * Settled messages skip rendering while the last one streams. The last message also reads the
- * handle's request state (error and recovery cards), so it renders whenever the view does.
+ * thread runtime's request state (error and recovery cards), so it renders whenever the view does.
  */
 export const AssistantMessage = memo(
   AssistantMessageView,

@@ -6,7 +6,7 @@ import { assistant, doneTool, model, reasoning, text, tool, waitingTool } from "
 import { modelRoute } from "./modelRoute";
 import { groupParts } from "./partGroups";
 import { RunGroup } from "./RunGroup";
-import { renderWithHandle } from "./testHandle";
+import { renderWithCardContexts } from "./testCardContexts";
 
 afterEach(cleanup);
 
@@ -21,7 +21,7 @@ const header = () => screen.getAllByRole("button")[0] as HTMLElement;
 describe("RunGroup", () => {
   it("stays open while paused and names the step it waits at", () => {
     const message = assistant([reasoning(), waitingTool("jira_create_issue", "a")]);
-    renderWithHandle(runGroup(message, "requires-action"));
+    renderWithCardContexts(runGroup(message, "requires-action"));
     expect(header().textContent).toContain("Needs your approval · paused at step 2");
     fireEvent.click(header());
     expect(header().getAttribute("aria-expanded")).toBe("true");
@@ -35,7 +35,7 @@ describe("RunGroup", () => {
       doneTool("jira_search", "a", "3 issues found", { id: "p", approved: true }),
       text("Done"),
     ]);
-    renderWithHandle(runGroup(message, "complete"));
+    renderWithCardContexts(runGroup(message, "complete"));
     const pill = header();
     expect(pill.getAttribute("aria-expanded")).toBe("false");
     expect(pill.textContent).toBe("2 steps · 1 approved action · claude (fallback)");
@@ -76,7 +76,7 @@ describe("RunGroup", () => {
       "Tool call failed",
     ],
   ])("%s", (_name, message, status, headerText, row) => {
-    renderWithHandle(runGroup(message, status));
+    renderWithCardContexts(runGroup(message, status));
     expect(header().textContent).toContain(headerText);
     if (header().getAttribute("aria-expanded") === "false") fireEvent.click(header());
     expect(screen.getByText(row)).toBeTruthy();
@@ -90,7 +90,7 @@ describe("RunGroup", () => {
 
     it("counts seconds while running and keeps the duration once the run stops", () => {
       const running = assistant([tool("jira_search", "a")]);
-      const { rerender } = renderWithHandle(runGroup(running, "running"));
+      const { rerender } = renderWithCardContexts(runGroup(running, "running"));
       expect(header().textContent).toBe("Working · step 1 0s");
       act(() => vi.advanceTimersByTime(3000));
       expect(header().textContent).toBe("Working · step 1 3s");

@@ -1,7 +1,8 @@
 import { GatewayRequestError } from "@orvia-studio/sdk";
 import { useCallback, useEffect, useRef, useState, useSyncExternalStore } from "react";
 import { ApprovalNotReadyError, ApprovalRetryStoppedError, type ApprovalDecisionOptions } from "../client";
-import { useChatViewHandle } from "../view/handle";
+import { useApprovals } from "../view/approvals";
+import { useThreadRuntime } from "../view/threadRuntime";
 import { approvalOf, type ToolPart } from "./toolParts";
 
 const UUID = /^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$/i;
@@ -19,8 +20,9 @@ export interface ApprovalDecision {
  * The view's decision guards keep a call from being decided twice at once or auto-approved twice.
  */
 export function useApprovalDecision(part: ToolPart, toolName: string, approvalReason: string | null): ApprovalDecision {
-  const handle = useChatViewHandle();
-  const guards = handle.decisionGuards;
+  const approvals = useApprovals();
+  const runtime = useThreadRuntime();
+  const guards = approvals.decisionGuards;
   const callId = part.toolCallId;
   const approval = approvalOf(part);
   const [sending, setSending] = useState(false);
@@ -61,7 +63,7 @@ export function useApprovalDecision(part: ToolPart, toolName: string, approvalRe
       }
       const acknowledged = approved && approvalReason !== null ? approvalReason : undefined;
       try {
-        await handle.resolveApproval(bindingId, approved, reason, acknowledged, options);
+        await approvals.resolveApproval(bindingId, approved, reason, acknowledged, options);
       } catch (failure) {
         guards.decided.delete(callId);
         const notReady = failure instanceof ApprovalNotReadyError;
@@ -70,26 +72,26 @@ export function useApprovalDecision(part: ToolPart, toolName: string, approvalRe
           else guards.inFlight.delete(callId);
         }
         // A newer message or a stop closed this approval: the stored thread shows it as not run.
-        if (failure instanceof GatewayRequestError && failure.code === "approval_expired") handle.reloadThread();
+        if (failure instanceof GatewayRequestError && failure.code === "approval_expired") runtime.reloadThread();
         if (failure instanceof ApprovalRetryStoppedError || !mounted.current) return;
         setSending(false);
         if (!notReady) setError(failure instanceof Error && failure.message ? failure.message : "Approval failed");
         return;
       }
       if (isCurrent()) guards.inFlight.delete(callId);
-      handle.recordApproval(bindingId, approved, reason);
+      approvals.recordApproval(bindingId, approved, reason);
       if (mounted.current) setSending(false);
     },
-    [approvalId, approvalReason, callId, guards, handle, interactionId],
+    [approvalId, approvalReason, approvals, callId, guards, interactionId, runtime],
   );
 
   // An always-allowed tool is approved once, on sight, unless the gateway said why it asks anyway.
   useEffect(() => {
     if (approvalReason !== null || guards.decided.has(callId) || guards.autoAttempted.has(callId)) return;
-    if (!handle.isToolAlwaysAllowed(toolName)) return;
+    if (!approvals.isToolAlwaysAllowed(toolName)) return;
     guards.autoAttempted.add(callId);
     void decide(true);
-  }, [approvalReason, callId, decide, guards, handle, toolName]);
+  }, [approvalReason, approvals, callId, decide, guards, toolName]);
 
   return { decide, sending: sending || entry?.inFlight === true, error, notReady: entry?.notReady === true };
 }

@@ -7,7 +7,9 @@ import { ChevronIcon, ShieldIcon, WarningIcon } from "./icons";
 import { argumentsJson } from "./toolResult";
 import { argumentObject, argumentText, type ToolPart } from "./toolParts";
 import type { ApprovalDecision } from "./useApprovalDecision";
-import { useChatViewHandle } from "../view/handle";
+import { isDarkTheme } from "../permissions";
+import { useApprovals } from "../view/approvals";
+import { useMessageResources } from "../view/messageResources";
 
 export interface ApprovalCardProps {
   part: ToolPart;
@@ -23,7 +25,8 @@ const handlesEnterItself = (target: EventTarget) =>
   target instanceof HTMLElement && target.closest("button, a, summary") !== null;
 
 export function ApprovalCard({ part, toolName, approvalReason, decision }: ApprovalCardProps) {
-  const handle = useChatViewHandle();
+  const { allowToolAlways } = useApprovals();
+  const { assetBase } = useMessageResources();
   const cardRef = useRef<HTMLDivElement>(null);
   const reasonRef = useRef<HTMLInputElement>(null);
   const [reasonShown, setReasonShown] = useState(false);
@@ -36,7 +39,7 @@ export function ApprovalCard({ part, toolName, approvalReason, decision }: Appro
   const args = useMemo(() => parseArgumentValues(argumentObject(part)), [part]);
   const preview = useMemo(() => argumentPreview(args), [args]);
   const summary = useMemo(() => actionSummary(toolName, args, preview?.key ?? null), [toolName, args, preview]);
-  const iconUrl = connectorIconUrl(toolName, handle.assetBase, handle.isDarkTheme());
+  const iconUrl = connectorIconUrl(toolName, assetBase, isDarkTheme());
 
   useEffect(() => {
     cardRef.current?.focus({ preventScroll: true });
@@ -50,7 +53,7 @@ export function ApprovalCard({ part, toolName, approvalReason, decision }: Appro
   const onRejectClick = () => (reasonShown ? reject() : setReasonShown(true));
   const alwaysAllow = () => {
     setMenuOpen(false);
-    handle.allowToolAlways(toolName);
+    allowToolAlways(toolName);
     approve();
   };
   const onKeyDown = (event: KeyboardEvent<HTMLDivElement>) => {

@@ -1,7 +1,7 @@
 import { AssistantRuntimeProvider, type AssistantRuntime } from "@assistant-ui/react";
 import { isDesktopRuntime, sendGatewayRequest, type FetchLike } from "@orvia-studio/sdk";
 import type { FileUIPart, UIMessage } from "ai";
-import { memo, useCallback, useEffect, useMemo, useRef, useState } from "react";
+import { memo, useCallback, useEffect, useMemo, useRef, useState, type ReactNode } from "react";
 import { createChatClient, effectiveDefaultModel, type ApprovalMode } from "../client";
 import {
   Composer,
@@ -24,13 +24,15 @@ import {
   threadHasWaitingToolCall,
 } from "../transcript";
 import { useChatUi } from "./chatUiContext";
-import { ChatViewHandleContext, createDecisionGuards, type ChatViewHandle } from "./handle";
+import { ApprovalsContext, createDecisionGuards, type Approvals } from "./approvals";
 import { createHostReporter } from "./hostReports";
+import { MessageResourcesContext, type MessageResources } from "./messageResources";
 import { openExternalUrl } from "./openExternal";
 import { respondToApproval } from "./respondToApproval";
 import type { OrviaChatProps } from "./types";
 import { useChatSnapshot, useSettledPrefix } from "./useChatSnapshot";
 import { SettledMessages } from "./SettledMessages";
+import { ThreadRuntimeContext, type ThreadRuntime } from "./threadRuntime";
 import { useStickToBottom } from "./useStickToBottom";
 import { useTurnRuntime } from "./useTurnRuntime";
 
@@ -51,7 +53,8 @@ export function ChatView(props: ChatViewProps) {
   const propsRef = useRef(props);
   propsRef.current = props;
 
-  // The handle is made once, before the runtime exists; its approval records reach the runtime through here.
+  // What the cards act through is made once, before the runtime exists; approval records reach the
+  // runtime through here.
   const runtimeRef = useRef<AssistantRuntime | null>(null);
   const [view] = useState(() => {
     const connection = { gatewayBaseUrl: session.baseUrl, getToken: session.getToken, fetchImpl: props.fetchImpl };
@@ -83,13 +86,17 @@ export function ChatView(props: ChatViewProps) {
       onAttachmentsSent: (ids) => outbox.remove(ids),
       onChange: () => setRevision((value) => value + 1),
     });
-    const handle: ChatViewHandle = {
-      assetBase: connection.gatewayBaseUrl,
+    const approvals: Approvals = {
       resolveApproval: (...args) => turns.resolveApproval(...args),
       recordApproval: (approvalId, approved, reason) => {
         if (runtimeRef.current) respondToApproval(runtimeRef.current, approvalId, approved, reason);
       },
       decisionGuards: createDecisionGuards(),
+      isToolAlwaysAllowed: (tool) => allowStore.isAllowed(tool),
+      allowToolAlways: (tool) => allowStore.allow(tool),
+    };
+    const resources: MessageResources = {
+      assetBase: connection.gatewayBaseUrl,
       fetchAttachment: async (path, signal) => {
         const response = await sendGatewayRequest(connection, {
           method: "GET",
@@ -101,22 +108,21 @@ export function ChatView(props: ChatViewProps) {
         if (!response.ok) throw new Error(`attachment fetch failed: ${response.status}`);
         return response.blob();
       },
-      isToolAlwaysAllowed: (tool) => allowStore.isAllowed(tool),
-      allowToolAlways: (tool) => allowStore.allow(tool),
+      openExternal: isDesktopRuntime() ? openExternalUrl : null,
+    };
+    const threadRuntime: ThreadRuntime = {
       lastRequest: () => turns.lastRequest,
       historyRecovery: () => turns.historyRecovery,
       retryContinuation: () => void turns.retryContinuation(),
       runHistoryRecovery: () => void turns.runHistoryRecovery(),
       reloadThread: () => void turns.reloadThread(),
-      openExternal: isDesktopRuntime() ? openExternalUrl : null,
-      isDarkTheme: () => document.documentElement.getAttribute("data-theme") === "dark",
     };
     const reportToHost = createHostReporter(thread.initialMessages ?? []);
-    return { client, turns, handle, outbox, allowStore, reportToHost };
+    return { client, turns, approvals, resources, threadRuntime, outbox, allowStore, reportToHost };
   });
   // Advances when the session's last request or history recovery changes; the last message reads both.
   const [revision, setRevision] = useState(0);
-  const { turns, handle, outbox } = view;
+  const { turns, outbox } = view;
 
   useEffect(() => {
     turns.mount();
@@ -188,7 +194,7 @@ export function ChatView(props: ChatViewProps) {
   );
 
   const showBanner = settings !== null && settings.approvalLevel === "all" && !settings.fullAccessAcknowledged;
-  const { assetBase } = handle;
+  const { assetBase } = view.resources;
   const { getToken } = session;
   const { fetchImpl } = props;
   // Kept while its parts are the same, so the memoised composer skips the view's streamed frames.
@@ -219,7 +225,7 @@ export function ChatView(props: ChatViewProps) {
   const waiting = useMemo(() => threadHasWaitingToolCall(messages.slice(-2), lastStatus), [messages, lastStatus]);
   return (
     <AssistantRuntimeProvider runtime={runtime}>
-      <ChatViewHandleContext.Provider value={handle}>
+      <CardContexts threadRuntime={view.threadRuntime} approvals={view.approvals} resources={view.resources}>
         <ApprovalSlotContext.Provider value={waiting ? approvalSlot : null}>
           <div className={["ochat-view", props.className].filter(Boolean).join(" ")}>
             <WaterBackground />
@@ -260,8 +266,24 @@ export function ChatView(props: ChatViewProps) {
             </div>
           </div>
         </ApprovalSlotContext.Provider>
-      </ChatViewHandleContext.Provider>
+      </CardContexts>
     </AssistantRuntimeProvider>
+  );
+}
+
+/** The contexts the transcript's cards act through, each scoped so a card reads only what it uses. */
+function CardContexts(props: {
+  threadRuntime: ThreadRuntime;
+  approvals: Approvals;
+  resources: MessageResources;
+  children: ReactNode;
+}) {
+  return (
+    <ThreadRuntimeContext.Provider value={props.threadRuntime}>
+      <ApprovalsContext.Provider value={props.approvals}>
+        <MessageResourcesContext.Provider value={props.resources}>{props.children}</MessageResourcesContext.Provider>
+      </ApprovalsContext.Provider>
+    </ThreadRuntimeContext.Provider>
   );
 }
 
@@ -269,7 +291,7 @@ const MessageRow = memo(function MessageRow(props: {
   message: UIMessage;
   status: ReturnType<typeof messageStatus>;
   isLast: boolean;
-  /** Only re-renders the row; the handle's state is read during render. */
+  /** Only re-renders the row; the thread runtime's state is read during render. */
   revision?: number;
 }) {
   return props.message.role === "user" ? (

@@ -6,23 +6,23 @@ import { ApprovalNotReadyError, type ApprovalDecisionOptions } from "../client";
 import { ApprovalRequest } from "./ApprovalRequest";
 import { ApprovalSlotContext } from "./approvalSlot";
 import { assistant, tool, waitingTool } from "./messageFixtures";
-import { renderWithHandle, testHandle } from "./testHandle";
+import { renderWithCardContexts, testCardContexts } from "./testCardContexts";
 import type { MessagePart, ToolPart } from "./toolParts";
 
 afterEach(cleanup);
 
 const call = waitingTool("jira_create_issue", "c1", { project: "OPS", text: "Disk is full" }, { id: "ap1" });
 
-function renderRequest(part: ToolPart = call, extraParts: MessagePart[] = [], handle = testHandle()) {
+function renderRequest(part: ToolPart = call, extraParts: MessagePart[] = [], contexts = testCardContexts()) {
   const message = assistant([part, ...extraParts]);
-  return renderWithHandle(<ApprovalRequest message={message} part={part} toolName="jira_create_issue" />, handle);
+  return renderWithCardContexts(<ApprovalRequest message={message} part={part} toolName="jira_create_issue" />, contexts);
 }
 
 const approveButton = () => screen.getByRole("button", { name: "Approve & Run" });
 
 describe("approval card", () => {
   it("shows what the call will do and approves it", async () => {
-    const { handle } = renderRequest();
+    const { contexts } = renderRequest();
     expect(screen.getByText("Waiting for your decision below")).toBeTruthy();
     const card = screen.getByRole("group", { name: "Approval needed" });
     expect(document.activeElement).toBe(card);
@@ -31,20 +31,20 @@ describe("approval card", () => {
     expect(within(card).getByText("project").nextSibling?.textContent).toBe("OPS");
     expect(card.querySelector("img")?.getAttribute("src")).toBe("https://gw.test/assets/connector-jira.svg");
     await userEvent.click(approveButton());
-    expect(handle.resolveApproval).toHaveBeenCalledWith("ap1", true, undefined, undefined, expect.any(Object));
-    expect(handle.recordApproval).toHaveBeenCalledWith("ap1", true, undefined);
-    expect(handle.decisionGuards.inFlight.get("c1")).toBeUndefined();
+    expect(contexts.approvals.resolveApproval).toHaveBeenCalledWith("ap1", true, undefined, undefined, expect.any(Object));
+    expect(contexts.approvals.recordApproval).toHaveBeenCalledWith("ap1", true, undefined);
+    expect(contexts.approvals.decisionGuards.inFlight.get("c1")).toBeUndefined();
   });
 
   it("asks for an optional reason before rejecting", async () => {
-    const { handle } = renderRequest();
+    const { contexts } = renderRequest();
     await userEvent.click(screen.getByRole("button", { name: "Reject…" }));
-    expect(handle.resolveApproval).not.toHaveBeenCalled();
+    expect(contexts.approvals.resolveApproval).not.toHaveBeenCalled();
     const field = screen.getByPlaceholderText("Add a reason (optional)…");
     await userEvent.type(field, "  wrong project  ");
     await userEvent.click(screen.getByRole("button", { name: "Reject" }));
-    expect(handle.resolveApproval).toHaveBeenCalledWith("ap1", false, "wrong project", undefined, expect.any(Object));
-    expect(handle.recordApproval).toHaveBeenCalledWith("ap1", false, "wrong project");
+    expect(contexts.approvals.resolveApproval).toHaveBeenCalledWith("ap1", false, "wrong project", undefined, expect.any(Object));
+    expect(contexts.approvals.recordApproval).toHaveBeenCalledWith("ap1", false, "wrong project");
   });
 
   it.each([
@@ -60,89 +60,91 @@ describe("approval card", () => {
       "later",
     ],
   ])("keyboard: %s", async (_name, keys, approved, reason) => {
-    const { handle } = renderRequest();
+    const { contexts } = renderRequest();
     await keys();
-    expect(handle.resolveApproval).toHaveBeenCalledTimes(1);
-    expect(handle.recordApproval).toHaveBeenCalledWith("ap1", approved, reason);
+    expect(contexts.approvals.resolveApproval).toHaveBeenCalledTimes(1);
+    expect(contexts.approvals.recordApproval).toHaveBeenCalledWith("ap1", approved, reason);
   });
 
   it("keeps the saving line after the gateway stays not ready, and lets the user decide again", async () => {
-    const handle = testHandle({
-      resolveApproval: vi.fn(async (...args: unknown[]) => {
-        (args[4] as ApprovalDecisionOptions).onNotReady?.();
-        throw new ApprovalNotReadyError();
-      }),
+    const contexts = testCardContexts({
+      approvals: {
+        resolveApproval: vi.fn(async (...args: unknown[]) => {
+          (args[4] as ApprovalDecisionOptions).onNotReady?.();
+          throw new ApprovalNotReadyError();
+        }),
+      },
     });
-    renderRequest(call, [], handle);
+    renderRequest(call, [], contexts);
     await userEvent.click(approveButton());
     expect(screen.getByRole("status").textContent).toBe("Orvia is still saving this step. Try again in a moment.");
     expect(screen.queryByRole("alert")).toBeNull();
-    expect(handle.recordApproval).not.toHaveBeenCalled();
-    expect(handle.decisionGuards.decided.has("c1")).toBe(false);
+    expect(contexts.approvals.recordApproval).not.toHaveBeenCalled();
+    expect(contexts.approvals.decisionGuards.decided.has("c1")).toBe(false);
     expect(approveButton().hasAttribute("disabled")).toBe(false);
     await userEvent.click(approveButton());
-    expect(handle.resolveApproval).toHaveBeenCalledTimes(2);
+    expect(contexts.approvals.resolveApproval).toHaveBeenCalledTimes(2);
   });
 
   it.each([
     [new Error("You cannot approve this"), "You cannot approve this"],
     [new Error(""), "Approval failed"],
   ])("shows a failed decision's message (%s)", async (failure, shown) => {
-    const handle = testHandle({ resolveApproval: vi.fn(async () => Promise.reject(failure)) });
-    renderRequest(call, [], handle);
+    const contexts = testCardContexts({ approvals: { resolveApproval: vi.fn(async () => Promise.reject(failure)) } });
+    renderRequest(call, [], contexts);
     await userEvent.click(approveButton());
     expect(screen.getByRole("alert").textContent).toBe(shown);
-    expect(handle.decisionGuards.inFlight.get("c1")).toBeUndefined();
+    expect(contexts.approvals.decisionGuards.inFlight.get("c1")).toBeUndefined();
     expect(approveButton().hasAttribute("disabled")).toBe(false);
   });
 
   it("reads the thread back when the gateway says the approval expired", async () => {
     const expired = new GatewayRequestError("approval expired", 409, "approval_expired");
-    const handle = testHandle({ resolveApproval: vi.fn(async () => Promise.reject(expired)) });
-    renderRequest(call, [], handle);
+    const contexts = testCardContexts({ approvals: { resolveApproval: vi.fn(async () => Promise.reject(expired)) } });
+    renderRequest(call, [], contexts);
     await userEvent.click(approveButton());
-    expect(handle.reloadThread).toHaveBeenCalledOnce();
-    expect(handle.recordApproval).not.toHaveBeenCalled();
+    expect(contexts.runtime.reloadThread).toHaveBeenCalledOnce();
+    expect(contexts.approvals.recordApproval).not.toHaveBeenCalled();
   });
 
   it("ignores a second decision while the first is in flight", async () => {
     let finish!: () => void;
-    const handle = testHandle({ resolveApproval: vi.fn(() => new Promise<void>((resolve) => (finish = resolve))) });
-    renderRequest(call, [], handle);
+    const contexts = testCardContexts({ approvals: { resolveApproval: vi.fn(() => new Promise<void>((resolve) => (finish = resolve))) } });
+    renderRequest(call, [], contexts);
     await userEvent.click(approveButton());
     expect(approveButton().hasAttribute("disabled")).toBe(true);
     await userEvent.keyboard("{Escape}");
-    expect(handle.resolveApproval).toHaveBeenCalledTimes(1);
+    expect(contexts.approvals.resolveApproval).toHaveBeenCalledTimes(1);
     await act(async () => finish());
-    expect(handle.recordApproval).toHaveBeenCalledTimes(1);
+    expect(contexts.approvals.recordApproval).toHaveBeenCalledTimes(1);
   });
 
   it("approves an always-allowed tool once, on sight", async () => {
-    const handle = testHandle({ isToolAlwaysAllowed: vi.fn((name: string) => name === "jira_create_issue") });
-    const first = renderRequest(call, [], handle);
+    const contexts = testCardContexts({ approvals: { isToolAlwaysAllowed: vi.fn((name: string) => name === "jira_create_issue") } });
+    const first = renderRequest(call, [], contexts);
     await act(async () => undefined);
     first.unmount();
-    renderRequest(call, [], handle);
+    renderRequest(call, [], contexts);
     await act(async () => undefined);
-    expect(handle.resolveApproval).toHaveBeenCalledTimes(1);
-    expect(handle.resolveApproval).toHaveBeenCalledWith("ap1", true, undefined, undefined, expect.any(Object));
+    expect(contexts.approvals.resolveApproval).toHaveBeenCalledTimes(1);
+    expect(contexts.approvals.resolveApproval).toHaveBeenCalledWith("ap1", true, undefined, undefined, expect.any(Object));
   });
 
   it("with the gateway's reason: no automatic approval, no caret, and the reason acknowledged", async () => {
-    const handle = testHandle({ isToolAlwaysAllowed: vi.fn(() => true) });
+    const contexts = testCardContexts({ approvals: { isToolAlwaysAllowed: vi.fn(() => true) } });
     const reason = { type: "data-approval-reason", data: { approvalId: "ap1", reason: "run_code_taint" } } as MessagePart;
-    renderRequest(call, [reason], handle);
+    renderRequest(call, [reason], contexts);
     await act(async () => undefined);
-    expect(handle.resolveApproval).not.toHaveBeenCalled();
+    expect(contexts.approvals.resolveApproval).not.toHaveBeenCalled();
     expect(screen.queryByRole("button", { name: "Approve options — always allow this tool" })).toBeNull();
     expect(screen.getByRole("note").textContent).toContain("This chat ran code over earlier results");
     expect(screen.getByText("Always allow does not cover this request.")).toBeTruthy();
     await userEvent.click(approveButton());
-    expect(handle.resolveApproval).toHaveBeenCalledWith("ap1", true, undefined, "run_code_taint", expect.any(Object));
+    expect(contexts.approvals.resolveApproval).toHaveBeenCalledWith("ap1", true, undefined, "run_code_taint", expect.any(Object));
   });
 
   it("the caret always allows the tool and approves", async () => {
-    const { handle } = renderRequest();
+    const { contexts } = renderRequest();
     expect(
       screen.getByText("Approvals apply once — use the caret to always allow this tool in every conversation."),
     ).toBeTruthy();
@@ -150,8 +152,8 @@ describe("approval card", () => {
     await userEvent.click(
       screen.getByRole("menuitem", { name: "Approve and always allow jira_create_issue in every conversation" }),
     );
-    expect(handle.allowToolAlways).toHaveBeenCalledWith("jira_create_issue");
-    expect(handle.recordApproval).toHaveBeenCalledWith("ap1", true, undefined);
+    expect(contexts.approvals.allowToolAlways).toHaveBeenCalledWith("jira_create_issue");
+    expect(contexts.approvals.recordApproval).toHaveBeenCalledWith("ap1", true, undefined);
   });
 
   it.each([
@@ -159,16 +161,16 @@ describe("approval card", () => {
     ["no usable interaction id", "int-7", { retryDelaysMs: [] }],
   ])("without an approval id, binds to the call with %s", async (_name, interactionId, expected) => {
     const part = tool("jira_create_issue", "c9", { state: "approval-requested", approval: { interactionId } });
-    const { handle } = renderRequest(part);
+    const { contexts } = renderRequest(part);
     await userEvent.click(approveButton());
-    expect(handle.resolveApproval).toHaveBeenCalledWith("c9", true, undefined, undefined, expect.objectContaining(expected));
-    expect(handle.recordApproval).toHaveBeenCalledWith("c9", true, undefined);
+    expect(contexts.approvals.resolveApproval).toHaveBeenCalledWith("c9", true, undefined, undefined, expect.objectContaining(expected));
+    expect(contexts.approvals.recordApproval).toHaveBeenCalledWith("c9", true, undefined);
   });
 
   it("renders the card into the approval slot when there is one", () => {
     const slot = document.createElement("div");
     document.body.append(slot);
-    renderWithHandle(
+    renderWithCardContexts(
       <ApprovalSlotContext.Provider value={slot}>
         <ApprovalRequest message={assistant([call])} part={call} toolName="jira_create_issue" />
       </ApprovalSlotContext.Provider>,

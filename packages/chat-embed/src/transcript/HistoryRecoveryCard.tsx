@@ -1,5 +1,5 @@
 import { useLayoutEffect, useRef } from "react";
-import { useChatViewHandle } from "../view/handle";
+import { useThreadRuntime } from "../view/threadRuntime";
 import { Spinner, WarningIcon } from "./icons";
 
 /** The composer's text field; focus returns there when the card goes away under it. */
@@ -7,7 +7,7 @@ const COMPOSER_INPUT = ".ochat-composer__input";
 
 /** Replaces the error card while the saved conversation is re-read. */
 export function HistoryRecoveryCard({ state }: { state: "checking" | "failed" }) {
-  const handle = useChatViewHandle();
+  const runtime = useThreadRuntime();
   const checking = state === "checking";
   const buttonRef = useRef<HTMLButtonElement>(null);
   useLayoutEffect(() => {
@@ -39,7 +39,7 @@ export function HistoryRecoveryCard({ state }: { state: "checking" | "failed" })
         className="ochat-button"
         aria-disabled={checking}
         onClick={() => {
-          if (!checking) handle.runHistoryRecovery();
+          if (!checking) runtime.runHistoryRecovery();
         }}
       >
         Refresh reply

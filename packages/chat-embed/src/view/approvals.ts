@@ -1,6 +1,6 @@
-import { createContext, useContext } from "react";
+import { createContext } from "react";
+import { useViewContext } from "./useViewContext";
 import type { ApprovalDecisionOptions } from "../client";
-import type { HistoryRecovery, LastRequest } from "../protocol";
 
 /** One in-flight approval decision, keyed by tool call id in `DecisionGuards.inFlight`. */
 export interface InFlightDecision {
@@ -30,12 +30,10 @@ export interface DecisionGuards {
 }
 
 /**
- * What the transcript's cards act through. Made once per mounted view by the view and handed down
- * through `ChatViewHandleContext`; stable for the view's life.
+ * How a card decides an approval: made once per mounted view and handed down through
+ * `ApprovalsContext`; stable for the view's life.
  */
-export interface ChatViewHandle {
-  /** The gateway base URL, without a trailing slash. */
-  assetBase: string;
+export interface Approvals {
   /** Posts a decision to the gateway (retries as the client does). */
   resolveApproval(
     approvalId: string,
@@ -47,30 +45,13 @@ export interface ChatViewHandle {
   /** Records a decision locally in the chat state (the AI SDK's tool approval response). */
   recordApproval(approvalId: string, approved: boolean, reason?: string): void;
   decisionGuards: DecisionGuards;
-  /** GET `<assetBase><path>` with only the bearer token, redirects refused. */
-  fetchAttachment(path: string, signal?: AbortSignal): Promise<Blob>;
   isToolAlwaysAllowed(toolName: string): boolean;
   allowToolAlways(toolName: string): void;
-  /** Read at render time; the view re-renders when they change. */
-  lastRequest(): LastRequest;
-  historyRecovery(): HistoryRecovery;
-  retryContinuation(): void;
-  runHistoryRecovery(): void;
-  /** Reads the stored thread back (a card the gateway settled meanwhile shows as it stored it). */
-  reloadThread(): void;
-  /** Opens an external URL with the system handler on the desktop build; null in a browser. */
-  openExternal: ((url: string) => Promise<void>) | null;
-  /** The root element carries `data-theme="dark"` (connector icons use their dark variant). */
-  isDarkTheme(): boolean;
 }
 
-export const ChatViewHandleContext = createContext<ChatViewHandle | null>(null);
+export const ApprovalsContext = createContext<Approvals | null>(null);
 
-export function useChatViewHandle(): ChatViewHandle {
-  const handle = useContext(ChatViewHandleContext);
-  if (!handle) throw new Error("useChatViewHandle: no chat view above this component");
-  return handle;
-}
+export const useApprovals = (): Approvals => useViewContext(ApprovalsContext);
 
 export function createObservableMap<K, V>(): ObservableMap<K, V> {
   const entries = new Map<K, V>();

@@ -1,7 +1,7 @@
 import { act, cleanup, fireEvent, screen } from "@testing-library/react";
 import type { UIMessage } from "ai";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { renderWithHandle, testHandle } from "./testHandle";
+import { renderWithCardContexts, testCardContexts } from "./testCardContexts";
 import { UserMessage } from "./UserMessage";
 
 const createObjectURL = vi.fn((_blob: Blob) => "blob:thumb");
@@ -31,15 +31,17 @@ describe("UserMessage attachments", () => {
     ["image/svg+xml", "application/octet-stream"],
   ])("shows an uploaded %s as a thumbnail of type %s and lets it go on unmount", async (type, shownAs) => {
     let signal: AbortSignal | undefined;
-    const handle = testHandle({
-      fetchAttachment: vi.fn(async (_path: string, abort?: AbortSignal) => {
-        signal = abort;
-        return new Blob(["x"], { type });
-      }),
+    const contexts = testCardContexts({
+      resources: {
+        fetchAttachment: vi.fn(async (_path: string, abort?: AbortSignal) => {
+          signal = abort;
+          return new Blob(["x"], { type });
+        }),
+      },
     });
-    const { unmount } = renderWithHandle(<UserMessage message={userMessage("/chat/attachments/a-1")} />, handle);
+    const { unmount } = renderWithCardContexts(<UserMessage message={userMessage("/chat/attachments/a-1")} />, contexts);
     await act(async () => undefined);
-    expect(handle.fetchAttachment).toHaveBeenCalledWith("/chat/attachments/a-1", expect.any(AbortSignal));
+    expect(contexts.resources.fetchAttachment).toHaveBeenCalledWith("/chat/attachments/a-1", expect.any(AbortSignal));
     expect(screen.getByRole("img", { name: "shot.png" }).getAttribute("src")).toBe("blob:thumb");
     expect(createObjectURL.mock.calls[0]?.[0].type).toBe(shownAs);
     expect(screen.getByText("<b>look</b>")).toBeTruthy();
@@ -53,17 +55,17 @@ describe("UserMessage attachments", () => {
     ["another path", "https://elsewhere.test/chat/attachments/a-1", "image/png", null],
     ["a document", "/chat/attachments/a-1", "application/pdf", null],
   ])("falls back to a file icon for %s", async (_name, url, mediaType, answer) => {
-    const handle = testHandle({ fetchAttachment: vi.fn(answer ?? (async () => new Blob())) });
-    renderWithHandle(<UserMessage message={userMessage(url, mediaType)} />, handle);
+    const contexts = testCardContexts({ resources: { fetchAttachment: vi.fn(answer ?? (async () => new Blob())) } });
+    renderWithCardContexts(<UserMessage message={userMessage(url, mediaType)} />, contexts);
     await act(async () => undefined);
     expect(screen.queryByRole("img")).toBeNull();
     expect(screen.getByText("shot.png")).toBeTruthy();
-    expect(handle.fetchAttachment).toHaveBeenCalledTimes(answer ? 1 : 0);
+    expect(contexts.resources.fetchAttachment).toHaveBeenCalledTimes(answer ? 1 : 0);
   });
 
   it("drops a thumbnail that cannot be decoded", async () => {
-    const handle = testHandle({ fetchAttachment: vi.fn(async () => new Blob(["x"], { type: "image/png" })) });
-    renderWithHandle(<UserMessage message={userMessage("/chat/attachments/a-1")} />, handle);
+    const contexts = testCardContexts({ resources: { fetchAttachment: vi.fn(async () => new Blob(["x"], { type: "image/png" })) } });
+    renderWithCardContexts(<UserMessage message={userMessage("/chat/attachments/a-1")} />, contexts);
     await act(async () => undefined);
     fireEvent.error(screen.getByRole("img"));
     expect(revokeObjectURL).toHaveBeenCalledWith("blob:thumb");

@@ -1,11 +1,11 @@
 import { runErrorText } from "../protocol";
-import { useChatViewHandle } from "../view/handle";
+import { useThreadRuntime } from "../view/threadRuntime";
 import { WarningIcon } from "./icons";
 
 /** Under a message whose request failed: what happened, and Retry. */
 export function RunErrorCard() {
-  const handle = useChatViewHandle();
-  const { title, detail } = runErrorText(handle.lastRequest());
+  const runtime = useThreadRuntime();
+  const { title, detail } = runErrorText(runtime.lastRequest());
   return (
     <div className="ochat-run-error" role="alert">
       <WarningIcon className="ochat-warn" />
@@ -13,7 +13,7 @@ export function RunErrorCard() {
         <strong>{title}</strong>
         <p>{detail}</p>
       </div>
-      <button type="button" className="ochat-button" onClick={() => handle.retryContinuation()}>
+      <button type="button" className="ochat-button" onClick={() => runtime.retryContinuation()}>
         Retry
       </button>
     </div>

@@ -1,6 +1,6 @@
 import type { FileUIPart } from "ai";
 import { useEffect, useRef, useState } from "react";
-import { useChatViewHandle } from "../view/handle";
+import { useMessageResources } from "../view/messageResources";
 import { FileIcon } from "./icons";
 
 const ATTACHMENT_PATH = /^\/chat\/attachments\/[A-Za-z0-9-]+$/;
@@ -10,7 +10,7 @@ const nameOf = (part: FileUIPart) => part.filename || "Attachment";
 
 /** An uploaded image fetched with the user's token; anything else, or a failure, shows a file icon. */
 export function AttachmentThumbnail({ part }: { part: FileUIPart }) {
-  const handle = useChatViewHandle();
+  const { fetchAttachment } = useMessageResources();
   const fetchable = part.mediaType.startsWith("image/") && ATTACHMENT_PATH.test(part.url);
   const [src, setSrc] = useState<string | null>(null);
   const objectUrl = useRef<string | null>(null);
@@ -23,8 +23,7 @@ export function AttachmentThumbnail({ part }: { part: FileUIPart }) {
   useEffect(() => {
     if (!fetchable) return;
     const controller = new AbortController();
-    handle
-      .fetchAttachment(part.url, controller.signal)
+    fetchAttachment(part.url, controller.signal)
       .then((blob) => {
         if (controller.signal.aborted) return;
         // Only plain image types render; anything else is relabelled so the browser will not interpret it.
@@ -38,7 +37,7 @@ export function AttachmentThumbnail({ part }: { part: FileUIPart }) {
       release();
       setSrc(null);
     };
-  }, [fetchable, handle, part.url]);
+  }, [fetchable, fetchAttachment, part.url]);
 
   if (src !== null) {
     return (

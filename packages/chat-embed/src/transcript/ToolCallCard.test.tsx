@@ -2,7 +2,7 @@ import { act, cleanup, fireEvent, screen } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { assistant, doneTool, tool } from "./messageFixtures";
 import type { MessageStatus } from "./messageStatus";
-import { renderWithHandle } from "./testHandle";
+import { renderWithCardContexts } from "./testCardContexts";
 import { ToolCallCard } from "./ToolCallCard";
 import type { ToolPart } from "./toolParts";
 
@@ -39,7 +39,7 @@ describe("ToolCallCard", () => {
       ["{}", "View result"],
     ],
   ])("%s", (_name, part, status, row, expanded) => {
-    renderWithHandle(card(part, status));
+    renderWithCardContexts(card(part, status));
     const button = screen.getByRole("button");
     expect(button.textContent).toBe(row);
     fireEvent.click(button);
@@ -47,7 +47,7 @@ describe("ToolCallCard", () => {
   });
 
   it("does not expand a rejection without a reason", () => {
-    renderWithHandle(card(tool("a_b", "4", { state: "output-denied", approval: { id: "p", approved: false } }), "complete"));
+    renderWithCardContexts(card(tool("a_b", "4", { state: "output-denied", approval: { id: "p", approved: false } }), "complete"));
     expect(screen.queryByRole("button")).toBeNull();
     expect(screen.getByText("Rejected by you · not run")).toBeTruthy();
   });
@@ -55,7 +55,7 @@ describe("ToolCallCard", () => {
   it("counts streamed argument characters, then shows how long the call ran", () => {
     vi.useFakeTimers();
     const streaming = tool("docs_write", "5", { state: "input-streaming", rawInput: "x".repeat(1234) });
-    const { rerender } = renderWithHandle(card(streaming, "running"));
+    const { rerender } = renderWithCardContexts(card(streaming, "running"));
     expect(screen.getByRole("status").textContent).toBe("docs_writeRunning… 1,234 characters");
     act(() => vi.advanceTimersByTime(2_340));
     rerender(card(doneTool("docs_write", "5", "Saved\nsecond line"), "running"));

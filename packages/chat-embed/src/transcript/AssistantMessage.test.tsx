@@ -4,7 +4,7 @@ import { AssistantMessage } from "./AssistantMessage";
 import { loadMarkdownRenderer } from "./markdownRenderer";
 import { assistant, doneTool, reasoning, source, text, tool } from "./messageFixtures";
 import type { MessageStatus } from "./messageStatus";
-import { renderWithHandle, testHandle } from "./testHandle";
+import { renderWithCardContexts, testCardContexts } from "./testCardContexts";
 
 beforeAll(loadMarkdownRenderer);
 afterEach(cleanup);
@@ -19,8 +19,8 @@ const finished = assistant([
   source("ftp://files.test/x"),
 ]);
 
-const show = (status: MessageStatus, message = finished, handle = testHandle()) =>
-  renderWithHandle(<AssistantMessage message={message} status={status} isLast />, handle);
+const show = (status: MessageStatus, message = finished, contexts = testCardContexts()) =>
+  renderWithCardContexts(<AssistantMessage message={message} status={status} isLast />, contexts);
 
 describe("AssistantMessage", () => {
   it("renders runs, text and numbered sources in order", () => {
@@ -69,33 +69,33 @@ describe("AssistantMessage", () => {
   });
 
   it("offers Retry under a failed run, and the recovery card in its place while the reply is re-read", () => {
-    const handle = testHandle({ lastRequest: () => ({ kind: "continuation", sent: true, signedOut: false, turnCutOff: false }) });
+    const contexts = testCardContexts({ runtime: { lastRequest: () => ({ kind: "continuation", sent: true, signedOut: false, turnCutOff: false }) } });
     const view = () => (
       <div className="ochat-view">
         <AssistantMessage message={finished} status="incomplete" isLast />
         <textarea className="ochat-composer__input" aria-label="Message" />
       </div>
     );
-    const { rerender } = renderWithHandle(view(), handle);
+    const { rerender } = renderWithCardContexts(view(), contexts);
     expect(screen.getByText("The response was interrupted.")).toBeTruthy();
     fireEvent.click(screen.getByRole("button", { name: "Retry" }));
-    expect(handle.retryContinuation).toHaveBeenCalledTimes(1);
+    expect(contexts.runtime.retryContinuation).toHaveBeenCalledTimes(1);
 
-    let recovery: ReturnType<typeof handle.historyRecovery> = { messageId: finished.id, state: "failed" };
-    handle.historyRecovery = () => recovery;
+    let recovery: ReturnType<typeof contexts.runtime.historyRecovery> = { messageId: finished.id, state: "failed" };
+    contexts.runtime.historyRecovery = () => recovery;
     rerender(view());
     expect(screen.queryByRole("button", { name: "Retry" })).toBeNull();
     expect(screen.getByText("The latest reply is unavailable.")).toBeTruthy();
     const refresh = screen.getByRole("button", { name: "Refresh reply" });
     refresh.focus();
     fireEvent.click(refresh);
-    expect(handle.runHistoryRecovery).toHaveBeenCalledTimes(1);
+    expect(contexts.runtime.runHistoryRecovery).toHaveBeenCalledTimes(1);
 
     recovery = { messageId: finished.id, state: "checking" };
     rerender(view());
     expect(screen.getByRole("status", { name: "Checking saved conversation" })).toBeTruthy();
     fireEvent.click(refresh);
-    expect(handle.runHistoryRecovery).toHaveBeenCalledTimes(1);
+    expect(contexts.runtime.runHistoryRecovery).toHaveBeenCalledTimes(1);
 
     recovery = null;
     rerender(view());

@@ -1,0 +1,60 @@
+import { render, type RenderResult } from "@testing-library/react";
+import type { ReactNode } from "react";
+import { vi } from "vitest";
+import { ApprovalsContext, createDecisionGuards, type Approvals } from "../view/approvals";
+import { MessageResourcesContext, type MessageResources } from "../view/messageResources";
+import { ThreadRuntimeContext, type ThreadRuntime } from "../view/threadRuntime";
+
+/** The contexts a chat view hands its cards, for component tests: every action a spy, the gateway at https://gw.test. */
+export interface CardContexts {
+  runtime: ThreadRuntime;
+  approvals: Approvals;
+  resources: MessageResources;
+}
+
+export function testCardContexts(
+  overrides: { runtime?: Partial<ThreadRuntime>; approvals?: Partial<Approvals>; resources?: Partial<MessageResources> } = {},
+): CardContexts {
+  return {
+    runtime: {
+      lastRequest: () => ({ kind: "text", sent: true, signedOut: false, turnCutOff: false }),
+      historyRecovery: () => null,
+      retryContinuation: vi.fn(),
+      runHistoryRecovery: vi.fn(),
+      reloadThread: vi.fn(),
+      ...overrides.runtime,
+    },
+    approvals: {
+      resolveApproval: vi.fn(async () => undefined),
+      recordApproval: vi.fn(),
+      decisionGuards: createDecisionGuards(),
+      isToolAlwaysAllowed: vi.fn(() => false),
+      allowToolAlways: vi.fn(),
+      ...overrides.approvals,
+    },
+    resources: {
+      assetBase: "https://gw.test",
+      fetchAttachment: vi.fn(async () => new Blob()),
+      openExternal: null,
+      ...overrides.resources,
+    },
+  };
+}
+
+function inContexts(ui: ReactNode, contexts: CardContexts) {
+  return (
+    <ThreadRuntimeContext.Provider value={contexts.runtime}>
+      <ApprovalsContext.Provider value={contexts.approvals}>
+        <MessageResourcesContext.Provider value={contexts.resources}>{ui}</MessageResourcesContext.Provider>
+      </ApprovalsContext.Provider>
+    </ThreadRuntimeContext.Provider>
+  );
+}
+
+export function renderWithCardContexts(
+  ui: ReactNode,
+  contexts = testCardContexts(),
+): RenderResult & { contexts: CardContexts } {
+  const result = render(inContexts(ui, contexts));
+  return { ...result, contexts, rerender: (next: ReactNode) => result.rerender(inContexts(next, contexts)) };
+}
