@@ -1,7 +1,8 @@
 // One measured page in the desktop window (a fresh app per page) under Xvfb, driven through
-// WebKitWebDriver: the same steps as in Chromium, with the web process's PSS.
+// WebKitWebDriver: the same steps as in Chromium, with the web process's PSS and CPU time.
 import { launch, until, sleep } from "../../tests/e2e/desktop/harness.mjs";
-import { webProcessPssKiB } from "./memory.mjs";
+import { sampleCpuTime } from "./cpuTime.mjs";
+import { totalPssKiB, webProcesses } from "./memory.mjs";
 import { pageQuiet, probeSource, probeState, transcriptShown } from "./pageScripts.mjs";
 import { SETTLE_MS, STREAM_TIMEOUT_MS, TRANSCRIPT_TIMEOUT_MS } from "./timing.mjs";
 
@@ -36,7 +37,9 @@ export async function measureInDesktop({ token, threadId, marker, trigger, chunk
     const shownMs = Date.now() - opened;
     await app.script(`return (${pageQuiet})();`);
     await sleep(SETTLE_MS);
-    const pssKiB = webProcessPssKiB(app.pid);
+    const web = webProcesses(app.pid);
+    if (web.length === 0) throw new Error("no WebKitWebProcess below the app");
+    const pssKiB = totalPssKiB(web);
 
     await app.script(`(${probeSource})(); return true;`);
     const session = `/session/${app.sessionId}`;
@@ -46,6 +49,7 @@ export async function measureInDesktop({ token, threadId, marker, trigger, chunk
     });
     const composer = `${session}/element/${Object.values(found)[0]}`;
     await app.request("POST", `${composer}/value`, { text: `Stream ${trigger}` });
+    const cpu = sampleCpuTime(web);
     await app.request("POST", `${composer}/value`, { text: ENTER });
     await until(
       "the stamped answer",
@@ -56,7 +60,7 @@ export async function measureInDesktop({ token, threadId, marker, trigger, chunk
       { timeout: STREAM_TIMEOUT_MS, every: 200 },
     ).catch(() => {}); // a stream that never completes is reported by its count of chunks seen
     const results = await app.script("return window.__chatStreamProbe.results();");
-    return { shownMs, pssKiB, ...results };
+    return { shownMs, pssKiB, ...results, cpuMs: cpu.stop(results.span.from, results.span.to) };
   } finally {
     await app.stop();
   }

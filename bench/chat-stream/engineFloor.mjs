@@ -6,6 +6,8 @@ import { existsSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { dirname, join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
 import { tempDir, until } from "../../tests/e2e/desktop/harness.mjs";
+import { sampleCpuTime } from "./cpuTime.mjs";
+import { webProcesses } from "./memory.mjs";
 import { STREAM_TIMEOUT_MS } from "./timing.mjs";
 
 const here = dirname(fileURLToPath(import.meta.url));
@@ -32,10 +34,17 @@ export async function measureEngineFloor({ buildDir, chunks, tokenRate }) {
   try {
     let output = "";
     runner.stdout.on("data", (chunk) => (output += chunk));
+    const running = () => {
+      const found = webProcesses(runner.pid);
+      return found.length > 0 ? found : null;
+    };
+    const web = await until("the bare page's web process", running, { timeout: STREAM_TIMEOUT_MS, every: 20 });
+    const cpu = sampleCpuTime(web);
     const line = await until("the bare page's stream", () => output.split("\n").find((l) => l.startsWith("{")), {
       timeout: STREAM_TIMEOUT_MS,
     });
-    return JSON.parse(line);
+    const results = JSON.parse(line);
+    return { ...results, cpuMs: cpu.stop(results.span.from, results.span.to) };
   } finally {
     process.kill(-runner.pid, "SIGKILL");
     rmSync(work, { recursive: true, force: true });

@@ -1,4 +1,4 @@
-// Proportional set size of processes, from /proc/<pid>/smaps_rollup.
+// The processes a measured page runs in, and their proportional set size from /proc/<pid>/smaps_rollup.
 import { readFileSync, readlinkSync } from "node:fs";
 import { descendantsOf } from "../../tests/e2e/desktop/harness.mjs";
 
@@ -29,15 +29,17 @@ function executable(pid) {
 
 // All renderer processes of the Chromium this node process launched (the page's, and the spare and
 // browser-UI ones that both measured pages have alike).
-export function chromiumRendererPssKiB() {
+export function chromiumRenderers() {
   const renderers = descendantsOf(process.pid).filter((pid) => / --type=renderer /.test(commandLine(pid)));
   if (renderers.length === 0) throw new Error("no Chromium renderer process found");
-  return renderers.reduce((sum, pid) => sum + pssKiB(pid), 0);
+  return renderers;
 }
 
-// The web process(es) of a desktop app process.
-export function webProcessPssKiB(appPid) {
-  const web = descendantsOf(appPid).filter((pid) => executable(pid).endsWith("WebKitWebProcess"));
-  if (web.length === 0) throw new Error("no WebKitWebProcess below the app");
-  return web.reduce((sum, pid) => sum + pssKiB(pid), 0);
+// The web process(es) below a desktop app or bare page process; empty while none has started.
+export function webProcesses(ancestorPid) {
+  return descendantsOf(ancestorPid).filter((pid) => executable(pid).endsWith("WebKitWebProcess"));
+}
+
+export function totalPssKiB(pids) {
+  return pids.reduce((sum, pid) => sum + pssKiB(pid), 0);
 }

@@ -87,6 +87,7 @@
         longTasksReported,
         longTasks: during.length,
         probeMs,
+        span: { from: firstStamp, to: lastPaintedAt },
       };
     },
   };

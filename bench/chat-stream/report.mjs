@@ -9,6 +9,8 @@ function percentile(values, p) {
 
 const number = (value, digits = 1) => (Number.isFinite(value) ? value.toFixed(digits) : "n/a");
 
+const CPU_ROW = "renderer/web process CPU streaming (ms)";
+
 function longTaskCell(page) {
   return page.longTasksReported ? String(page.longTasks) : "not reported";
 }
@@ -26,6 +28,7 @@ export function engineRows(long, reference, messages) {
     ["chunks shown / sent", `${long.chunksSeen}/${long.chunksSent}`, `${reference.chunksSeen}/${reference.chunksSent}`, ""],
     ["mutation observer root", long.observed, reference.observed, ""],
     ["probe's own time in its observer (ms)", number(long.probeMs), number(reference.probeMs), ""],
+    [CPU_ROW, number(long.cpuMs, 0), number(reference.cpuMs, 0), ""],
   ];
 }
 
@@ -35,6 +38,7 @@ export function floorRows(page) {
     ["chunk → painted frame p95 (ms)", number(percentile(page.latencies, 95)), "", "≤ 50"],
     ["chunk → painted frame max (ms)", number(Math.max(...page.latencies)), "", ""],
     ["chunks shown / sent", `${page.chunksSeen}/${page.chunksSent}`, "", ""],
+    [CPU_ROW, number(page.cpuMs, 0), "", ""],
   ];
 }
 

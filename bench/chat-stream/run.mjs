@@ -79,6 +79,8 @@ if (engines.includes("desktop")) {
 console.log(
   `\n${CHUNKS} text chunks at ${TOKEN_RATE} chunks/s; chunk → painted frame = the gateway's wall-clock time of the` +
     "\nchunk's emit slot to the task after the first animation frame once the DOM shows it (same machine clock)." +
+    "\nCPU streaming = user and system time of the renderer or web process(es) over the same span (first stamp" +
+    "\nto the last painted frame); a latency ratio only shows what this costs when the CPUs are busy." +
     "\nPSS per rendered message = (PSS with the long thread - PSS with the empty chat) / messages, each read" +
     `\n${SETTLE_MS / 1000} s after the transcript went quiet. Single runs on a shared machine: compare the columns of one run.` +
     `\nload average (1, 5, 15 min): ${loadAtStart} at the start, ${loadAverage()} at the end` +

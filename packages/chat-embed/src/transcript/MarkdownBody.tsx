@@ -3,7 +3,7 @@ import Markdown, { type Components, type UrlTransform } from "react-markdown";
 import remarkGfm from "remark-gfm";
 import { MarkdownLink } from "./MarkdownLink";
 import type { ChatMarkdownProps } from "./ChatMarkdown";
-import { markdownBlocks } from "./markdownBlocks";
+import { markdownBlocks, plainParagraph } from "./markdownBlocks";
 import { mediaUrlTransform } from "./markdownUrlTransform";
 
 const REMARK_PLUGINS = [remarkGfm];
@@ -16,6 +16,8 @@ interface MarkdownBlockProps {
 
 // A block renders again only when its own text does: a streamed answer's earlier blocks are parsed once.
 const MarkdownBlock = memo(function MarkdownBlock({ text, urlTransform, components }: MarkdownBlockProps) {
+  const plain = plainParagraph(text);
+  if (plain !== null) return <p>{plain}</p>;
   return (
     <Markdown remarkPlugins={REMARK_PLUGINS} urlTransform={urlTransform} components={components}>
       {text}

@@ -2,7 +2,7 @@ import { renderToStaticMarkup } from "react-dom/server";
 import Markdown from "react-markdown";
 import remarkGfm from "remark-gfm";
 import { describe, expect, it } from "vitest";
-import { markdownBlocks } from "./markdownBlocks";
+import { markdownBlocks, plainParagraph } from "./markdownBlocks";
 
 const html = (text: string) => renderToStaticMarkup(<Markdown remarkPlugins={[remarkGfm]}>{text}</Markdown>);
 const htmlOfBlocks = (text: string) => markdownBlocks(text).map(html).join("\n");
@@ -75,5 +75,49 @@ describe("markdownBlocks", () => {
       expect(htmlOfBlocks(text)).toBe(html(text));
       expect(blocks.slice(0, -2)).toEqual(final.slice(0, Math.max(0, blocks.length - 2)));
     }
+  });
+});
+
+describe("plainParagraph", () => {
+  const paragraph = (text: string) => renderToStaticMarkup(<p>{text}</p>);
+
+  it.each([
+    ["prose with plain punctuation", "It works (mostly): yes! 'Quoted' and \"quoted\", a-b + c = d, 50%/day; 3.14 s1798988845123 "],
+    ["letters of any script", "Ünïcode wörter, ελληνικά και русский"],
+  ])("renders %s as the parser does", (_name, text) => {
+    const plain = plainParagraph(text);
+    expect(plain).not.toBeNull();
+    expect(paragraph(plain!)).toBe(html(text));
+  });
+
+  it.each([
+    ["emphasis", "some **bold** text"],
+    ["an underscore", "call snake_case here"],
+    ["a web address", "see www.example.test now"],
+    ["a URL", "see http://example.test now"],
+    ["an email address", "write to a@example.test"],
+    ["an ordered list", "1. first"],
+    ["a bullet list", "- item"],
+    ["a heading", "# Title"],
+    ["indented code", "    code"],
+    ["a second line", "first\nsecond"],
+    ["a tab", "tab\there"],
+    ["an entity", "fish &amp; chips"],
+    ["nothing", ""],
+  ])("leaves %s to the parser", (_name, text) => {
+    expect(plainParagraph(text)).toBeNull();
+  });
+
+  it("renders every stage of a streamed paragraph that it takes as the parser does", () => {
+    const text = "Plain words first, then a www.example.test address, **bold** and 1. more words to end";
+    let taken = 0;
+    for (let length = 1; length <= text.length; length += 1) {
+      const prefix = text.slice(0, length);
+      const plain = plainParagraph(prefix);
+      if (plain === null) continue;
+      taken += 1;
+      expect(paragraph(plain)).toBe(html(prefix));
+    }
+    expect(taken).toBeGreaterThan(20);
   });
 });

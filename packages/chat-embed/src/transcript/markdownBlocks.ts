@@ -7,6 +7,12 @@ const FENCE = /^( *)(`{3,}|~{3,})(.*)$/;
 const LIST_ITEM = /^([-+*]|\d{1,9}[.)])([ \t]|$)/;
 const DEFINITION_OR_HTML = /^ {0,3}(\[[^\]\n]+\]:|<)/m;
 
+// One line that starts with a letter and holds only letters, digits, spaces and punctuation that opens
+// no Markdown construct (no emphasis, code, link, entity, escape, HTML or table character); a URL
+// scheme or "www." would still become a link.
+const PLAIN_PARAGRAPH = /^\p{L}[\p{L}\p{N} .,;:?!'"()+=/%-]*$/u;
+const AUTOLINK_LITERAL = /www\.|:\/\//i;
+
 const isBlank = (line: string) => line.trim() === "";
 const atMargin = (line: string) => !/^\s/.test(line);
 
@@ -61,4 +67,13 @@ export function markdownBlocks(text: string): string[] {
   }
   blocks.push(lines.slice(start).join("\n"));
   return blocks.filter((block) => !isBlank(block));
+}
+
+/**
+ * The text of the paragraph a block renders as when it is plain prose, or null when it needs the
+ * Markdown renderer. A streamed answer's last paragraph grows with every frame; while it is plain
+ * prose it is shown without being parsed again each time.
+ */
+export function plainParagraph(block: string): string | null {
+  return PLAIN_PARAGRAPH.test(block) && !AUTOLINK_LITERAL.test(block) ? block.trimEnd() : null;
 }

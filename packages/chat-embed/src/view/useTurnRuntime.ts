@@ -14,6 +14,16 @@ export function liveTail(messages: UIMessage[]): UIMessage[] {
 }
 
 /**
+ * The messages of a live tail and their parts' kinds and states: what the runtime acts on (stopping,
+ * approval decisions). Text streaming into a part leaves it unchanged.
+ */
+export function tailShape(tail: UIMessage[]): string {
+  return tail
+    .map((message) => `${message.id}:${message.parts.map((part) => `${part.type}/${"state" in part ? part.state : ""}`).join(",")}`)
+    .join(";");
+}
+
+/**
  * The thread after the runtime writes `next` over its live tail; the settled messages before the tail
  * stay. A list the runtime hands back is its own copy, which can be a frame behind the chat (it writes
  * it back when a run is stopped): where the chat holds a message under the same id, the chat's stands,
@@ -40,7 +50,10 @@ export function replaceLiveTail(
  */
 export function useTurnRuntime(turns: TurnSession, snapshot: ChatSnapshot): AssistantRuntime {
   const { status, error } = snapshot;
-  const messages = useMemo(() => liveTail(snapshot.messages), [snapshot.messages]);
+  const tail = liveTail(snapshot.messages);
+  // The runtime rebuilds its state with every change it is handed, and nothing it drives reads the
+  // streamed text: it takes the tail again when a message, a part or the status changes, not per token.
+  const messages = useMemo(() => tail, [tailShape(tail), status]);
   const helpers = useMemo<UseChatHelpers<UIMessage>>(() => {
     const chat = turns.chat;
     return {
