@@ -74,8 +74,7 @@ std::string_view mime_type(const fs::path& file) {
   return "application/octet-stream";
 }
 
-void serve_static(const httplib::Request& req, httplib::Response& res, const fs::path& root,
-                  Fallback fallback) {
+void serve_static(const Request& req, Response& res, const fs::path& root, Fallback fallback) {
   const auto target = resolve_static(root, req.path, fallback);
   res.set_header("X-Content-Type-Options", "nosniff");
   if (target.status != 200) {

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <httplib.h>
-
 #include <filesystem>
 #include <string>
 #include <string_view>
+
+#include "http/message.h"
 
 namespace orvia::gateway::http {
 
@@ -25,7 +25,7 @@ StaticTarget resolve_static(const std::filesystem::path& root, std::string_view 
 
 std::string_view mime_type(const std::filesystem::path& file);
 
-void serve_static(const httplib::Request& req, httplib::Response& res,
-                  const std::filesystem::path& root, Fallback fallback);
+void serve_static(const Request& req, Response& res, const std::filesystem::path& root,
+                  Fallback fallback);
 
 }  // namespace orvia::gateway::http

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/thread_pool.hpp>
+#include <expected>
+#include <memory>
+#include <string>
+
+#include "http/server_limits.h"
+#include "http/service.h"
+
+namespace orvia::gateway::http {
+
+struct ServerCore;
+
+// One HTTP/1.1 listener on an event loop: connections are read and written asynchronously on
+// the I/O threads of `io`, handlers run on `work`.
+class Server {
+ public:
+  // Binds host:port (port 0 picks a free one) with the configured listen backlog and starts
+  // accepting.
+  static std::expected<std::unique_ptr<Server>, std::string> listen(boost::asio::io_context& io,
+                                                                    boost::asio::thread_pool& work,
+                                                                    const std::string& host,
+                                                                    int port, Service service,
+                                                                    ServerLimits limits);
+  ~Server();
+  Server(const Server&) = delete;
+  Server& operator=(const Server&) = delete;
+
+  int port() const { return port_; }
+  // The accept queue length the kernel applies to the listening socket (the requested backlog,
+  // unless the system caps it lower).
+  int kernel_backlog() const { return kernel_backlog_; }
+  // Stops accepting and closes every open connection; returns once they are all gone.
+  void stop();
+
+ private:
+  Server(std::shared_ptr<ServerCore> core, int port, int kernel_backlog);
+  std::shared_ptr<ServerCore> core_;
+  int port_ = 0;
+  int kernel_backlog_ = 0;
+};
+
+}  // namespace orvia::gateway::http
