@@ -207,10 +207,10 @@ class TurnEngine::Runner {
 
   const std::string& turn_id() const { return run_->log->turn_id(); }
 
-  // Waits for the next chunk's slot on the schedule; false when the chunk is not to be sent. A
-  // stop or the engine's shutdown cancels the wait.
-  Task<bool> pace() {
-    if (halt_ != Halt::none) co_return false;
+  // Waits for the next chunk's slot on the schedule; running() then tells whether it is to be
+  // sent. A stop or the engine's shutdown cancels the wait.
+  Task<> pace() {
+    if (halt_ != Halt::none) co_return;
     next_emit_ += period();
     const auto now = std::chrono::steady_clock::now();
     // After a long stall start a fresh schedule instead of bursting to catch up.
@@ -222,8 +222,9 @@ class TurnEngine::Runner {
     if (engine_.halted(turn_id())) {
       halt_ = engine_.stop_requested(turn_id()) ? Halt::stopped : Halt::interrupted;
     }
-    co_return halt_ == Halt::none;
   }
+
+  bool running() const { return halt_ == Halt::none; }
 
   void publish(std::string payload) {
     if (issued_ == reserved_) {
@@ -243,7 +244,8 @@ class TurnEngine::Runner {
 
   // Deltas are most of a turn: written out directly rather than built as JSON objects.
   Task<> emit_delta(std::string kind, std::string id, std::string delta) {
-    if (!co_await pace()) co_return;
+    co_await pace();
+    if (!running()) co_return;
     publish("{\"type\":\"" + kind + "-delta\",\"id\":" + Json(id).dump() +
             ",\"delta\":" + Json(delta).dump() + "}");
     assembly_.append_delta(kind == "reasoning", id, delta);
@@ -261,24 +263,29 @@ class TurnEngine::Runner {
   Task<> emit_text(std::string kind, std::string text) {
     const std::string id = part_id(kind);
     const std::string type(kind);
-    if (co_await pace()) emit_now({{"type", type + "-start"}, {"id", id}});
+    co_await pace();
+    if (running()) emit_now({{"type", type + "-start"}, {"id", id}});
     for (const auto& token : tokens_of(text)) {
       co_await emit_delta(type, id, token);
     }
-    if (co_await pace()) emit_now({{"type", type + "-end"}, {"id", id}});
+    co_await pace();
+    if (running()) emit_now({{"type", type + "-end"}, {"id", id}});
   }
 
   Task<> emit_tool_input(std::string call_id, std::string tool, Json input) {
-    if (co_await pace())
+    co_await pace();
+    if (running())
       emit_now({{"type", "tool-input-start"}, {"toolCallId", call_id}, {"toolName", tool}});
     const std::string text = input.dump();
     const std::size_t half = text.size() / 2;
     for (const auto& piece : {text.substr(0, half), text.substr(half)}) {
-      if (co_await pace())
+      co_await pace();
+      if (running())
         emit_now(
             {{"type", "tool-input-delta"}, {"toolCallId", call_id}, {"inputTextDelta", piece}});
     }
-    if (co_await pace())
+    co_await pace();
+    if (running())
       emit_now({{"type", "tool-input-available"},
                 {"toolCallId", call_id},
                 {"toolName", tool},
@@ -288,7 +295,8 @@ class TurnEngine::Runner {
   // Runs the call unless it already ran; its output is recorded before it is streamed, so no
   // restart or retry runs it a second time.
   Task<> emit_tool_output(std::string call_id, std::string tool, Json input) {
-    if (!co_await pace()) co_return;
+    co_await pace();
+    if (!running()) co_return;
     auto& db = engine_.ctx_.db;
     Json output;
     {
@@ -321,7 +329,8 @@ class TurnEngine::Runner {
     Json request = {
         {"type", "tool-approval-request"}, {"approvalId", approval_id}, {"toolCallId", call_id}};
     if (call.forced_reason) {
-      if (co_await pace())
+      co_await pace();
+      if (running())
         emit_now({{"type", "data-approval-reason"},
                   {"id", approval_id},
                   {"data",
@@ -330,13 +339,15 @@ class TurnEngine::Runner {
                     {"reason", *call.forced_reason}}}});
       request["reason"] = *call.forced_reason;
     }
-    if (co_await pace()) emit_now(request);
+    co_await pace();
+    if (running()) emit_now(request);
   }
 
   enum class StepEnd { done, paused, failed };
 
   Task<StepEnd> run_step(const Step& step) {
-    if (co_await pace()) emit_now({{"type", "start-step"}});
+    co_await pace();
+    if (running()) emit_now({{"type", "start-step"}});
     if (!step.reasoning.empty()) co_await emit_text("reasoning", step.reasoning);
     if (!step.text.empty()) co_await emit_text("text", step.text);
     bool asked = false;
@@ -367,10 +378,15 @@ class TurnEngine::Runner {
     }
     if (asked) co_await emit_text("text", "I will go on once you decide.");
     for (const auto& source : step.sources) {
-      if (co_await pace()) emit_now(source);
+      co_await pace();
+      if (running()) emit_now(source);
     }
-    if (step.error && co_await pace()) emit_now({{"type", "error"}, {"errorText", *step.error}});
-    if (co_await pace()) emit_now({{"type", "finish-step"}});
+    if (step.error) {
+      co_await pace();
+      if (running()) emit_now({{"type", "error"}, {"errorText", *step.error}});
+    }
+    co_await pace();
+    if (running()) emit_now({{"type", "finish-step"}});
     previous_calls_ = current_step_tool_parts(assembly_.message());
     if (step.error) co_return StepEnd::failed;
     co_return asked || waiting ? StepEnd::paused : StepEnd::done;
@@ -384,7 +400,8 @@ class TurnEngine::Runner {
       if (part["approval"].value("approved", false)) {
         co_await emit_tool_output(call_id, tool_name_of(part), part.value("input", Json::object()));
       } else {
-        if (co_await pace()) emit_now({{"type", "tool-output-denied"}, {"toolCallId", call_id}});
+        co_await pace();
+        if (running()) emit_now({{"type", "tool-output-denied"}, {"toolCallId", call_id}});
       }
     }
     previous_calls_ = current_step_tool_parts(assembly_.message());
@@ -405,13 +422,16 @@ class TurnEngine::Runner {
 
   Task<> stream() {
     next_emit_ = std::chrono::steady_clock::now();
-    if (co_await pace())
+    co_await pace();
+    if (running())
       emit_now({{"type", "start"}, {"messageId", assembly_.message().value("id", "")}});
-    if (co_await pace())
+    co_await pace();
+    if (running())
       emit_now({{"type", "data-turn-status"},
                 {"data", {{"turnId", turn_id()}, {"status", "running"}}},
                 {"transient", true}});
-    if (co_await pace())
+    co_await pace();
+    if (running())
       emit_now({{"type", "data-model"},
                 {"id", "model"},
                 {"data",
@@ -447,11 +467,13 @@ class TurnEngine::Runner {
       emit_now({{"type", "error"}, {"errorText", kInterruptedText}});
     }
     const bool paced = halt_ == Halt::none;
-    if (!paced || co_await pace())
+    if (paced) co_await pace();
+    if (!paced || running())
       emit_now({{"type", "data-turn-status"},
                 {"data", {{"turnId", turn_id()}, {"status", status_}}},
                 {"transient", true}});
-    if (!paced || co_await pace()) emit_now({{"type", "finish"}, {"finishReason", finish_reason}});
+    if (paced) co_await pace();
+    if (!paced || running()) emit_now({{"type", "finish"}, {"finishReason", finish_reason}});
   }
 
   // Stores the message and ends the turn, then frees the thread under the same lock: a reader
