@@ -43,7 +43,8 @@ void RunningGateway::start() {
   config.cdn_dir = dir_ / "cdn";
   config.test_control = options_.test_control;
   config.token_ttl_seconds = options_.token_ttl_seconds;
-  config.max_body_bytes = 64 * 1024;
+  config.max_body_bytes = options_.max_body_bytes;
+  config.http_limits = options_.limits;
   config.clock = [offset = offset_] {
     return std::chrono::system_clock::now() + std::chrono::seconds(offset->load());
   };

@@ -20,6 +20,8 @@ inline constexpr const char* kDepartedOid = "3f0c2a8e-5b1d-4c7a-9e21-6d4b8a0f1c0
 struct GatewayOptions {
   bool test_control = false;
   std::int64_t token_ttl_seconds = 3600;
+  std::size_t max_body_bytes = 64 * 1024;
+  http::ServerLimits limits = {};
 };
 
 // A gateway on free loopback ports over a database in its own temporary directory, with a
@@ -30,6 +32,8 @@ class RunningGateway {
   ~RunningGateway();
 
   httplib::Client client() const;
+  int port() const { return gateway_->port(); }
+  int listen_backlog() const { return gateway_->listen_backlog(); }
   int browser_port() const { return gateway_->browser_port(); }
   int cdn_port() const { return gateway_->cdn_port(); }
   const std::filesystem::path& dir() const { return dir_; }
