@@ -116,12 +116,12 @@ void Connection::on_head(error_code ec) {
     request_.headers.emplace(std::string(field.name_string()), std::string(field.value()));
   }
 
+  if (parser_->is_done()) return on_body({});
   const std::size_t limit = core_->service.body_limit(request_);
   if (const auto length = parser_->content_length(); length && *length > limit) {
     return refuse(413, "request body too large");
   }
   parser_->body_limit(limit);
-  if (parser_->is_done()) return on_body({});
 
   const auto read_body = [self = shared_from_this()] {
     self->stream_.expires_after(self->core_->limits.body_timeout);

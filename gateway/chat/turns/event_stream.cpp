@@ -1,10 +1,9 @@
 #include "chat/turns/event_stream.h"
 
-#include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
-#include <boost/asio/strand.hpp>
 #include <boost/asio/thread_pool.hpp>
 #include <memory>
+#include <mutex>
 
 #include "chat/turns/turn_engine.h"
 
@@ -17,8 +16,9 @@ namespace {
 using Piece = http::BodyStream::Piece;
 using After = http::BodyStream::After;
 
-// Everything it does runs on its own strand: the log's waiters, the keep-alive timer and the
-// connection's calls come from different threads.
+// The connection asks for a piece; it is handed over at once when the log has news, else by
+// whichever comes first of the log's waiter (on the appending thread) and the keep-alive timer.
+// One mutex orders the three; no piece costs more than the hand-over to the connection.
 class EventStream : public http::BodyStream, public std::enable_shared_from_this<EventStream> {
  public:
   EventStream(TurnEngine& engine, EventSource source, StreamOptions options)
@@ -26,53 +26,75 @@ class EventStream : public http::BodyStream, public std::enable_shared_from_this
         source_(std::move(source)),
         options_(options),
         after_(options.after),
-        strand_(asio::make_strand(engine.pool())),
-        keep_alive_(strand_) {}
+        keep_alive_(engine.pool()) {}
 
   void next(Deliver deliver) override {
-    asio::post(strand_, [self = shared_from_this(), deliver = std::move(deliver)]() mutable {
-      self->deliver_ = std::move(deliver);
-      self->poll();
+    std::unique_lock lock(mutex_);
+    if (auto piece = take_piece()) {
+      lock.unlock();
+      return deliver(std::move(*piece));
+    }
+    deliver_ = std::move(deliver);
+    if (!timer_armed_) arm_keep_alive();
+    const auto generation = ++generation_;
+    const auto after = after_;
+    lock.unlock();
+    // Outside the lock: the waiter runs at once when news came in the meantime.
+    const auto ticket = source_.notify_after(after, [weak = weak_from_this(), generation] {
+      if (const auto self = weak.lock()) self->on_news(generation);
     });
+    lock.lock();
+    if (generation == generation_ && deliver_) ticket_ = ticket;
   }
 
   void cancel() override {
-    asio::post(strand_, [self = shared_from_this()] {
-      self->deliver_ = nullptr;
-      self->stop_waiting();
-    });
+    std::scoped_lock lock(mutex_);
+    deliver_ = nullptr;
+    cancelled_ = true;
+    keep_alive_.cancel();
+    drop_waiter();
   }
 
  private:
-  void poll() {
-    if (!deliver_) return;
-    if (auto piece = take_piece()) return hand(std::move(*piece));
-    stop_waiting();
-    ticket_ = source_.notify_after(after_, [weak = weak_from_this(), strand = strand_] {
-      asio::post(strand, [weak] {
-        if (const auto self = weak.lock()) self->poll();
-      });
-    });
+  void on_news(std::uint64_t generation) {
+    std::unique_lock lock(mutex_);
+    if (generation != generation_ || !deliver_) return;
+    ticket_ = 0;
+    auto piece = take_piece();
+    if (!piece) return;
+    auto deliver = std::exchange(deliver_, nullptr);
+    lock.unlock();
+    deliver(std::move(*piece));
+  }
+
+  // One timer for the stream's life, re-armed from its own expiry rather than for every piece.
+  void arm_keep_alive() {
+    timer_armed_ = true;
     keep_alive_.expires_at(last_write_ + options_.keep_alive);
     keep_alive_.async_wait([weak = weak_from_this()](boost::system::error_code ec) {
-      const auto self = weak.lock();
-      if (ec || !self || !self->deliver_) return;
-      self->hand({": keep-alive\n\n", After::more});
+      if (const auto self = weak.lock(); self && !ec) self->on_keep_alive();
     });
   }
 
-  void stop_waiting() {
-    keep_alive_.cancel();
-    if (ticket_ != 0 && source_.cancel) source_.cancel(ticket_);
-    ticket_ = 0;
+  void on_keep_alive() {
+    std::unique_lock lock(mutex_);
+    timer_armed_ = false;
+    if (cancelled_) return;
+    if (!deliver_ || std::chrono::steady_clock::now() < last_write_ + options_.keep_alive) {
+      return arm_keep_alive();
+    }
+    drop_waiter();
+    ++generation_;
+    last_write_ = std::chrono::steady_clock::now();
+    arm_keep_alive();
+    auto deliver = std::exchange(deliver_, nullptr);
+    lock.unlock();
+    deliver({": keep-alive\n\n", After::more});
   }
 
-  void hand(Piece piece) {
-    stop_waiting();
-    if (!piece.data.empty()) last_write_ = std::chrono::steady_clock::now();
-    auto deliver = std::move(deliver_);
-    deliver_ = nullptr;
-    deliver(std::move(piece));
+  void drop_waiter() {
+    if (ticket_ != 0 && source_.cancel) source_.cancel(ticket_);
+    ticket_ = 0;
   }
 
   // The next piece to write, or nothing while the turn goes on without news.
@@ -91,22 +113,27 @@ class EventStream : public http::BodyStream, public std::enable_shared_from_this
     if (batch.ended) {
       piece.data += "data: [DONE]\n\n";
       piece.after = After::end;
-      return piece;
+    } else if (engine_.stopping()) {
+      piece.after = After::cut;
+    } else if (piece.data.empty()) {
+      return std::nullopt;
     }
-    if (engine_.stopping()) piece.after = After::cut;
-    if (piece.data.empty() && piece.after == After::more) return std::nullopt;
+    last_write_ = std::chrono::steady_clock::now();
     return piece;
   }
 
   TurnEngine& engine_;
-  EventSource source_;
+  const EventSource source_;
   const StreamOptions options_;
+  std::mutex mutex_;
   std::int64_t after_ = 0;
   int sent_ = 0;
-  asio::strand<asio::thread_pool::executor_type> strand_;
   asio::steady_timer keep_alive_;
+  bool timer_armed_ = false;
+  bool cancelled_ = false;
   Deliver deliver_;
   std::uint64_t ticket_ = 0;
+  std::uint64_t generation_ = 0;  // which request for a piece a waiter answers
   std::chrono::steady_clock::time_point last_write_ = std::chrono::steady_clock::now();
 };
 

@@ -32,8 +32,10 @@ namespace {
 template <typename T = void>
 using Task = asio::awaitable<T>;
 
-// Turns mostly wait for their next chunk's slot; a few threads run all of them.
-constexpr int kTurnThreads = 4;
+// Turns mostly wait for their next chunk's slot; a few threads run all of them, and two more
+// save the turns that end.
+constexpr int kTurnThreads = 8;
+constexpr int kStoreThreads = 2;
 
 constexpr std::string_view kInterruptedText = "The gateway stopped before this turn finished.";
 constexpr std::string_view kStoppedCallText = "Stopped before it finished.";
@@ -194,7 +196,9 @@ class TurnEngine::Runner {
     try {
       co_await stream();
       engine_.set_phase(run_->thread_id, Phase::settling);
-      save_end();
+      // Saving the end waits for the event writer and the store: not on the pacing threads,
+      // where it would hold back every other turn's next chunk.
+      co_await asio::co_spawn(*engine_.store_pool_, settle(), asio::use_awaitable);
     } catch (const std::exception& error) {
       spdlog::error("turn {} failed: {}", turn_id(), error.what());
     }
@@ -476,6 +480,11 @@ class TurnEngine::Runner {
     if (!paced || running()) emit_now({{"type", "finish"}, {"finishReason", finish_reason}});
   }
 
+  Task<> settle() {
+    save_end();
+    co_return;
+  }
+
   // Stores the message and ends the turn, then frees the thread under the same lock: a reader
   // sees the live turn or the stored message, never both. The thread is free before [DONE] goes
   // out, so a client may send again as soon as it has read it.
@@ -518,13 +527,15 @@ TurnEngine::TurnEngine(Context& ctx, EngineSettings settings)
     : ctx_(ctx),
       settings_(settings),
       writer_(ctx.db),
-      pool_(std::make_unique<asio::thread_pool>(kTurnThreads)) {
+      pool_(std::make_unique<asio::thread_pool>(kTurnThreads)),
+      store_pool_(std::make_unique<asio::thread_pool>(kStoreThreads)) {
   recover_interrupted_turns();
 }
 
 TurnEngine::~TurnEngine() {
   shutdown();
   pool_->join();
+  store_pool_->join();
 }
 
 void TurnEngine::shutdown() {

@@ -103,6 +103,7 @@ class TurnEngine {
   std::map<std::string, std::function<void()>> wakers_;   // by turn id, while it runs
   int running_turns_ = 0;
   std::unique_ptr<boost::asio::thread_pool> pool_;
+  std::unique_ptr<boost::asio::thread_pool> store_pool_;
 };
 
 }  // namespace orvia::gateway::chat
