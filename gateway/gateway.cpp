@@ -32,9 +32,10 @@ bool is_loopback_host(const std::string& host) {
 
 namespace asio = boost::asio;
 
-// Connections are read and written by a few I/O threads; handlers, which use the store, run on
-// a small pool beside them, so a slow query never stalls other connections' reads and writes.
-constexpr int kIoThreads = 2;
+// Connections are read and written by a few I/O threads (and accepted by one more); handlers, which
+// use the store, run on a small pool beside them, so a slow query never stalls other connections'
+// reads and writes.
+constexpr int kIoThreads = 4;
 constexpr int kWorkThreads = 8;
 
 http::Router build_router(bool test_control, chat::TurnEngine& turns) {
@@ -70,7 +71,9 @@ struct Gateway::State {
   http::Router router;
   std::unique_ptr<http::CorsPolicy> cors;
   asio::io_context io;
+  asio::io_context accept_io;
   std::optional<asio::executor_work_guard<asio::io_context::executor_type>> io_guard;
+  std::optional<asio::executor_work_guard<asio::io_context::executor_type>> accept_guard;
   asio::thread_pool work{kWorkThreads};
   std::unique_ptr<http::Server> api;
   std::unique_ptr<http::Server> browser;
@@ -78,6 +81,7 @@ struct Gateway::State {
   std::vector<std::thread> io_threads;
   bool stopped = false;
 
+  http::ServerThreads server_threads() { return {io, accept_io, work}; }
   http::Service api_service();
   static http::Service static_service(std::filesystem::path root, http::Fallback fallback,
                                       bool open_cors);
@@ -173,16 +177,16 @@ std::expected<std::unique_ptr<Gateway>, std::string> Gateway::start(Config confi
   }
 
   // Bound now, served once the routes exist: no connection is read before the I/O threads run.
-  auto api = http::Server::listen(state->io, state->work, cfg.host, cfg.port, state->api_service(),
+  auto api = http::Server::listen(state->server_threads(), cfg.host, cfg.port, state->api_service(),
                                   cfg.http_limits);
   if (!api) return std::unexpected(api.error());
   state->api = std::move(*api);
   auto browser = http::Server::listen(
-      state->io, state->work, cfg.host, cfg.browser_port,
+      state->server_threads(), cfg.host, cfg.browser_port,
       State::static_service(cfg.browser_dir, http::Fallback::index_html, false), cfg.http_limits);
   if (!browser) return std::unexpected(browser.error());
   state->browser = std::move(*browser);
-  auto cdn = http::Server::listen(state->io, state->work, cfg.host, cfg.cdn_port,
+  auto cdn = http::Server::listen(state->server_threads(), cfg.host, cfg.cdn_port,
                                   State::static_service(cfg.cdn_dir, http::Fallback::none, true),
                                   cfg.http_limits);
   if (!cdn) return std::unexpected(cdn.error());
@@ -205,9 +209,11 @@ std::expected<std::unique_ptr<Gateway>, std::string> Gateway::start(Config confi
   state->router = build_router(cfg.test_control, *state->turns);
 
   state->io_guard.emplace(state->io.get_executor());
+  state->accept_guard.emplace(state->accept_io.get_executor());
   for (int i = 0; i < kIoThreads; ++i) {
     state->io_threads.emplace_back([io = &state->io] { io->run(); });
   }
+  state->io_threads.emplace_back([io = &state->accept_io] { io->run(); });
   spdlog::info("orvia-gateway on http://{}:{} (browser build :{}, CDN :{})", cfg.host, port,
                browser_port, state->cdn->port());
   return std::unique_ptr<Gateway>(new Gateway(std::move(state)));
@@ -235,7 +241,9 @@ void Gateway::stop() {
   }
   state_->work.join();
   state_->io_guard.reset();
+  state_->accept_guard.reset();
   state_->io.stop();
+  state_->accept_io.stop();
   wait();
 }
 

@@ -54,8 +54,11 @@ Connection::Connection(std::shared_ptr<ServerCore> core, asio::ip::tcp::socket s
 Connection::~Connection() { core_->forget(this, address_, admitted_); }
 
 void Connection::start() {
-  if (!admitted_) return refuse(503, "too many connections from this address");
-  read_head();
+  // Accepted on the accepting thread; from here on everything runs on the connection's strand.
+  asio::post(stream_.get_executor(), [self = shared_from_this()] {
+    if (!self->admitted_) return self->refuse(503, "too many connections from this address");
+    self->read_head();
+  });
 }
 
 void Connection::close() {

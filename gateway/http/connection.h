@@ -25,6 +25,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
              std::string address, bool admitted);
   ~Connection();
 
+  // Begins reading (or refuses, when the address was over its cap).
   void start();
   // Closes the socket from any thread; pending reads and writes end with an error.
   void close();

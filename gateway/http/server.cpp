@@ -54,13 +54,9 @@ void accept_next(const std::shared_ptr<ServerCore>& core) {
 
 }  // namespace
 
-ServerCore::ServerCore(asio::io_context& io, asio::thread_pool& work, Service service,
-                       ServerLimits limits)
-    : io(io),
-      work(work),
-      service(std::move(service)),
-      limits(limits),
-      acceptor(asio::make_strand(io)) {}
+ServerCore::ServerCore(asio::io_context& io, asio::io_context& accept_io, asio::thread_pool& work,
+                       Service service, ServerLimits limits)
+    : io(io), work(work), service(std::move(service)), limits(limits), acceptor(accept_io) {}
 
 bool ServerCore::admit(const std::string& address) {
   std::scoped_lock lock(mutex);
@@ -97,15 +93,15 @@ Server::Server(std::shared_ptr<ServerCore> core, int port, int kernel_backlog)
 
 Server::~Server() { stop(); }
 
-std::expected<std::unique_ptr<Server>, std::string> Server::listen(asio::io_context& io,
-                                                                   asio::thread_pool& work,
+std::expected<std::unique_ptr<Server>, std::string> Server::listen(ServerThreads threads,
                                                                    const std::string& host,
                                                                    int port, Service service,
                                                                    ServerLimits limits) {
   const std::string where = host + ":" + std::to_string(port);
-  auto core = std::make_shared<ServerCore>(io, work, std::move(service), limits);
+  auto core = std::make_shared<ServerCore>(threads.io, threads.accept, threads.work,
+                                           std::move(service), limits);
   boost::system::error_code ec;
-  tcp::resolver resolver(io);
+  tcp::resolver resolver(threads.io);
   const auto endpoints = resolver.resolve(host, std::to_string(port), ec);
   if (ec || endpoints.empty()) return std::unexpected("cannot resolve " + where);
   const tcp::endpoint endpoint = *endpoints.begin();

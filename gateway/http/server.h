@@ -13,14 +13,21 @@ namespace orvia::gateway::http {
 
 struct ServerCore;
 
+// Where a server's work runs. Accepting has its own event loop: under thousands of streams the
+// I/O threads are busy and a burst of connects would overflow the accept queue.
+struct ServerThreads {
+  boost::asio::io_context& io;      // reads and writes connections
+  boost::asio::io_context& accept;  // accepts them
+  boost::asio::thread_pool& work;   // runs handlers
+};
+
 // One HTTP/1.1 listener on an event loop: connections are read and written asynchronously on
-// the I/O threads of `io`, handlers run on `work`.
+// the I/O threads, handlers run on the work pool.
 class Server {
  public:
   // Binds host:port (port 0 picks a free one) with the configured listen backlog and starts
   // accepting.
-  static std::expected<std::unique_ptr<Server>, std::string> listen(boost::asio::io_context& io,
-                                                                    boost::asio::thread_pool& work,
+  static std::expected<std::unique_ptr<Server>, std::string> listen(ServerThreads threads,
                                                                     const std::string& host,
                                                                     int port, Service service,
                                                                     ServerLimits limits);

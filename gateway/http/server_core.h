@@ -17,8 +17,8 @@ class Connection;
 
 // What a listener and its connections share: the service, the limits, and who is connected.
 struct ServerCore {
-  ServerCore(boost::asio::io_context& io, boost::asio::thread_pool& work, Service service,
-             ServerLimits limits);
+  ServerCore(boost::asio::io_context& io, boost::asio::io_context& accept_io,
+             boost::asio::thread_pool& work, Service service, ServerLimits limits);
 
   // Counts a new connection from `address`; false when that address is at its cap.
   bool admit(const std::string& address);

@@ -17,7 +17,10 @@ struct ServerLimits {
   // Open connections from one address; the local studio and its tests all come from loopback and
   // a load run follows 2,000 turns at once, each with its send and its follow.
   std::size_t max_connections_per_address = 8192;
-  int listen_backlog = 512;
+  // 2,000 followed turns start within a second, each with two connects: with a queue of 512 a
+  // loaded machine overflowed it and a tenth of those connects were lost. Linux caps it at
+  // net.core.somaxconn (4096 by default).
+  int listen_backlog = 4096;
 };
 
 }  // namespace orvia::gateway::http

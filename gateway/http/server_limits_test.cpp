@@ -226,7 +226,7 @@ int somaxconn() {
 
 TEST(ServerConnections, ListenBacklogIsTheOneAskedFor) {
   RunningGateway gateway;
-  EXPECT_EQ(gateway.listen_backlog(), std::min(512, somaxconn()));
+  EXPECT_EQ(gateway.listen_backlog(), std::min(http::ServerLimits{}.listen_backlog, somaxconn()));
 }
 
 // One header line per second from each slow client, for three seconds; meanwhile ordinary
