@@ -32,10 +32,11 @@ bool is_loopback_host(const std::string& host) {
 
 namespace asio = boost::asio;
 
-// Connections are read and written by a few I/O threads (and accepted by one more); handlers, which
+// Connections are read and written by one I/O thread (and accepted by another); handlers, which
 // use the store, run on a small pool beside them, so a slow query never stalls other connections'
-// reads and writes.
-constexpr int kIoThreads = 4;
+// reads and writes. More I/O threads on the one event loop measured slower: each ready socket was
+// handed between them (loopback, 4 clients: 20,600 against 31,700 requests/s with one).
+constexpr int kIoThreads = 1;
 constexpr int kWorkThreads = 8;
 
 http::Router build_router(bool test_control, chat::TurnEngine& turns) {

@@ -44,7 +44,7 @@ constexpr const char* kBen = "3f0c2a8e-5b1d-4c7a-9e21-6d4b8a0f1c02";
 // Streams start spread over this time, as users do.
 constexpr auto kRampUp = std::chrono::milliseconds(1000);
 // As many as the gateway reads and writes its connections with.
-constexpr int kIoThreads = 4;
+constexpr int kIoThreads = 1;
 
 namespace asio = boost::asio;
 namespace bhttp = boost::beast::http;

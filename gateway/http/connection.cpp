@@ -178,7 +178,11 @@ void Connection::handle() {
       service.refuse(self->request_, self->response_, 500, "internal error");
     }
     service.log(self->request_, self->response_);
-    asio::post(self->stream_.get_executor(), [self] { self->write_answer(); });
+    // Started from here rather than posted back to the strand, which would cost one more
+    // thread hand-over per request: nothing else runs on the connection meanwhile, except a
+    // close, which the mutex keeps apart.
+    std::scoped_lock lock(self->close_mutex_);
+    if (!self->closed_) self->write_answer();
   });
 }
 
@@ -285,6 +289,8 @@ void Connection::drain() {
 }
 
 void Connection::shut() {
+  std::scoped_lock lock(close_mutex_);
+  closed_ = true;
   if (body_stream_) {
     body_stream_->cancel();
     body_stream_.reset();

@@ -8,6 +8,7 @@
 #include <boost/beast/http/serializer.hpp>
 #include <boost/beast/http/string_body.hpp>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -65,6 +66,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
   std::optional<boost::beast::http::response_serializer<boost::beast::http::empty_body>>
       stream_serializer_;
   std::optional<boost::beast::http::response<boost::beast::http::string_body>> answer_;
+  std::mutex close_mutex_;  // orders a close against the answer's start on a pool thread
+  bool closed_ = false;
   std::string piece_data_;
   BodyStream::After piece_after_ = BodyStream::After::more;
 };

@@ -18,7 +18,7 @@ struct ServerLimits {
   // a load run follows 2,000 turns at once, each with its send and its follow.
   std::size_t max_connections_per_address = 8192;
   // 2,000 followed turns start within a second, each with two connects: with a queue of 512 a
-  // loaded machine overflowed it and a tenth of those connects were lost. Linux caps it at
+  // loaded machine overflowed it and up to one send in eight failed. Linux caps it at
   // net.core.somaxconn (4096 by default).
   int listen_backlog = 4096;
 };
