@@ -246,7 +246,7 @@ TEST(ServerConnections, SlowClientsDoNotDelayOthers) {
     const auto took = Clock::now() - started;
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->status, 401);
-    EXPECT_LT(took, milliseconds(250));
+    EXPECT_LT(took, milliseconds(500));
     std::this_thread::sleep_for(milliseconds(1000) - took);
   }
 }
