@@ -48,10 +48,14 @@ describe("SettledMessages", () => {
     expect(viewport.scrollHeight - viewport.scrollTop).toBe(fromBottom);
   });
 
-  it("renders the whole first step at once when the newest messages would not fill the view", () => {
-    const viewport = scrollingViewport(50 * MESSAGE_HEIGHT);
-    open(thread(20), viewport);
-    expect(shown(viewport)).toEqual(ids(0, 20));
+  it.each([
+    { view: 10, length: 20, first: 20 - 12 },
+    { view: 50, length: 20, first: 0 },
+    { view: 1000, length: RENDER_STEP + 30, first: 30 },
+  ])("adds to a first frame that would not fill a view of $view messages, up to the first step", ({ view, length, first }) => {
+    const viewport = scrollingViewport(view * MESSAGE_HEIGHT);
+    open(thread(length), viewport);
+    expect(shown(viewport)).toEqual(ids(first, length));
   });
 
   it("adds earlier messages of a long thread only once it has opened and the reader nears the top", async () => {

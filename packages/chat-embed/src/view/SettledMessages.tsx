@@ -4,10 +4,11 @@ import { memo, useEffect, useLayoutEffect, useRef, useState, type ReactNode } fr
 /** Messages rendered once a thread has opened, and added each time the reader nears the top. */
 export const RENDER_STEP = 40;
 /**
- * Messages in the first frame of an opened thread: enough to fill the view at the bottom, where it
- * opens. The rest of the first step follows right after that frame, out of sight above the reader.
+ * Messages the first frame of an opened thread starts from, added to until they fill the view at the
+ * bottom, where it opens. The rest of the first step follows right after that frame, out of sight
+ * above the reader.
  */
-export const FIRST_FRAME_STEP = 6;
+export const FIRST_FRAME_STEP = 4;
 /** How far above the visible area the earlier messages start rendering (px). */
 const EARLIER_MARGIN = "800px";
 
@@ -50,22 +51,30 @@ export const SettledMessages = memo(function SettledMessages({ messages, viewpor
   const count = useRef(messages.length);
   count.current = messages.length;
 
-  const showEarlier = (step: number) => {
+  /** Moves the first rendered message to `next(first)`, the reader's view kept where it is. */
+  const showEarlier = (next: (first: number) => number) => {
     if (viewport) fromBottom.current = viewport.scrollHeight - viewport.scrollTop;
-    setStart((current) => Math.max(0, Math.min(current, count.current) - step));
+    setStart((current) => Math.max(0, next(Math.min(current, count.current))));
   };
+  const firstOfStep = () => count.current - RENDER_STEP;
+
+  // Keeps what the reader looks at in place while messages are added above it.
+  useLayoutEffect(() => {
+    if (fromBottom.current === null || !viewport) return;
+    viewport.scrollTop = viewport.scrollHeight - fromBottom.current;
+    fromBottom.current = null;
+  }, [first, viewport]);
 
   // A first frame that does not fill the view would grow above the reader once it is painted.
   useLayoutEffect(() => {
-    if (opened || !viewport || first === 0 || viewport.scrollHeight > viewport.clientHeight) return;
-    setStart(Math.max(0, count.current - RENDER_STEP));
-    setOpened(true);
+    if (opened || !viewport || first <= firstOfStep() || viewport.scrollHeight > viewport.clientHeight) return;
+    showEarlier((current) => Math.max(current - FIRST_FRAME_STEP, firstOfStep()));
   }, [opened, viewport, first]);
 
   useEffect(() => {
     if (opened || !viewport) return;
     return afterNextPaint(() => {
-      showEarlier(RENDER_STEP - FIRST_FRAME_STEP);
+      showEarlier((current) => Math.min(current, firstOfStep()));
       setOpened(true);
     });
   }, [opened, viewport]);
@@ -75,20 +84,13 @@ export const SettledMessages = memo(function SettledMessages({ messages, viewpor
     if (!opened || !marker || !viewport || first === 0) return;
     const observer = new IntersectionObserver(
       (entries) => {
-        if (entries.some((entry) => entry.isIntersecting)) showEarlier(RENDER_STEP);
+        if (entries.some((entry) => entry.isIntersecting)) showEarlier((current) => current - RENDER_STEP);
       },
       { root: viewport, rootMargin: `${EARLIER_MARGIN} 0px 0px 0px` },
     );
     observer.observe(marker);
     return () => observer.disconnect();
   }, [opened, viewport, first]);
-
-  // Keeps what the reader looks at in place while messages are added above it.
-  useLayoutEffect(() => {
-    if (fromBottom.current === null || !viewport) return;
-    viewport.scrollTop = viewport.scrollHeight - fromBottom.current;
-    fromBottom.current = null;
-  }, [first, viewport]);
 
   return (
     <>
