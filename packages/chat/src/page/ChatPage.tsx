@@ -146,7 +146,7 @@ export function ChatPage({ deps, initialUserName, sidebarSlot }: ChatPageProps) 
           {address.opening ? (
             <div className="ochat-embed" />
           ) : (
-              <OrviaChat
+            <OrviaChat
               key={open.embedKey}
               className="ochat-embed"
               session={session}
