@@ -1,8 +1,14 @@
 import type { UIMessage } from "ai";
 import { memo, useEffect, useLayoutEffect, useRef, useState, type ReactNode } from "react";
 
-/** Messages rendered when a thread opens, and added each time the reader nears the top. */
+/** Messages rendered once a thread has opened, and added each time the reader nears the top. */
 export const RENDER_STEP = 40;
+/**
+ * Messages the first frame of an opened thread starts from, added to until they fill the view at the
+ * bottom, where it opens. The rest of the first step follows right after that frame, out of sight
+ * above the reader.
+ */
+export const FIRST_FRAME_STEP = 4;
 /** How far above the visible area the earlier messages start rendering (px). */
 const EARLIER_MARGIN = "800px";
 
@@ -14,30 +20,43 @@ interface SettledMessagesProps {
 }
 
 /**
+ * Runs `task` once the frame being prepared has been painted: from the frame after it, so the work
+ * queued by that frame's own callbacks (its paint among them) goes first.
+ */
+function afterNextPaint(task: () => void): () => void {
+  let timer: ReturnType<typeof setTimeout> | undefined;
+  let frame = requestAnimationFrame(() => {
+    frame = requestAnimationFrame(() => {
+      timer = setTimeout(task, 0);
+    });
+  });
+  return () => {
+    cancelAnimationFrame(frame);
+    clearTimeout(timer);
+  };
+}
+
+/**
  * Everything before the last message. Rendered once and skipped while the last message streams; a
  * long thread renders only its latest messages at first and the earlier ones as the reader scrolls
- * up, so opening it and streaming into it cost what a short thread does.
+ * up, so opening it and streaming into it cost what a short thread does. The first frame carries
+ * only the newest few, so the view the reader opens on is painted before the rest is rendered.
  */
 export const SettledMessages = memo(function SettledMessages({ messages, viewport, renderMessage }: SettledMessagesProps) {
-  const [start, setStart] = useState(() => Math.max(0, messages.length - RENDER_STEP));
+  const [start, setStart] = useState(() => Math.max(0, messages.length - FIRST_FRAME_STEP));
+  const [opened, setOpened] = useState(false);
   const first = Math.min(start, messages.length);
   const sentinel = useRef<HTMLDivElement | null>(null);
   const fromBottom = useRef<number | null>(null);
+  const count = useRef(messages.length);
+  count.current = messages.length;
 
-  useEffect(() => {
-    const marker = sentinel.current;
-    if (!marker || !viewport || first === 0) return;
-    const observer = new IntersectionObserver(
-      (entries) => {
-        if (!entries.some((entry) => entry.isIntersecting)) return;
-        fromBottom.current = viewport.scrollHeight - viewport.scrollTop;
-        setStart(Math.max(0, first - RENDER_STEP));
-      },
-      { root: viewport, rootMargin: `${EARLIER_MARGIN} 0px 0px 0px` },
-    );
-    observer.observe(marker);
-    return () => observer.disconnect();
-  }, [viewport, first]);
+  /** Moves the first rendered message to `next(first)`, the reader's view kept where it is. */
+  const showEarlier = (next: (first: number) => number) => {
+    if (viewport) fromBottom.current = viewport.scrollHeight - viewport.scrollTop;
+    setStart((current) => Math.max(0, next(Math.min(current, count.current))));
+  };
+  const firstOfStep = () => count.current - RENDER_STEP;
 
   // Keeps what the reader looks at in place while messages are added above it.
   useLayoutEffect(() => {
@@ -45,6 +64,33 @@ export const SettledMessages = memo(function SettledMessages({ messages, viewpor
     viewport.scrollTop = viewport.scrollHeight - fromBottom.current;
     fromBottom.current = null;
   }, [first, viewport]);
+
+  // A first frame that does not fill the view would grow above the reader once it is painted.
+  useLayoutEffect(() => {
+    if (opened || !viewport || first <= firstOfStep() || viewport.scrollHeight > viewport.clientHeight) return;
+    showEarlier((current) => Math.max(current - FIRST_FRAME_STEP, firstOfStep()));
+  }, [opened, viewport, first]);
+
+  useEffect(() => {
+    if (opened || !viewport) return;
+    return afterNextPaint(() => {
+      showEarlier((current) => Math.min(current, firstOfStep()));
+      setOpened(true);
+    });
+  }, [opened, viewport]);
+
+  useEffect(() => {
+    const marker = sentinel.current;
+    if (!opened || !marker || !viewport || first === 0) return;
+    const observer = new IntersectionObserver(
+      (entries) => {
+        if (entries.some((entry) => entry.isIntersecting)) showEarlier((current) => current - RENDER_STEP);
+      },
+      { root: viewport, rootMargin: `${EARLIER_MARGIN} 0px 0px 0px` },
+    );
+    observer.observe(marker);
+    return () => observer.disconnect();
+  }, [opened, viewport, first]);
 
   return (
     <>

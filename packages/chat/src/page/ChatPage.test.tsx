@@ -178,7 +178,7 @@ describe("chat page", () => {
     await renderPage("/c/t1", makeDeps({ listThreads: async () => [thread("t1", { title: "Budget review" })] }));
     await act(async () => window.dispatchEvent(new Event(NEW_CHAT_EVENT)));
     window.removeEventListener(TITLE_EVENT, onTitle);
-    expect(embed.mounts).toEqual(["new", "t1", "new"]);
+    expect(embed.mounts).toEqual(["t1", "new"]);
     expect(window.location.pathname).toBe("/");
     expect(titles).toContain("Budget review");
     expect(titles.at(-1)).toBe("New chat");

@@ -143,16 +143,20 @@ export function ChatPage({ deps, initialUserName, sidebarSlot }: ChatPageProps) 
           runThreadId={parseThreadPath(window.location.pathname)}
         />
         <ChatUiContext.Provider value={settings}>
-          <OrviaChat
-            key={open.embedKey}
-            className="ochat-embed"
-            session={session}
-            thread={threadCreate}
-            {...(userName ? { userName } : {})}
-            {...(open.firstMessage ? { initialMessage: open.firstMessage } : {})}
-            allowStore={deps.allowStore}
-            onAuthError={failSession}
-          />
+          {address.opening ? (
+            <div className="ochat-embed" />
+          ) : (
+            <OrviaChat
+              key={open.embedKey}
+              className="ochat-embed"
+              session={session}
+              thread={threadCreate}
+              {...(userName ? { userName } : {})}
+              {...(open.firstMessage ? { initialMessage: open.firstMessage } : {})}
+              allowStore={deps.allowStore}
+              onAuthError={failSession}
+            />
+          )}
         </ChatUiContext.Provider>
       </div>
       {toolPermissionsOpen ? (

@@ -51,6 +51,9 @@ export function useThreadAddress(
     firstMessage: undefined,
     record: null,
   });
+  // Until the thread the address names at mount is read, there is no conversation to show: a new
+  // chat's view in its place would be built only to be replaced, and be seen for a moment.
+  const [opening, setOpening] = useState(() => parseThreadPath(currentPath()) !== null);
   const [unavailableNotice, setUnavailableNotice] = useState(false);
   const loadCounter = useRef(0);
   const requestedThread = useRef<string | null>(null);
@@ -68,6 +71,7 @@ export function useThreadAddress(
   const startNewChat = useCallback(
     (address: "push" | "replace" | "none") => {
       setUnavailableNotice(false);
+      setOpening(false);
       loadCounter.current += 1;
       requestedThread.current = null;
       newChatCount.current += 1;
@@ -98,6 +102,7 @@ export function useThreadAddress(
           if (!mounted.current || load !== loadCounter.current) return;
           const handoff = takeFirstMessage(threadId);
           setUnavailableNotice(false);
+          setOpening(false);
           activeThread.current = threadId;
           // An answer without its thread record still opens the messages, with the defaults.
           const record: Partial<ChatThread> = detail.thread ?? {};
@@ -114,6 +119,7 @@ export function useThreadAddress(
         (error: unknown) => {
           if (!mounted.current || load !== loadCounter.current) return;
           if (isSignedOutError(error)) {
+            setOpening(false);
             onUnauthorized();
             return;
           }
@@ -137,7 +143,10 @@ export function useThreadAddress(
 
   // The thread named in the address at mount, once.
   useEffect(() => {
-    if (!enabled) return;
+    if (!enabled) {
+      setOpening(false);
+      return;
+    }
     const threadId = parseThreadPath(currentPath());
     if (threadId !== null) readThread(threadId);
     else if (currentPath() !== "/") writeAddress("replace", "/");
@@ -181,6 +190,7 @@ export function useThreadAddress(
 
   return {
     open,
+    opening,
     unavailableNotice,
     dismissNotice: () => setUnavailableNotice(false),
     openThread,
