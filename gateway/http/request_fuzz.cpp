@@ -1,12 +1,14 @@
 // Raw bytes as a client sends them on one kept-alive connection, read with the connection's own
 // parser set-up and limit checks. The first byte is how many bytes each read returns (0: all at
 // once), so heads and chunk sizes split across reads are reached too.
+#include <algorithm>
 #include <boost/asio/buffer.hpp>
 #include <boost/asio/error.hpp>
 #include <boost/beast/http/read.hpp>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <initializer_list>
 #include <string_view>
 
 #include "http/request_reader.h"
