@@ -4,11 +4,8 @@
 
 #include <boost/asio/post.hpp>
 #include <boost/beast/http/chunk_encode.hpp>
-#include <boost/beast/http/error.hpp>
 #include <boost/beast/http/read.hpp>
 #include <boost/beast/http/write.hpp>
-
-#include "http/request_target.h"
 
 namespace orvia::gateway::http {
 
@@ -19,27 +16,7 @@ using boost::beast::error_code;
 
 namespace {
 
-// A peer that went away or a deadline that passed: nothing can be answered.
-bool is_disconnect(const error_code& ec) {
-  return ec == bhttp::error::end_of_stream || ec == beast::error::timeout ||
-         ec == asio::error::eof || ec == asio::error::connection_reset ||
-         ec == asio::error::operation_aborted || ec == asio::error::broken_pipe ||
-         ec == bhttp::error::partial_message;
-}
-
-// A head over the size limit is a 414 when its request line alone is what did not fit.
-bool request_line_too_long(const beast::flat_buffer& buffer, std::size_t max_target) {
-  const auto data = buffer.cdata();
-  const std::string_view head(static_cast<const char*>(data.data()), data.size());
-  const auto line_end = head.find("\r\n");
-  return line_end == std::string_view::npos ? head.size() > max_target : line_end > max_target;
-}
-
 constexpr auto kLinger = std::chrono::seconds(2);
-
-bool is_form(const Request& request) {
-  return request.get_header_value("Content-Type").starts_with("application/x-www-form-urlencoded");
-}
 
 }  // namespace
 
@@ -80,9 +57,7 @@ void Connection::read_next() {
 void Connection::read_head() {
   request_ = Request{};
   parser_.emplace();
-  parser_->header_limit(static_cast<std::uint32_t>(core_->limits.max_header_bytes));
-  // The route's own limit is set once the head names the route.
-  parser_->body_limit(boost::none);
+  limit_head(*parser_, core_->limits);
   stream_.expires_after(core_->limits.head_timeout);
   bhttp::async_read_header(
       stream_, buffer_, *parser_,
@@ -90,48 +65,26 @@ void Connection::read_head() {
 }
 
 void Connection::on_head(error_code ec) {
-  if (ec == bhttp::error::header_limit) {
-    return request_line_too_long(buffer_, core_->limits.max_target_bytes)
-               ? refuse(414, "request URI too long")
-               : refuse(431, "request header fields too large");
-  }
-  if (is_disconnect(ec)) return shut();
-  if (ec) return refuse(400, "malformed request");
-
-  const auto& head = parser_->get();
-  request_.method = std::string(head.method_string());
-  request_.target = std::string(head.target());
   request_.remote_addr = address_;
-  head_request_ = head.method() == bhttp::verb::head;
-  keep_alive_ = head.keep_alive();
-  if (request_.target.size() > core_->limits.max_target_bytes) {
-    return refuse(414, "request URI too long");
+  if (!ec) {
+    head_request_ = parser_->get().method() == bhttp::verb::head;
+    keep_alive_ = parser_->get().keep_alive();
   }
-  if (static_cast<std::size_t>(std::distance(head.begin(), head.end())) >
-      core_->limits.max_header_count) {
-    return refuse(431, "too many request header fields");
-  }
-  auto target = parse_target(request_.target);
-  if (!target) return refuse(400, target.error());
-  request_.path = std::move(target->path);
-  request_.params = std::move(target->params);
-  for (const auto& field : head) {
-    request_.headers.emplace(std::string(field.name_string()), std::string(field.value()));
+  if (auto head = take_head(ec, buffer_, *parser_, core_->limits, request_); !head) {
+    return turn_away(head.error());
   }
 
   if (parser_->is_done()) return on_body({});
-  const std::size_t limit = core_->service.body_limit(request_);
-  if (const auto length = parser_->content_length(); length && *length > limit) {
-    return refuse(413, "request body too large");
+  if (auto body = limit_body(*parser_, core_->service.body_limit(request_)); !body) {
+    return turn_away(body.error());
   }
-  parser_->body_limit(limit);
 
   const auto read_body = [self = shared_from_this()] {
     self->stream_.expires_after(self->core_->limits.body_timeout);
     bhttp::async_read(self->stream_, self->buffer_, *self->parser_,
                       [self](error_code ec, std::size_t) { self->on_body(ec); });
   };
-  if (!beast::iequals(head[bhttp::field::expect], "100-continue")) return read_body();
+  if (!beast::iequals(parser_->get()[bhttp::field::expect], "100-continue")) return read_body();
   auto go_on = std::make_shared<bhttp::response<bhttp::empty_body>>(bhttp::status::continue_, 11);
   bhttp::async_write(stream_, *go_on,
                      [self = shared_from_this(), go_on, read_body](error_code ec, std::size_t) {
@@ -141,15 +94,8 @@ void Connection::on_head(error_code ec) {
 }
 
 void Connection::on_body(error_code ec) {
-  // Counted as it arrives, whatever the transfer encoding: nothing over the limit is kept.
-  if (ec == bhttp::error::body_limit) return refuse(413, "request body too large");
-  if (is_disconnect(ec)) return shut();
-  if (ec) return refuse(400, "malformed request body");
-  request_.body = std::move(parser_->get().body());
+  if (auto body = take_body(ec, *parser_, request_); !body) return turn_away(body.error());
   parser_.reset();
-  if (is_form(request_)) {
-    if (auto form = parse_form(request_.body)) request_.params.merge(*form);
-  }
   stream_.expires_never();
   dispatch();
 }
@@ -184,6 +130,11 @@ void Connection::handle() {
     std::scoped_lock lock(self->close_mutex_);
     if (!self->closed_) self->write_answer();
   });
+}
+
+void Connection::turn_away(const Refusal& refusal) {
+  if (refusal.status == 0) return shut();
+  refuse(refusal.status, refusal.message);
 }
 
 void Connection::refuse(int status, std::string_view message, bool close_after) {

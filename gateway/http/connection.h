@@ -13,6 +13,7 @@
 #include <string>
 
 #include "http/message.h"
+#include "http/request_reader.h"
 #include "http/server_core.h"
 
 namespace orvia::gateway::http {
@@ -32,14 +33,14 @@ class Connection : public std::enable_shared_from_this<Connection> {
   void close();
 
  private:
-  using Parser = boost::beast::http::request_parser<boost::beast::http::string_body>;
-
   void read_next();
   void read_head();
   void on_head(boost::beast::error_code ec);
   void on_body(boost::beast::error_code ec);
   void dispatch();
   void handle();
+  // Answers the refusal, or closes when it has no answer.
+  void turn_away(const Refusal& refusal);
   void refuse(int status, std::string_view message, bool close_after = true);
   void write_answer();
   void write_stream_head();
@@ -55,7 +56,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
   std::string address_;
   bool admitted_;
   boost::beast::flat_buffer buffer_;
-  std::optional<Parser> parser_;
+  std::optional<RequestParser> parser_;
   boost::asio::steady_timer hold_timer_;
   Request request_;
   Response response_;

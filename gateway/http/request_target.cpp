@@ -29,7 +29,10 @@ urls::encoding_opts form_decoding() {
 std::expected<RequestTarget, std::string> parse_target(std::string_view target) {
   const auto url = urls::parse_origin_form(target);
   if (!url) return std::unexpected("malformed request target");
-  return RequestTarget{url->path(), decoded(url->params(form_decoding()))};
+  // An escaped NUL would cut the path short wherever it meets a C string, such as a file name.
+  auto path = url->path();
+  if (path.contains('\0')) return std::unexpected("malformed request target");
+  return RequestTarget{std::move(path), decoded(url->params(form_decoding()))};
 }
 
 std::string percent_decoded(std::string_view text) {

@@ -26,7 +26,8 @@ TEST(RequestTarget, PathAndQueryAreDecoded) {
     EXPECT_EQ(parsed->path, c.path) << c.target;
     EXPECT_EQ(parsed->params, c.params) << c.target;
   }
-  for (const std::string bad : {"api/me", "http://example.com/", "/a%zz", "*"}) {
+  // A decoded NUL would cut the path short wherever it meets a C string (a file name).
+  for (const std::string bad : {"api/me", "http://example.com/", "/a%zz", "*", "/a%00b", "/%00"}) {
     EXPECT_FALSE(parse_target(bad)) << bad;
   }
 }

@@ -25,8 +25,11 @@ std::optional<Json> json_body(const Request& req, Response& res, bool require_ob
     send_error(res, 400, "request body nests too deeply");
     return std::nullopt;
   }
-  auto body = Json::parse(req.body, nullptr, false);
-  if (body.is_discarded()) {
+  // The parser ends its input at a NUL byte and would accept whatever came before one; JSON has
+  // no place for a NUL, so a body holding one is refused whole.
+  const bool has_nul = req.body.contains('\0');
+  auto body = has_nul ? Json() : Json::parse(req.body, nullptr, false);
+  if (has_nul || body.is_discarded()) {
     send_error(res, 400, "request body is not valid JSON");
     return std::nullopt;
   }
