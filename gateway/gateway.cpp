@@ -13,12 +13,12 @@
 #include "chat/turns/turn_engine.h"
 #include "context.h"
 #include "control/chat_control_routes.h"
+#include "feature_routes.h"
 #include "http/cors.h"
 #include "http/responses.h"
 #include "http/router.h"
 #include "http/server.h"
 #include "http/static_site.h"
-#include "routes/routes.h"
 #include "store/migrations.h"
 #include "store/seed.h"
 

@@ -5,6 +5,7 @@
 
 namespace orvia::gateway::routes {
 
+// The routes of each feature folder (and of auth/ and control/), registered at start.
 void add_auth_routes(http::Router& router);
 void add_profile_routes(http::Router& router);
 void add_people_routes(http::Router& router);

@@ -1,7 +1,7 @@
 #include <fmt/format.h>
 
-#include "routes/people_json.h"
-#include "routes/routes.h"
+#include "feature_routes.h"
+#include "people/people_json.h"
 
 namespace orvia::gateway::routes {
 

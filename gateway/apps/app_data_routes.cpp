@@ -1,6 +1,6 @@
-#include "routes/names.h"
-#include "routes/people_json.h"
-#include "routes/routes.h"
+#include "apps/names.h"
+#include "feature_routes.h"
+#include "people/people_json.h"
 
 namespace orvia::gateway::routes {
 

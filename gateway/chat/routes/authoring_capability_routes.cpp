@@ -1,4 +1,4 @@
-#include "routes/routes.h"
+#include "feature_routes.h"
 
 namespace orvia::gateway::routes {
 

@@ -2,8 +2,8 @@
 #include "auth/redirect_rule.h"
 #include "auth/secrets.h"
 #include "auth/sign_in_page.h"
+#include "feature_routes.h"
 #include "http/responses.h"
-#include "routes/routes.h"
 
 namespace orvia::gateway::routes {
 

@@ -1,5 +1,5 @@
-#include "routes/names.h"
-#include "routes/routes.h"
+#include "apps/names.h"
+#include "feature_routes.h"
 
 namespace orvia::gateway::routes {
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "auth/sign_in_page.h"
-#include "routes/people_json.h"
-#include "routes/routes.h"
+#include "feature_routes.h"
+#include "people/people_json.h"
 
 namespace orvia::gateway::routes {
 

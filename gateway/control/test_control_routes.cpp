@@ -4,8 +4,8 @@
 #include "auth/secrets.h"
 #include "chat/assistant/scenarios.h"
 #include "chat/threads/thread_store.h"
-#include "routes/people_json.h"
-#include "routes/routes.h"
+#include "feature_routes.h"
+#include "people/people_json.h"
 #include "store/seed.h"
 
 namespace orvia::gateway::routes {

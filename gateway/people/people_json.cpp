@@ -1,4 +1,4 @@
-#include "routes/people_json.h"
+#include "people/people_json.h"
 
 #include <cctype>
 

@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "routes/routes.h"
+#include "feature_routes.h"
 
 namespace orvia::gateway::routes {
 

@@ -3,7 +3,7 @@
 #include <array>
 
 #include "auth/secrets.h"
-#include "routes/routes.h"
+#include "feature_routes.h"
 
 namespace orvia::gateway::routes {
 

@@ -1,8 +1,8 @@
 #include <functional>
 #include <map>
 
-#include "routes/names.h"
-#include "routes/routes.h"
+#include "apps/names.h"
+#include "feature_routes.h"
 
 namespace orvia::gateway::routes {
 

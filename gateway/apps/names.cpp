@@ -1,4 +1,4 @@
-#include "routes/names.h"
+#include "apps/names.h"
 
 #include <algorithm>
 
