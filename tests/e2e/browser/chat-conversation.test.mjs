@@ -29,25 +29,15 @@ after(async () => {
 });
 
 beforeEach(async () => {
-  await testControl("DELETE", "/__test/faults");
-  await testControl("DELETE", "/__test/requests");
+  await gateway.control("DELETE", "/__test/faults");
+  await gateway.control("DELETE", "/__test/requests");
 });
 
-async function testControl(method, route, body) {
-  const response = await fetch(gateway.api + route, {
-    method,
-    headers: body ? { "Content-Type": "application/json" } : {},
-    body: body ? JSON.stringify(body) : undefined,
-  });
-  assert.equal(response.status, 200, `${method} ${route}`);
-  return response.json();
-}
-
-const addFault = (rule) => testControl("POST", "/__test/faults", rule);
+const addFault = (rule) => gateway.control("POST", "/__test/faults", rule);
 
 /** The chat calls that reached the gateway, oldest first, without the browser's preflights. */
 async function chatRequestLog() {
-  const { requests } = await testControl("GET", "/__test/requests");
+  const { requests } = await gateway.control("GET", "/__test/requests");
   return requests.filter((request) => request.method !== "OPTIONS" && request.path.startsWith("/chat/"));
 }
 
@@ -334,7 +324,7 @@ describe("chat page against the scripted assistant", () => {
     await page.getByRole("button", { name: "New Chat" }).click();
     await page.waitForURL((url) => url.pathname === "/");
     await page.getByRole("button", { name: "Action approvals: Ask every time" }).waitFor();
-    await testControl("DELETE", "/__test/requests");
+    await gateway.control("DELETE", "/__test/requests");
     await send(newChatInput(page), "please create another issue");
     const threadId = await openThreadId(page);
     await assistantMessages(page).last().getByText(CREATED_TEXT).waitFor({ timeout: TURN_TIMEOUT_MS });
@@ -350,7 +340,7 @@ describe("chat page against the scripted assistant", () => {
     const oid = await gateway.seedPerson({ displayName: "Ines Park" });
     const token = await gateway.tokenFor(oid);
     const [threadId] = (
-      await testControl("POST", "/__test/seed", { chatThreads: [{ oid, title: "Long thread", generate: 60 }] })
+      await gateway.control("POST", "/__test/seed", { chatThreads: [{ oid, title: "Long thread", generate: 60 }] })
     ).chatThreads;
     await browser.context.clearCookies();
     await browser.context.addCookies([{ name: "orvia_studio_token", value: token, url: gateway.site }]);
@@ -461,7 +451,7 @@ describe("chat page against the scripted assistant", () => {
       // The first connection and the four reconnects of the budget.
       assert.equal((await chatRequests()).filter((request) => request === `GET ${events}`).length, 5);
 
-      await testControl("DELETE", "/__test/faults");
+      await gateway.control("DELETE", "/__test/faults");
       await error.getByRole("button", { name: "Retry" }).click();
       await showsStoredAnswer(page, token, threadId);
       await error.waitFor({ state: "detached" });
@@ -491,7 +481,7 @@ describe("chat page against the scripted assistant", () => {
     // Decided from elsewhere (the page closed right after its decision was accepted): nothing continued it.
     const waiting = await storedCall(token, threadId, "jira_create_issue");
     await decide(token, threadId, waiting.approval.id, true);
-    await testControl("DELETE", "/__test/requests");
+    await gateway.control("DELETE", "/__test/requests");
 
     const reopened = await browser.context.newPage();
     await reopened.goto(`${gateway.site}/c/${encodeURIComponent(threadId)}`);
@@ -566,18 +556,8 @@ describe("Stop against a slowly paced assistant", () => {
     await slow?.close();
   });
 
-  async function slowControl(method, route, body) {
-    const response = await fetch(slow.api + route, {
-      method,
-      headers: body ? { "Content-Type": "application/json" } : {},
-      body: body ? JSON.stringify(body) : undefined,
-    });
-    assert.equal(response.status, 200, `${method} ${route}`);
-    return response.json();
-  }
-
   async function slowRequests() {
-    const { requests } = await slowControl("GET", "/__test/requests");
+    const { requests } = await slow.control("GET", "/__test/requests");
     return requests
       .filter((request) => request.method !== "OPTIONS" && request.path.startsWith("/chat/") && request.status < 400)
       .map((request) => `${request.method} ${request.path}`);
@@ -610,13 +590,13 @@ describe("Stop against a slowly paced assistant", () => {
     const card = approvalCard(page);
     await card.waitFor({ timeout: TURN_TIMEOUT_MS });
     // The continuation's answer breaks once its text has begun, and so does every follow of it until the faults go.
-    await slowControl("POST", "/__test/faults", { method: "POST", path: `/chat/threads/${threadId}/messages`, dropAfterEvents: 7 });
-    await slowControl("POST", "/__test/faults", { method: "GET", path: `/chat/threads/${threadId}/turns/*/events`, status: 503, count: 100 });
+    await slow.control("POST", "/__test/faults", { method: "POST", path: `/chat/threads/${threadId}/messages`, dropAfterEvents: 7 });
+    await slow.control("POST", "/__test/faults", { method: "GET", path: `/chat/threads/${threadId}/turns/*/events`, status: 503, count: 100 });
     await card.getByRole("button", { name: "Approve & Run" }).click();
     const error = page.locator(".ochat-thread").getByRole("alert");
     await error.waitFor({ timeout: TURN_TIMEOUT_MS });
     // The client tries the follow again within its waits first, so the turn has usually ended by now.
-    await slowControl("DELETE", "/__test/faults");
+    await slow.control("DELETE", "/__test/faults");
     await error.getByRole("button", { name: "Retry" }).click();
     const answer = assistantMessages(page).last();
     await answer.getByText(CREATED_TEXT).waitFor({ timeout: TURN_TIMEOUT_MS });
@@ -633,7 +613,7 @@ describe("Stop against a slowly paced assistant", () => {
       .join("\n\n");
     assert.equal((await answer.locator(".ochat-markdown").allInnerTexts()).join("\n\n"), storedText);
     assert.equal(await assistantMessages(page).count(), 1);
-    const { runs } = await slowControl("GET", `/__test/chat/tool-runs?threadId=${encodeURIComponent(threadId)}`);
+    const { runs } = await slow.control("GET", `/__test/chat/tool-runs?threadId=${encodeURIComponent(threadId)}`);
     assert.deepEqual(runs.map(({ toolName, count }) => [toolName, count]), [["jira_create_issue", 1]]);
     await page.close();
   });

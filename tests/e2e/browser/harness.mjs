@@ -86,6 +86,16 @@ export async function startGateway({ tokenRate } = {}) {
     cdn,
     site: `http://127.0.0.1:${browserPort}`,
     browserDir,
+    /** Calls a test-control route (`/__test/...`) and answers its JSON; anything but 200 throws. */
+    async control(method, route, body) {
+      const response = await fetch(api + route, {
+        method,
+        headers: body ? { "Content-Type": "application/json" } : {},
+        body: body ? JSON.stringify(body) : undefined,
+      });
+      if (response.status !== 200) throw new Error(`${method} ${route}: ${response.status}`);
+      return response.json();
+    },
     async seedPerson(person) {
       const response = await fetch(`${api}/__test/seed`, {
         method: "POST",
@@ -144,13 +154,6 @@ export async function launchBrowser() {
   context.setDefaultTimeout(10000);
   return {
     context,
-    /** Kills the gateway without warning (nothing flushed, nothing saved) and starts it again on the same database. */
-    async crashAndRestart() {
-      const exited = new Promise((resolve) => child.once("exit", resolve));
-      child.kill("SIGKILL");
-      await exited;
-      await spawnGateway();
-    },
     async close() {
       await context.close();
       rmSync(profileDir, { recursive: true, force: true });
