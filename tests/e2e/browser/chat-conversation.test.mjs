@@ -2,7 +2,7 @@
 // message, approvals at each approval level, a reload during a turn, lost streams and a lost session.
 import assert from "node:assert/strict";
 import { after, before, beforeEach, describe, it } from "node:test";
-import { launchBrowser, startGateway } from "./harness.mjs";
+import { addSessionCookie, launchBrowser, startGateway } from "./harness.mjs";
 
 // Slow enough that the `long` answer (≈530 events, ≈13 s) still streams after a reload on a busy machine.
 const TOKEN_RATE = 40;
@@ -53,7 +53,7 @@ async function signedInPage(route = "/") {
   const oid = await gateway.seedPerson({ displayName: "Dana Reyes" });
   const token = await gateway.tokenFor(oid);
   await browser.context.clearCookies();
-  await browser.context.addCookies([{ name: "orvia_studio_token", value: token, url: gateway.site }]);
+  await addSessionCookie(browser.context, gateway.site, token);
   const page = await browser.context.newPage();
   await page.goto(gateway.site + route);
   await newChatInput(page).waitFor();
@@ -343,7 +343,7 @@ describe("chat page against the scripted assistant", () => {
       await gateway.control("POST", "/__test/seed", { chatThreads: [{ oid, title: "Long thread", generate: 60 }] })
     ).chatThreads;
     await browser.context.clearCookies();
-    await browser.context.addCookies([{ name: "orvia_studio_token", value: token, url: gateway.site }]);
+    await addSessionCookie(browser.context, gateway.site, token);
     const page = await browser.context.newPage();
     await page.goto(`${gateway.site}/c/${encodeURIComponent(threadId)}`);
     await replyInput(page).waitFor();
@@ -574,7 +574,7 @@ describe("Stop against a slowly paced assistant", () => {
   async function slowPage() {
     const oid = await slow.seedPerson({ displayName: "Sam Ortiz" });
     const token = await slow.tokenFor(oid);
-    await browser.context.addCookies([{ name: "orvia_studio_token", value: token, url: slow.site }]);
+    await addSessionCookie(browser.context, slow.site, token);
     const page = await browser.context.newPage();
     await page.goto(slow.site + "/");
     await newChatInput(page).waitFor();
