@@ -102,6 +102,15 @@ async function openThreadId(page) {
   return decodeURIComponent(new URL(page.url()).pathname.slice("/c/".length));
 }
 
+/** `askToCreateIssue` up to the approval card the run pauses on. */
+async function pausedOnApproval() {
+  const { page, token } = await askToCreateIssue();
+  const threadId = await openThreadId(page);
+  const card = approvalCard(page);
+  await card.waitFor({ timeout: TURN_TIMEOUT_MS });
+  return { page, token, threadId, card };
+}
+
 /** The stored thread once no turn runs any more. */
 async function settledThread(token, threadId) {
   const deadline = Date.now() + TURN_TIMEOUT_MS;
@@ -198,10 +207,7 @@ describe("chat page against the scripted assistant", () => {
   });
 
   it("asking every time: the run pauses on the approval card, and approving runs the tool and continues", async () => {
-    const { page, token } = await askToCreateIssue();
-    const threadId = await openThreadId(page);
-    const card = approvalCard(page);
-    await card.waitFor({ timeout: TURN_TIMEOUT_MS });
+    const { page, token, threadId, card } = await pausedOnApproval();
     assert.equal(await card.locator(".ochat-tool-name").innerText(), "jira_create_issue");
     assert.match(await card.innerText(), /Create issue/);
     const answer = assistantMessages(page).last();
@@ -235,9 +241,7 @@ describe("chat page against the scripted assistant", () => {
   });
 
   it("rejecting with a reason skips the tool and shows the reason under the call", async () => {
-    const { page, token } = await askToCreateIssue();
-    const threadId = await openThreadId(page);
-    const card = approvalCard(page);
+    const { page, token, threadId, card } = await pausedOnApproval();
     await card.getByRole("button", { name: "Reject…" }).click({ timeout: TURN_TIMEOUT_MS });
     const reason = card.getByRole("textbox", { name: "Reason for rejecting" });
     assert.equal(await reason.getAttribute("placeholder"), "Add a reason (optional)…");
@@ -497,10 +501,7 @@ describe("chat page against the scripted assistant", () => {
   });
 
   it("an approval a newer message passed over shows as not run once its decision is refused", async () => {
-    const { page, token } = await askToCreateIssue();
-    const threadId = await openThreadId(page);
-    const card = approvalCard(page);
-    await card.waitFor({ timeout: TURN_TIMEOUT_MS });
+    const { page, token, threadId, card } = await pausedOnApproval();
     // Another tab sends a message past the undecided approval; the gateway expires it.
     await storedCall(token, threadId, "jira_create_issue");
     await sendFromElsewhere(token, threadId, "never mind, tell me a joke");
