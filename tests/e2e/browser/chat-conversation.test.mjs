@@ -102,6 +102,22 @@ async function openThreadId(page) {
   return decodeURIComponent(new URL(page.url()).pathname.slice("/c/".length));
 }
 
+/**
+ * Sends `text` from a new chat and waits for the created issue: no approval card, and the only calls
+ * the new thread's creation and its message. Answers the thread id.
+ */
+async function createsIssueWithoutCard(page, text) {
+  await send(newChatInput(page), text);
+  const threadId = await openThreadId(page);
+  await assistantMessages(page).last().getByText(CREATED_TEXT).waitFor({ timeout: TURN_TIMEOUT_MS });
+  assert.equal(await approvalCard(page).count(), 0);
+  assert.deepEqual(
+    (await chatRequests()).filter((request) => request.startsWith("POST ")),
+    ["POST /chat/threads", `POST /chat/threads/${threadId}/messages`],
+  );
+  return threadId;
+}
+
 /** `askToCreateIssue` up to the approval card the run pauses on. */
 async function pausedOnApproval() {
   const { page, token } = await askToCreateIssue();
@@ -296,14 +312,7 @@ describe("chat page against the scripted assistant", () => {
       "Orvia can run every action (reads, writes, and sends) without pausing for your approval. " +
         "Change this anytime with the control below.",
     );
-    await send(newChatInput(page), "please create an issue for the timeouts");
-    const threadId = await openThreadId(page);
-    await assistantMessages(page).last().getByText(CREATED_TEXT).waitFor({ timeout: TURN_TIMEOUT_MS });
-    assert.equal(await approvalCard(page).count(), 0);
-    assert.deepEqual(
-      (await chatRequests()).filter((request) => request.startsWith("POST ")),
-      ["POST /chat/threads", `POST /chat/threads/${threadId}/messages`],
-    );
+    const threadId = await createsIssueWithoutCard(page, "please create an issue for the timeouts");
     assert.equal((await settledThread(token, threadId)).thread.approvalMode, "all");
 
     await banner.getByRole("button", { name: "Got it, dismiss" }).click();
@@ -329,14 +338,7 @@ describe("chat page against the scripted assistant", () => {
     await page.waitForURL((url) => url.pathname === "/");
     await page.getByRole("button", { name: "Action approvals: Ask every time" }).waitFor();
     await gateway.control("DELETE", "/__test/requests");
-    await send(newChatInput(page), "please create another issue");
-    const threadId = await openThreadId(page);
-    await assistantMessages(page).last().getByText(CREATED_TEXT).waitFor({ timeout: TURN_TIMEOUT_MS });
-    assert.equal(await approvalCard(page).count(), 0);
-    assert.deepEqual(
-      (await chatRequests()).filter((request) => request.startsWith("POST ")),
-      ["POST /chat/threads", `POST /chat/threads/${threadId}/messages`],
-    );
+    await createsIssueWithoutCard(page, "please create another issue");
     await page.close();
   });
 
