@@ -144,7 +144,6 @@ export async function launchBrowser() {
   };
 }
 
-
 /** Hands the context the gateway's session cookie, so every page it opens on `site` is signed in. */
 export function addSessionCookie(context, site, token) {
   return context.addCookies([{ name: "orvia_studio_token", value: token, url: site }]);
