@@ -5,6 +5,7 @@
 #include <string>
 
 #include "clock.h"
+#include "http/server_limits.h"
 
 namespace orvia::gateway {
 
@@ -21,6 +22,7 @@ struct Config {
   std::size_t max_body_bytes = 1 << 20;
   double token_rate = 200;  // chunks per second the scripted assistant streams
   std::chrono::milliseconds stream_keep_alive{15000};
+  http::ServerLimits http_limits;
   Clock clock = [] { return std::chrono::system_clock::now(); };
 };
 

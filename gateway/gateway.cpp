@@ -1,8 +1,11 @@
 #include "gateway.h"
 
-#include <httplib.h>
 #include <spdlog/spdlog.h>
 
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/thread_pool.hpp>
+#include <optional>
 #include <thread>
 
 #include "auth/session.h"
@@ -13,6 +16,7 @@
 #include "http/cors.h"
 #include "http/responses.h"
 #include "http/router.h"
+#include "http/server.h"
 #include "http/static_site.h"
 #include "routes/routes.h"
 #include "store/migrations.h"
@@ -26,16 +30,16 @@ bool is_loopback_host(const std::string& host) {
   return host == "127.0.0.1" || host == "::1" || host == "localhost";
 }
 
-std::expected<int, std::string> bind(httplib::Server& server, const std::string& host, int port) {
-  const int bound = port == 0                         ? server.bind_to_any_port(host)
-                    : server.bind_to_port(host, port) ? port
-                                                      : -1;
-  if (bound <= 0) return std::unexpected("cannot listen on " + host + ":" + std::to_string(port));
-  return bound;
-}
+namespace asio = boost::asio;
 
-// Every followed turn stream holds a worker for as long as it lasts.
-constexpr std::size_t kApiThreads = 256;
+// Connections are read and written by one I/O thread (and accepted by another); handlers, which
+// use the store, run on a small pool beside them, so a slow query never stalls other connections'
+// reads and writes. More I/O threads on the one event loop measured slower: each ready socket was
+// handed between them (loopback, 4 clients: 20,600 against 31,700 requests/s with one). Handlers
+// are short and the store is one connection under one lock: two threads measured faster than
+// eight (34,200 against 29,600 requests/s), each hand-over finding a thread still warm.
+constexpr int kIoThreads = 1;
+constexpr int kWorkThreads = 2;
 
 http::Router build_router(bool test_control, chat::TurnEngine& turns) {
   http::Router router;
@@ -69,106 +73,86 @@ struct Gateway::State {
   std::unique_ptr<chat::TurnEngine> turns;
   http::Router router;
   std::unique_ptr<http::CorsPolicy> cors;
-  httplib::Server api;
-  httplib::Server browser;
-  httplib::Server cdn;
-  int port = 0;
-  int browser_port = 0;
-  int cdn_port = 0;
-  std::vector<std::jthread> threads;
+  asio::io_context io;
+  asio::io_context accept_io;
+  std::optional<asio::executor_work_guard<asio::io_context::executor_type>> io_guard;
+  std::optional<asio::executor_work_guard<asio::io_context::executor_type>> accept_guard;
+  asio::thread_pool work{kWorkThreads};
+  std::unique_ptr<http::Server> api;
+  std::unique_ptr<http::Server> browser;
+  std::unique_ptr<http::Server> cdn;
+  std::vector<std::thread> io_threads;
+  bool stopped = false;
 
-  void configure_api();
-  void configure_static(httplib::Server& server, std::filesystem::path root,
-                        http::Fallback fallback, bool open_cors);
+  http::ServerThreads server_threads() { return {io, accept_io, work}; }
+  http::Service api_service();
+  static http::Service static_service(std::filesystem::path root, http::Fallback fallback,
+                                      bool open_cors);
 };
 
-void Gateway::State::configure_api() {
-  // The server reads bodies up to the largest limit of any route; the router holds each route
-  // to its own.
-  api.set_payload_max_length(router.largest_body(config.max_body_bytes));
-  api.new_task_queue = [] { return new httplib::ThreadPool(kApiThreads); };
-  const auto dispatch = [this](const httplib::Request& req, httplib::Response& res) {
+http::Service Gateway::State::api_service() {
+  http::Service service;
+  service.body_limit = [this](const http::Request& req) {
+    return router.body_limit(req, config.max_body_bytes);
+  };
+  if (config.test_control) {
+    service.hold = [this](const http::Request& req) -> http::Hold {
+      if (is_test_control_path(req.path)) return {};
+      const auto fault = ctx->faults.take(req.method, req.path);
+      if (!fault) return {};
+      return {fault->delay, fault->status, "injected fault"};
+    };
+  }
+  service.handle = [this](http::Request& req, http::Response& res) {
+    if (req.method == "OPTIONS") return cors->preflight(req, res);
     cors->decorate(req, res);
     router.dispatch(req, res, *ctx);
-  };
-  api.Get(".*", dispatch);
-  api.Post(".*", dispatch);
-  api.Put(".*", dispatch);
-  api.Patch(".*", dispatch);
-  api.Delete(".*", dispatch);
-  api.Options(".*", [this](const httplib::Request& req, httplib::Response& res) {
-    cors->preflight(req, res);
-  });
-  api.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
-    if (!config.test_control || is_test_control_path(req.path)) {
-      return httplib::Server::HandlerResponse::Unhandled;
+    // Answers of our own always carry a type; an error status without one gets the JSON body.
+    if (res.status >= 400 && !res.has_header("Content-Type")) {
+      http::send_error(res, res.status, http::status_error_text(res.status));
     }
-    const auto fault = ctx->faults.take(req.method, req.path);
-    if (!fault) return httplib::Server::HandlerResponse::Unhandled;
-    if (fault->delay.count() > 0) std::this_thread::sleep_for(fault->delay);
-    if (fault->status == 0) return httplib::Server::HandlerResponse::Unhandled;
+  };
+  service.refuse = [this](const http::Request& req, http::Response& res, int status,
+                          std::string_view message) {
     cors->decorate(req, res);
-    http::send_error(res, fault->status, "injected fault");
-    return httplib::Server::HandlerResponse::Handled;
-  });
-  // Runs for every answer of 400 and above, including those the server makes by itself
-  // (413, unparsable requests): give them the JSON error body and the CORS headers too.
-  api.set_error_handler(httplib::Server::HandlerWithResponse(
-      [this](const httplib::Request& req, httplib::Response& res) {
-        cors->decorate(req, res);
-        // Answers of our own always carry a type (their bodies may be streamed); only the
-        // server's own refusals (unrouted path, oversized request, …) get the generic text.
-        if (!res.has_header("Content-Type")) {
-          http::send_error(res, res.status, http::status_error_text(res.status));
-        }
-        return httplib::Server::HandlerResponse::Handled;
-      }));
-  api.set_exception_handler(
-      [this](const httplib::Request& req, httplib::Response& res, std::exception_ptr error) {
-        try {
-          std::rethrow_exception(error);
-        } catch (const std::exception& e) {
-          spdlog::error("{} {} failed: {}", req.method, req.path, e.what());
-        } catch (...) {
-          spdlog::error("{} {} failed", req.method, req.path);
-        }
-        cors->decorate(req, res);
-        http::send_error(res, 500, "internal error");
-      });
+    http::send_error(res, status, message);
+  };
   // Runs just before the answer is written (errors included), so a test that reads the log
   // after its answer always finds its own request there.
-  api.set_post_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+  service.log = [this](const http::Request& req, const http::Response& res) {
     spdlog::debug("{} {} {}", req.method, req.path, res.status);
     if (!config.test_control || is_test_control_path(req.path)) return;
     control::LoggedRequest entry{req.method, req.path, res.status, {}};
-    for (const auto& [name, value] : req.headers) {
-      if (name != "REMOTE_ADDR" && name != "REMOTE_PORT" && name != "LOCAL_ADDR" &&
-          name != "LOCAL_PORT") {
-        entry.headers.emplace_back(name, value);
-      }
-    }
+    for (const auto& [name, value] : req.headers) entry.headers.emplace_back(name, value);
     ctx->request_log.record(std::move(entry));
-  });
+  };
+  return service;
 }
 
-void Gateway::State::configure_static(httplib::Server& server, std::filesystem::path root,
-                                      http::Fallback fallback, bool open_cors) {
-  server.Get(".*",
-             [root, fallback, open_cors](const httplib::Request& req, httplib::Response& res) {
-               http::serve_static(req, res, root, fallback);
-               // Public, credential-free assets loaded as module scripts from other origins.
-               if (open_cors) res.set_header("Access-Control-Allow-Origin", "*");
-             });
-  const auto refuse = [](const httplib::Request&, httplib::Response& res) {
-    res.set_header("Allow", "GET, HEAD");
-    res.status = 405;
-    res.set_content("method not allowed\n", "text/plain; charset=utf-8");
+http::Service Gateway::State::static_service(std::filesystem::path root, http::Fallback fallback,
+                                             bool open_cors) {
+  http::Service service;
+  service.body_limit = [](const http::Request&) { return std::size_t{0}; };
+  service.handle = [root, fallback, open_cors](http::Request& req, http::Response& res) {
+    if (req.method != "GET" && req.method != "HEAD") {
+      res.set_header("Allow", "GET, HEAD");
+      res.status = 405;
+      res.set_content("method not allowed\n", "text/plain; charset=utf-8");
+      return;
+    }
+    http::serve_static(req, res, root, fallback);
+    // Public, credential-free assets loaded as module scripts from other origins.
+    if (open_cors) res.set_header("Access-Control-Allow-Origin", "*");
   };
-  server.Post(".*", refuse);
-  server.Put(".*", refuse);
-  server.Patch(".*", refuse);
-  server.Delete(".*", refuse);
-  server.set_payload_max_length(0);
+  service.refuse = [](const http::Request&, http::Response& res, int status,
+                      std::string_view message) {
+    res.status = status;
+    res.set_content(std::string(message) + "\n", "text/plain; charset=utf-8");
+  };
+  service.log = [](const http::Request& req, const http::Response& res) {
+    spdlog::debug("{} {} {}", req.method, req.path, res.status);
+  };
+  return service;
 }
 
 Gateway::Gateway(std::unique_ptr<State> state) : state_(std::move(state)) {}
@@ -195,77 +179,74 @@ std::expected<std::unique_ptr<Gateway>, std::string> Gateway::start(Config confi
     return std::unexpected(std::string("seeding failed: ") + error.what());
   }
 
-  // Set before binding so accepted sockets inherit it: without it small answers wait on Nagle
-  // and delayed ACKs (about 40 ms each on loopback).
-  // SO_REUSEADDR without cpp-httplib's default SO_REUSEPORT: a second gateway on the same port must
-  // fail to bind instead of silently sharing connections (and signing tokens with another key).
-  for (auto* server : {&state->api, &state->browser, &state->cdn}) {
-    server->set_tcp_nodelay(true);
-    server->set_socket_options([](socket_t sock) {
-      const int yes = 1;
-      ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    });
-  }
-  auto port = bind(state->api, cfg.host, cfg.port);
-  if (!port) return std::unexpected(port.error());
-  auto browser_port = bind(state->browser, cfg.host, cfg.browser_port);
-  if (!browser_port) return std::unexpected(browser_port.error());
-  auto cdn_port = bind(state->cdn, cfg.host, cfg.cdn_port);
-  if (!cdn_port) return std::unexpected(cdn_port.error());
-  state->port = *port;
-  state->browser_port = *browser_port;
-  state->cdn_port = *cdn_port;
+  // Bound now, served once the routes exist: no connection is read before the I/O threads run.
+  auto api = http::Server::listen(state->server_threads(), cfg.host, cfg.port, state->api_service(),
+                                  cfg.http_limits);
+  if (!api) return std::unexpected(api.error());
+  state->api = std::move(*api);
+  auto browser = http::Server::listen(
+      state->server_threads(), cfg.host, cfg.browser_port,
+      State::static_service(cfg.browser_dir, http::Fallback::index_html, false), cfg.http_limits);
+  if (!browser) return std::unexpected(browser.error());
+  state->browser = std::move(*browser);
+  auto cdn = http::Server::listen(state->server_threads(), cfg.host, cfg.cdn_port,
+                                  State::static_service(cfg.cdn_dir, http::Fallback::none, true),
+                                  cfg.http_limits);
+  if (!cdn) return std::unexpected(cdn.error());
+  state->cdn = std::move(*cdn);
+  const int port = state->api->port();
+  const int browser_port = state->browser->port();
 
-  const std::string browser_origin = "http://127.0.0.1:" + std::to_string(*browser_port);
+  const std::string browser_origin = "http://127.0.0.1:" + std::to_string(browser_port);
   state->ctx.reset(new Context{*state->db,
                                state->config,
                                auth::load_or_create_signing_key(*state->db),
-                               "http://" + cfg.host + ":" + std::to_string(*port),
+                               "http://" + cfg.host + ":" + std::to_string(port),
                                browser_origin,
-                               *browser_port,
+                               browser_port,
                                {},
                                {}});
   state->cors = std::make_unique<http::CorsPolicy>(browser_origin);
   state->turns = std::make_unique<chat::TurnEngine>(
       *state->ctx, chat::EngineSettings{cfg.token_rate, cfg.stream_keep_alive});
   state->router = build_router(cfg.test_control, *state->turns);
-  state->configure_api();
-  state->configure_static(state->browser, cfg.browser_dir, http::Fallback::index_html, false);
-  state->configure_static(state->cdn, cfg.cdn_dir, http::Fallback::none, true);
 
-  for (auto* server : {&state->api, &state->browser, &state->cdn}) {
-    state->threads.emplace_back([server] { server->listen_after_bind(); });
+  state->io_guard.emplace(state->io.get_executor());
+  state->accept_guard.emplace(state->accept_io.get_executor());
+  for (int i = 0; i < kIoThreads; ++i) {
+    state->io_threads.emplace_back([io = &state->io] { io->run(); });
   }
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  for (auto* server : {&state->api, &state->browser, &state->cdn}) {
-    while (!server->is_running()) {
-      if (std::chrono::steady_clock::now() > deadline) {
-        return std::unexpected("the listeners did not start");
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-  }
-  spdlog::info("orvia-gateway on http://{}:{} (browser build :{}, CDN :{})", cfg.host, *port,
-               *browser_port, *cdn_port);
+  state->io_threads.emplace_back([io = &state->accept_io] { io->run(); });
+  spdlog::info("orvia-gateway on http://{}:{} (browser build :{}, CDN :{})", cfg.host, port,
+               browser_port, state->cdn->port());
   return std::unique_ptr<Gateway>(new Gateway(std::move(state)));
 }
 
-int Gateway::port() const { return state_->port; }
-int Gateway::browser_port() const { return state_->browser_port; }
-int Gateway::cdn_port() const { return state_->cdn_port; }
+int Gateway::port() const { return state_->api->port(); }
+int Gateway::browser_port() const { return state_->browser->port(); }
+int Gateway::cdn_port() const { return state_->cdn->port(); }
+int Gateway::listen_backlog() const { return state_->api->kernel_backlog(); }
 
 void Gateway::wait() {
-  for (auto& thread : state_->threads) {
+  for (auto& thread : state_->io_threads) {
     if (thread.joinable()) thread.join();
   }
 }
 
+// Turns end first (their streams then end too), then the listeners close their connections
+// while the I/O threads still run, then the handlers finish and the I/O threads stop.
 void Gateway::stop() {
-  if (!state_) return;
+  if (!state_ || state_->stopped) return;
+  state_->stopped = true;
   if (state_->turns) state_->turns->shutdown();
-  state_->api.stop();
-  state_->browser.stop();
-  state_->cdn.stop();
+  for (auto* server : {&state_->api, &state_->browser, &state_->cdn}) {
+    if (*server) (*server)->stop();
+  }
+  state_->work.join();
+  state_->io_guard.reset();
+  state_->accept_guard.reset();
+  state_->io.stop();
+  state_->accept_io.stop();
   wait();
 }
 

@@ -21,6 +21,8 @@ class Gateway {
   int port() const;
   int browser_port() const;
   int cdn_port() const;
+  // The API listener's accept queue length as the kernel reports it.
+  int listen_backlog() const;
   // Blocks until stop() is called from another thread or a signal handler.
   void wait();
   void stop();

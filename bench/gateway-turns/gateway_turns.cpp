@@ -1,12 +1,27 @@
 // Chunk delay of concurrently followed turn streams: each of --streams clients starts a long
 // scripted turn, lets go of the send stream and follows the turn's event stream. A chunk's delay
 // is how much later than its place on the stream's own schedule (one chunk per 1/rate seconds,
-// aligned on the stream's least-late chunk) it arrived. The reference is a bare cpp-httplib
-// server of the same process streaming the same number of frames on the same schedule.
+// aligned on the stream's least-late chunk) it arrived. The reference is a bare Beast server of
+// the same process streaming the same number of frames on the same schedule, each stream paced
+// by a timer on the same number of I/O threads: the floor of the gateway's HTTP stack.
 #include <httplib.h>
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <boost/asio/as_tuple.hpp>
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/use_awaitable.hpp>
+#include <boost/asio/write.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/http/chunk_encode.hpp>
+#include <boost/beast/http/empty_body.hpp>
+#include <boost/beast/http/read.hpp>
+#include <boost/beast/http/string_body.hpp>
+#include <boost/beast/http/write.hpp>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
@@ -26,9 +41,13 @@ using Clock = std::chrono::steady_clock;
 using Json = nlohmann::json;
 
 constexpr const char* kBen = "3f0c2a8e-5b1d-4c7a-9e21-6d4b8a0f1c02";
-// Streams start spread over this time, as users do, rather than in one burst of connects that
-// the listener's short accept queue would turn into SYN retries.
+// Streams start spread over this time, as users do.
 constexpr auto kRampUp = std::chrono::milliseconds(1000);
+// As many as the gateway reads and writes its connections with.
+constexpr int kIoThreads = 1;
+
+namespace asio = boost::asio;
+namespace bhttp = boost::beast::http;
 
 struct Settings {
   int streams = 200;
@@ -136,34 +155,54 @@ Figures figures_of(const StreamRuns& runs, int rate) {
   return summarise(std::move(delays), failed);
 }
 
+asio::awaitable<void> stream_frames(asio::ip::tcp::socket socket, Clock::duration period,
+                                    int frames) {
+  boost::beast::flat_buffer buffer;
+  bhttp::request<bhttp::string_body> request;
+  co_await bhttp::async_read(socket, buffer, request, asio::use_awaitable);
+  bhttp::response<bhttp::empty_body> head{bhttp::status::ok, 11};
+  head.set(bhttp::field::content_type, "text/event-stream");
+  head.chunked(true);
+  bhttp::response_serializer<bhttp::empty_body> serializer{head};
+  co_await bhttp::async_write_header(socket, serializer, asio::use_awaitable);
+  asio::steady_timer timer(socket.get_executor());
+  auto next = Clock::now();
+  for (int sent = 1; sent <= frames; ++sent) {
+    timer.expires_at(next += period);
+    co_await timer.async_wait(asio::use_awaitable);
+    std::string frame = "id: " + std::to_string(sent) +
+                        "\nevent: chunk\ndata: {\"payload\":{\"type\":\"text-delta\","
+                        "\"id\":\"t\",\"delta\":\"word \"}}\n\n";
+    if (sent == frames) frame += "data: [DONE]\n\n";
+    co_await asio::async_write(socket, bhttp::make_chunk(asio::buffer(frame)), asio::use_awaitable);
+  }
+  co_await asio::async_write(socket, bhttp::make_chunk_last(), asio::use_awaitable);
+}
+
+asio::awaitable<void> accept_streams(asio::ip::tcp::acceptor& acceptor, Clock::duration period,
+                                     int frames) {
+  for (;;) {
+    auto [ec, socket] = co_await acceptor.async_accept(asio::as_tuple(asio::use_awaitable));
+    if (ec) co_return;
+    socket.set_option(asio::ip::tcp::no_delay(true));
+    asio::co_spawn(acceptor.get_executor(), stream_frames(std::move(socket), period, frames),
+                   asio::detached);
+  }
+}
+
 Figures run_reference(const Settings& settings, int frames) {
-  httplib::Server server;
-  server.new_task_queue = [&] {
-    return new httplib::ThreadPool(static_cast<std::size_t>(settings.streams + 16));
-  };
   const auto period = std::chrono::duration_cast<Clock::duration>(
       std::chrono::duration<double>(1.0 / settings.rate));
-  server.Get("/stream", [&](const httplib::Request&, httplib::Response& res) {
-    auto next = std::make_shared<Clock::time_point>(Clock::now());
-    auto sent = std::make_shared<int>(0);
-    res.set_chunked_content_provider(
-        "text/event-stream", [=](std::size_t, httplib::DataSink& sink) {
-          std::this_thread::sleep_until(*next += period);
-          const std::string frame = "id: " + std::to_string(++*sent) +
-                                    "\nevent: chunk\ndata: {\"payload\":{\"type\":\"text-delta\","
-                                    "\"id\":\"t\",\"delta\":\"word \"}}\n\n";
-          if (!sink.write(frame.data(), frame.size())) return false;
-          if (*sent == frames) {
-            sink.write("data: [DONE]\n\n", 14);
-            sink.done();
-          }
-          return true;
-        });
-  });
-  server.set_tcp_nodelay(true);
-  const int port = server.bind_to_any_port("127.0.0.1");
-  std::jthread listener([&] { server.listen_after_bind(); });
-  while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  asio::io_context io;
+  asio::ip::tcp::acceptor acceptor(io);
+  const asio::ip::tcp::endpoint any_port(asio::ip::make_address("127.0.0.1"), 0);
+  acceptor.open(any_port.protocol());
+  acceptor.bind(any_port);
+  acceptor.listen(512);
+  const int port = acceptor.local_endpoint().port();
+  asio::co_spawn(io, accept_streams(acceptor, period, frames), asio::detached);
+  std::vector<std::jthread> io_threads;
+  for (int i = 0; i < kIoThreads; ++i) io_threads.emplace_back([&] { io.run(); });
 
   const auto runs =
       follow_streams(settings.streams, [&](int, std::vector<Clock::time_point>& arrivals) {
@@ -171,7 +210,8 @@ Figures run_reference(const Settings& settings, int frames) {
         client.set_read_timeout(std::chrono::seconds(60));
         return read_frames(client, "/stream", {}, arrivals);
       });
-  server.stop();
+  io.stop();
+  io_threads.clear();
   return figures_of(runs, settings.rate);
 }
 

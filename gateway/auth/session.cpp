@@ -5,7 +5,7 @@
 
 namespace orvia::gateway::auth {
 
-std::optional<std::string> bearer_token(const httplib::Request& req) {
+std::optional<std::string> bearer_token(const http::Request& req) {
   const auto header = req.get_header_value("Authorization");
   constexpr std::string_view kScheme = "Bearer ";
   if (!header.starts_with(kScheme) || header.size() == kScheme.size()) return std::nullopt;
@@ -24,7 +24,7 @@ std::expected<Identity, std::string> identity_for_token(Context& ctx, std::strin
 }
 
 std::expected<std::optional<Identity>, std::string> authenticate(Context& ctx,
-                                                                 const httplib::Request& req) {
+                                                                 const http::Request& req) {
   if (!req.has_header("Authorization")) return std::optional<Identity>();
   const auto token = bearer_token(req);
   if (!token) return std::unexpected("unsupported authorization scheme");

@@ -11,7 +11,7 @@ bool CorsPolicy::allows(const std::string& origin) const {
   return origin == kAppOrigin || origin == browser_origin_;
 }
 
-void CorsPolicy::decorate(const httplib::Request& req, httplib::Response& res) const {
+void CorsPolicy::decorate(const Request& req, Response& res) const {
   if (!res.has_header("Vary")) res.set_header("Vary", "Origin");
   const auto origin = req.get_header_value("Origin");
   if (allows(origin) && !res.has_header("Access-Control-Allow-Origin")) {
@@ -21,7 +21,7 @@ void CorsPolicy::decorate(const httplib::Request& req, httplib::Response& res) c
   }
 }
 
-void CorsPolicy::preflight(const httplib::Request& req, httplib::Response& res) const {
+void CorsPolicy::preflight(const Request& req, Response& res) const {
   const auto origin = req.get_header_value("Origin");
   if (!origin.empty() && !allows(origin)) {
     res.set_header("Vary", "Origin");

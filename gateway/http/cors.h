@@ -1,8 +1,8 @@
 #pragma once
 
-#include <httplib.h>
-
 #include <string>
+
+#include "http/message.h"
 
 namespace orvia::gateway::http {
 
@@ -12,9 +12,9 @@ class CorsPolicy {
   explicit CorsPolicy(std::string browser_origin);
   bool allows(const std::string& origin) const;
   // Echoes an allowed Origin; always marks the answer as varying by Origin.
-  void decorate(const httplib::Request& req, httplib::Response& res) const;
+  void decorate(const Request& req, Response& res) const;
   // OPTIONS: 204 with the methods and headers the clients send, or 403 for other origins.
-  void preflight(const httplib::Request& req, httplib::Response& res) const;
+  void preflight(const Request& req, Response& res) const;
 
  private:
   std::string browser_origin_;

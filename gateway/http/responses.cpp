@@ -1,34 +1,30 @@
 #include "http/responses.h"
 
 #include <charconv>
-#include <memory>
 #include <utility>
+
+#include "http/json_depth.h"
 
 namespace orvia::gateway::http {
 
-// cpp-httplib brotli-compresses every text and JSON body at the encoder's highest quality, which
-// costs seconds for a large thread or bundle; a body given with its length is sent as it is.
-void send_body(httplib::Response& res, int status, std::string body,
-               std::string_view content_type) {
+void send_body(Response& res, int status, std::string body, std::string_view content_type) {
   res.status = status;
-  const auto shared = std::make_shared<const std::string>(std::move(body));
-  res.set_content_provider(
-      shared->size(), std::string(content_type),
-      [shared](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
-        return sink.write(shared->data() + offset, length);
-      });
+  res.set_content(std::move(body), content_type);
 }
 
-void send_json(httplib::Response& res, int status, const Json& body) {
+void send_json(Response& res, int status, const Json& body) {
   send_body(res, status, body.dump(), "application/json");
 }
 
-void send_error(httplib::Response& res, int status, std::string_view message) {
+void send_error(Response& res, int status, std::string_view message) {
   send_json(res, status, Json{{"error", message}});
 }
 
-std::optional<Json> json_body(const httplib::Request& req, httplib::Response& res,
-                              bool require_object) {
+std::optional<Json> json_body(const Request& req, Response& res, bool require_object) {
+  if (nests_deeper_than(req.body, kMaxJsonDepth)) {
+    send_error(res, 400, "request body nests too deeply");
+    return std::nullopt;
+  }
   auto body = Json::parse(req.body, nullptr, false);
   if (body.is_discarded()) {
     send_error(res, 400, "request body is not valid JSON");
@@ -41,7 +37,7 @@ std::optional<Json> json_body(const httplib::Request& req, httplib::Response& re
   return body;
 }
 
-std::optional<std::int64_t> integer_param(const httplib::Request& req, httplib::Response& res,
+std::optional<std::int64_t> integer_param(const Request& req, Response& res,
                                           const std::string& name, std::int64_t fallback,
                                           std::int64_t min, std::int64_t max,
                                           std::string_view error) {
@@ -70,8 +66,12 @@ std::string_view status_error_text(int status) {
       return "method not allowed";
     case 413:
       return "request body too large";
+    case 408:
+      return "request timeout";
     case 414:
       return "request URI too long";
+    case 431:
+      return "request header fields too large";
     case 503:
       return "service unavailable";
     default:

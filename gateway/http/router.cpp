@@ -1,7 +1,5 @@
 #include "http/router.h"
 
-#include <algorithm>
-
 #include "http/responses.h"
 
 namespace orvia::gateway::http {
@@ -12,25 +10,29 @@ void Router::add(std::string method, const std::string& pattern, Access access, 
       {std::move(method), std::regex(pattern), access, std::move(handler), max_body_bytes});
 }
 
-std::size_t Router::largest_body(std::size_t default_limit) const {
-  std::size_t largest = default_limit;
-  for (const auto& route : routes_) largest = std::max(largest, route.max_body_bytes.value_or(0));
-  return largest;
+const Router::Route* Router::find(const Request& req, std::smatch& match,
+                                  std::string& allowed) const {
+  const std::string method = req.method == "HEAD" ? "GET" : req.method;
+  for (const auto& route : routes_) {
+    if (!std::regex_match(req.path, match, route.pattern)) continue;
+    if (route.method == method) return &route;
+    allowed += allowed.empty() ? route.method : ", " + route.method;
+  }
+  return nullptr;
 }
 
-void Router::dispatch(const httplib::Request& req, httplib::Response& res, Context& ctx) const {
-  const std::string method = req.method == "HEAD" ? "GET" : req.method;
+std::size_t Router::body_limit(const Request& req, std::size_t default_limit) const {
+  std::smatch match;
   std::string allowed;
-  for (const auto& route : routes_) {
-    std::smatch match;
-    if (!std::regex_match(req.path, match, route.pattern)) continue;
-    if (route.method != method) {
-      allowed += allowed.empty() ? route.method : ", " + route.method;
-      continue;
-    }
-    if (req.body.size() > route.max_body_bytes.value_or(ctx.config.max_body_bytes)) {
-      return send_error(res, 413, status_error_text(413));
-    }
+  const Route* route = find(req, match, allowed);
+  return route == nullptr ? default_limit : route->max_body_bytes.value_or(default_limit);
+}
+
+void Router::dispatch(const Request& req, Response& res, Context& ctx) const {
+  std::smatch match;
+  std::string allowed;
+  if (const Route* found = find(req, match, allowed)) {
+    const Route& route = *found;
     Call call{req, res, ctx, {}, std::nullopt};
     for (std::size_t i = 1; i < match.size(); ++i) call.params.push_back(match[i].str());
     if (route.access != Access::own_token) {

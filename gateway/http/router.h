@@ -1,7 +1,5 @@
 #pragma once
 
-#include <httplib.h>
-
 #include <functional>
 #include <optional>
 #include <regex>
@@ -10,12 +8,13 @@
 
 #include "auth/session.h"
 #include "context.h"
+#include "http/message.h"
 
 namespace orvia::gateway::http {
 
 struct Call {
-  const httplib::Request& req;
-  httplib::Response& res;
+  const Request& req;
+  Response& res;
   Context& ctx;
   std::vector<std::string> params;  // the route pattern's capture groups, in order
   std::optional<auth::Identity> user;
@@ -32,15 +31,15 @@ enum class Access {
 };
 
 // Method-and-path routing with 404 for unknown paths and 405 for known paths with another method.
-// A request body larger than its route allows (the configured `max_body_bytes` unless the route
-// names its own limit) is refused with 413.
+// A request body may be as large as its route allows: the configured `max_body_bytes` unless the
+// route names its own limit.
 class Router {
  public:
   void add(std::string method, const std::string& pattern, Access access, Handler handler,
            std::optional<std::size_t> max_body_bytes = std::nullopt);
-  void dispatch(const httplib::Request& req, httplib::Response& res, Context& ctx) const;
-  // The largest body any route accepts: what the server has to read before routing.
-  std::size_t largest_body(std::size_t default_limit) const;
+  void dispatch(const Request& req, Response& res, Context& ctx) const;
+  // The body limit of the route a request with this method and path goes to.
+  std::size_t body_limit(const Request& req, std::size_t default_limit) const;
 
  private:
   struct Route {
@@ -50,6 +49,10 @@ class Router {
     Handler handler;
     std::optional<std::size_t> max_body_bytes;
   };
+  // The route for the method and path, with the pattern's match; nullptr with the methods the
+  // path does allow otherwise.
+  const Route* find(const Request& req, std::smatch& match, std::string& allowed) const;
+
   std::vector<Route> routes_;
 };
 

@@ -117,8 +117,7 @@ bool if_none_match_hits(std::string_view header, std::string_view tag) {
   return false;
 }
 
-void serve_static(const httplib::Request& req, httplib::Response& res, const fs::path& root,
-                  Fallback fallback) {
+void serve_static(const Request& req, Response& res, const fs::path& root, Fallback fallback) {
   const auto target = resolve_static(root, req.path, fallback);
   res.set_header("X-Content-Type-Options", "nosniff");
   if (target.status != 200) {

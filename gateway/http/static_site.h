@@ -1,11 +1,11 @@
 #pragma once
 
-#include <httplib.h>
-
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "http/message.h"
 
 namespace orvia::gateway::http {
 
@@ -41,7 +41,7 @@ std::optional<std::string> entity_tag(const std::filesystem::path& file);
 // header calls for: a `W/` before a listed tag is ignored.
 bool if_none_match_hits(std::string_view header, std::string_view tag);
 
-void serve_static(const httplib::Request& req, httplib::Response& res,
-                  const std::filesystem::path& root, Fallback fallback);
+void serve_static(const Request& req, Response& res, const std::filesystem::path& root,
+                  Fallback fallback);
 
 }  // namespace orvia::gateway::http

@@ -90,7 +90,7 @@ void enroll(Call& call) {
   http::send_json(call.res, 200, Json{{"ok", true}});
 }
 
-std::optional<std::string> telemetry_owner(Context& ctx, const httplib::Request& req) {
+std::optional<std::string> telemetry_owner(Context& ctx, const http::Request& req) {
   const auto token = auth::bearer_token(req);
   if (!token) return std::nullopt;
   auto guard = ctx.db.lock();

@@ -38,12 +38,15 @@ void RunningGateway::start() {
   config.port = 0;
   config.browser_port = 0;
   config.cdn_port = 0;
-  config.db_path = dir_ / "gateway.db";
+  config.db_path = db_path();
   config.browser_dir = dir_ / "browser";
   config.cdn_dir = dir_ / "cdn";
   config.test_control = options_.test_control;
   config.token_ttl_seconds = options_.token_ttl_seconds;
-  config.max_body_bytes = 64 * 1024;
+  config.token_rate = options_.token_rate;
+  config.stream_keep_alive = options_.stream_keep_alive;
+  config.max_body_bytes = options_.max_body_bytes;
+  config.http_limits = options_.limits;
   config.clock = [offset = offset_] {
     return std::chrono::system_clock::now() + std::chrono::seconds(offset->load());
   };
@@ -53,9 +56,11 @@ void RunningGateway::start() {
 }
 
 void RunningGateway::restart() {
-  gateway_.reset();
+  stop();
   start();
 }
+
+void RunningGateway::stop() { gateway_.reset(); }
 
 httplib::Client RunningGateway::client() const {
   httplib::Client client("127.0.0.1", gateway_->port());

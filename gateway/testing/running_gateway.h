@@ -20,6 +20,10 @@ inline constexpr const char* kDepartedOid = "3f0c2a8e-5b1d-4c7a-9e21-6d4b8a0f1c0
 struct GatewayOptions {
   bool test_control = false;
   std::int64_t token_ttl_seconds = 3600;
+  double token_rate = 200;
+  std::chrono::milliseconds stream_keep_alive{15000};
+  std::size_t max_body_bytes = 64 * 1024;
+  http::ServerLimits limits = {};
 };
 
 // A gateway on free loopback ports over a database in its own temporary directory, with a
@@ -30,18 +34,23 @@ class RunningGateway {
   ~RunningGateway();
 
   httplib::Client client() const;
+  int port() const { return gateway_->port(); }
+  int listen_backlog() const { return gateway_->listen_backlog(); }
   int browser_port() const { return gateway_->browser_port(); }
   int cdn_port() const { return gateway_->cdn_port(); }
   const std::filesystem::path& dir() const { return dir_; }
+  std::filesystem::path db_path() const { return dir_ / "gateway.db"; }
 
   // Signs in through the sign-in page and the code exchange, as a browser would.
   std::string sign_in(const std::string& oid) const;
   void advance(std::chrono::seconds by) { offset_->fetch_add(by.count()); }
   // Stops and starts again on the same database file.
   void restart();
+  // Stops it; start() starts it again on the same database file.
+  void stop();
+  void start();
 
  private:
-  void start();
   GatewayOptions options_;
   std::filesystem::path dir_;
   std::shared_ptr<std::atomic<std::int64_t>> offset_;

@@ -4,6 +4,7 @@
 
 #include "auth/secrets.h"
 #include "chat/routes/chat_routes.h"
+#include "http/request_target.h"
 
 namespace orvia::gateway::chat {
 
@@ -36,7 +37,7 @@ constexpr std::array<std::string_view, 18> kAcceptedTypes = {
     "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet",
 };
 
-std::string media_type_of(const httplib::Request& req) {
+std::string media_type_of(const http::Request& req) {
   std::string type = req.get_header_value("Content-Type");
   type = type.substr(0, type.find(';'));
   while (!type.empty() && type.back() == ' ') type.pop_back();
@@ -45,7 +46,7 @@ std::string media_type_of(const httplib::Request& req) {
 
 // The last path segment of the sent name, without control characters; never empty.
 std::string clean_filename(const std::string& encoded) {
-  std::string name = httplib::detail::decode_url(encoded, false);
+  std::string name = http::percent_decoded(encoded);
   if (const auto slash = name.find_last_of("/\\"); slash != std::string::npos) {
     name = name.substr(slash + 1);
   }

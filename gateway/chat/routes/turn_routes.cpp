@@ -29,8 +29,11 @@ std::optional<int> take_drop_point(Call& call) {
 }
 
 EventSource live_source(std::shared_ptr<TurnLog> log) {
-  return
-      [log](std::int64_t after, std::chrono::milliseconds wait) { return log->read(after, wait); };
+  return {[log](std::int64_t after) { return log->read(after); },
+          [log](std::int64_t after, TurnLog::Waiter waiter) {
+            return log->notify_after(after, std::move(waiter));
+          },
+          [log](std::uint64_t ticket) { log->cancel(ticket); }};
 }
 
 void stream_turn(Call& call, TurnEngine& engine, const std::shared_ptr<TurnLog>& log) {
@@ -149,7 +152,7 @@ void follow_turn(Call& call, TurnEngine& engine) {
     if (!log) {
       // The turn has ended: every one of its events is in the database.
       auto events = std::make_shared<std::vector<TurnEvent>>(load_events(db, turn_id, *after));
-      source = [events](std::int64_t from, std::chrono::milliseconds) {
+      source.read = [events](std::int64_t from) {
         EventBatch batch{{}, true};
         for (const auto& event : *events) {
           if (event.id > from) batch.events.push_back(event);

@@ -2,21 +2,11 @@
 
 #include <sqlite3.h>
 
-#include <random>
 #include <stdexcept>
 
 namespace orvia::gateway::chat::testing {
 
 namespace {
-
-std::filesystem::path fresh_directory() {
-  std::random_device random;
-  auto dir = std::filesystem::temp_directory_path() /
-             ("orvia-gateway-chat-test-" + std::to_string(random()) + std::to_string(random()));
-  std::filesystem::create_directories(dir / "browser");
-  std::filesystem::create_directories(dir / "cdn");
-  return dir;
-}
 
 // Splits complete frames off the front of `buffer`.
 std::vector<Frame> take_frames(std::string& buffer) {
@@ -72,37 +62,21 @@ std::int64_t Stream::last_id() const {
   return all.empty() ? 0 : all.back();
 }
 
+// The chat routes' own body limit is the gateway's default, not the smaller one of the other
+// gateway tests.
 ChatGateway::ChatGateway(ChatGatewayOptions options)
-    : options_(options), dir_(fresh_directory()), db_path_(dir_ / "gateway.db") {
-  start();
-}
+    : gateway_({.test_control = true,
+                .token_rate = options.token_rate,
+                .stream_keep_alive = options.keep_alive,
+                .max_body_bytes = Config{}.max_body_bytes}),
+      db_path_(gateway_.db_path()) {}
 
-ChatGateway::~ChatGateway() {
-  gateway_.reset();
-  std::error_code ignored;
-  std::filesystem::remove_all(dir_, ignored);
-}
+void ChatGateway::start() { gateway_.start(); }
 
-void ChatGateway::start() {
-  Config config;
-  config.port = 0;
-  config.browser_port = 0;
-  config.cdn_port = 0;
-  config.db_path = db_path_;
-  config.browser_dir = dir_ / "browser";
-  config.cdn_dir = dir_ / "cdn";
-  config.test_control = true;
-  config.token_rate = options_.token_rate;
-  config.stream_keep_alive = options_.keep_alive;
-  auto started = Gateway::start(std::move(config));
-  if (!started) throw std::runtime_error(started.error());
-  gateway_ = std::move(*started);
-}
-
-void ChatGateway::stop() { gateway_.reset(); }
+void ChatGateway::stop() { gateway_.stop(); }
 
 void ChatGateway::crash() {
-  const auto snapshot = dir_ / "snapshot.db";
+  const auto snapshot = gateway_.dir() / "snapshot.db";
   sqlite3* db = nullptr;
   if (sqlite3_open(db_path_.c_str(), &db) != SQLITE_OK) throw std::runtime_error("no database");
   const std::string sql = "VACUUM INTO '" + snapshot.string() + "'";
@@ -128,7 +102,7 @@ void ChatGateway::run_sql(const std::string& sql) const {
 }
 
 httplib::Client ChatGateway::client() const {
-  httplib::Client client("127.0.0.1", gateway_->port());
+  httplib::Client client("127.0.0.1", gateway_.port());
   client.set_connection_timeout(std::chrono::seconds(5));
   client.set_read_timeout(std::chrono::seconds(20));
   return client;

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "gateway.h"
+#include "testing/running_gateway.h"
 
 namespace orvia::gateway::chat::testing {
 
@@ -56,12 +56,10 @@ struct ChatGatewayOptions {
   std::chrono::milliseconds keep_alive{15000};
 };
 
-// A gateway with test control on free loopback ports over a database in its own temporary
-// directory, with helpers for the chat routes.
+// The test gateway with test control, and helpers for the chat routes.
 class ChatGateway {
  public:
   explicit ChatGateway(ChatGatewayOptions options = {});
-  ~ChatGateway();
 
   std::string token(const std::string& oid) const;
   httplib::Client client() const;
@@ -90,10 +88,8 @@ class ChatGateway {
  private:
   Stream read_stream(httplib::Request request, const FrameHandler& on_frame) const;
 
-  ChatGatewayOptions options_;
-  std::filesystem::path dir_;
+  gateway::testing::RunningGateway gateway_;
   std::filesystem::path db_path_;
-  std::unique_ptr<Gateway> gateway_;
 };
 
 }  // namespace orvia::gateway::chat::testing

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <httplib.h>
-
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -9,6 +7,7 @@
 #include <string>
 
 #include "chat/turns/turn_log.h"
+#include "http/message.h"
 
 namespace orvia::gateway::chat {
 
@@ -20,7 +19,14 @@ enum class FrameStyle { direct, followed };
 
 std::string event_frame(const TurnEvent& event, FrameStyle style);
 
-using EventSource = std::function<EventBatch(std::int64_t after, std::chrono::milliseconds wait)>;
+// Where a stream's events come from. `read` answers at once; `notify_after` (absent for a turn
+// that has ended, whose events are all known) calls back once there is news after an id and
+// gives the ticket that cancels that.
+struct EventSource {
+  std::function<EventBatch(std::int64_t after)> read;
+  std::function<std::uint64_t(std::int64_t after, TurnLog::Waiter)> notify_after;
+  std::function<void(std::uint64_t ticket)> cancel;
+};
 
 struct StreamOptions {
   FrameStyle style = FrameStyle::direct;
@@ -31,7 +37,8 @@ struct StreamOptions {
 
 // Answers with a server-sent-event stream of the source's events after `options.after`, ending
 // with [DONE] once the source has ended; a keep-alive comment goes out when nothing else did.
-void stream_events(httplib::Response& res, TurnEngine& engine, EventSource source,
+// No thread waits for the events: the stream is written as the log grows.
+void stream_events(http::Response& res, TurnEngine& engine, EventSource source,
                    StreamOptions options);
 
 }  // namespace orvia::gateway::chat

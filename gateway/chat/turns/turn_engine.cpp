@@ -3,7 +3,16 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
-#include <thread>
+#include <boost/asio/as_tuple.hpp>
+#include <boost/asio/awaitable.hpp>
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
+#include <boost/asio/this_coro.hpp>
+#include <boost/asio/thread_pool.hpp>
+#include <boost/asio/use_awaitable.hpp>
 #include <vector>
 
 #include "auth/secrets.h"
@@ -16,7 +25,17 @@
 
 namespace orvia::gateway::chat {
 
+namespace asio = boost::asio;
+
 namespace {
+
+template <typename T = void>
+using Task = asio::awaitable<T>;
+
+// Turns mostly wait for their next chunk's slot; a few threads run all of them, and two more
+// save the turns that end.
+constexpr int kTurnThreads = 8;
+constexpr int kStoreThreads = 2;
 
 constexpr std::string_view kInterruptedText = "The gateway stopped before this turn finished.";
 constexpr std::string_view kStoppedCallText = "Stopped before it finished.";
@@ -167,16 +186,19 @@ struct Question {
 };
 
 // Emits one turn: paces and appends its chunks, keeps the assembled message, saves the end.
+// A coroutine on its own strand; between chunks it waits on a timer and holds no thread.
 class TurnEngine::Runner {
  public:
-  Runner(TurnEngine& engine, std::unique_ptr<TurnRun> run)
-      : engine_(engine), run_(std::move(run)), assembly_(run_->message) {}
+  Runner(TurnEngine& engine, std::unique_ptr<TurnRun> run, asio::steady_timer& timer)
+      : engine_(engine), run_(std::move(run)), assembly_(run_->message), timer_(timer) {}
 
-  void operator()() {
+  Task<> operator()() {
     try {
-      stream();
+      co_await stream();
       engine_.set_phase(run_->thread_id, Phase::settling);
-      save_end();
+      // Saving the end waits for the event writer and the store: not on the pacing threads,
+      // where it would hold back every other turn's next chunk.
+      co_await asio::co_spawn(*engine_.store_pool_, settle(), asio::use_awaitable);
     } catch (const std::exception& error) {
       spdlog::error("turn {} failed: {}", turn_id(), error.what());
     }
@@ -189,19 +211,24 @@ class TurnEngine::Runner {
 
   const std::string& turn_id() const { return run_->log->turn_id(); }
 
-  // Waits for the chunk's slot on the schedule; false when the chunk is not to be sent.
-  bool pace(bool paced) {
-    if (!paced) return true;
-    if (halt_ != Halt::none) return false;
+  // Waits for the next chunk's slot on the schedule; running() then tells whether it is to be
+  // sent. A stop or the engine's shutdown cancels the wait.
+  Task<> pace() {
+    if (halt_ != Halt::none) co_return;
     next_emit_ += period();
     const auto now = std::chrono::steady_clock::now();
     // After a long stall start a fresh schedule instead of bursting to catch up.
     if (next_emit_ < now - std::chrono::seconds(1)) next_emit_ = now;
-    if (!engine_.wait_until(next_emit_, turn_id())) {
+    if (!engine_.halted(turn_id()) && next_emit_ > now) {
+      timer_.expires_at(next_emit_);
+      co_await timer_.async_wait(asio::as_tuple(asio::use_awaitable));
+    }
+    if (engine_.halted(turn_id())) {
       halt_ = engine_.stop_requested(turn_id()) ? Halt::stopped : Halt::interrupted;
     }
-    return halt_ == Halt::none;
   }
+
+  bool running() const { return halt_ == Halt::none; }
 
   void publish(std::string payload) {
     if (issued_ == reserved_) {
@@ -214,15 +241,15 @@ class TurnEngine::Runner {
     engine_.writer_.add(turn_id(), id, std::move(payload));
   }
 
-  void emit(const Json& chunk, bool paced = true) {
-    if (!pace(paced)) return;
+  void emit_now(const Json& chunk) {
     publish(chunk.dump());
     assembly_.apply(chunk);
   }
 
   // Deltas are most of a turn: written out directly rather than built as JSON objects.
-  void emit_delta(const std::string& kind, const std::string& id, const std::string& delta) {
-    if (!pace(true)) return;
+  Task<> emit_delta(std::string kind, std::string id, std::string delta) {
+    co_await pace();
+    if (!running()) co_return;
     publish("{\"type\":\"" + kind + "-delta\",\"id\":" + Json(id).dump() +
             ",\"delta\":" + Json(delta).dump() + "}");
     assembly_.append_delta(kind == "reasoning", id, delta);
@@ -237,33 +264,43 @@ class TurnEngine::Runner {
     return std::string(kind) + "-" + turn_id().substr(0, 8) + "-" + std::to_string(++parts_);
   }
 
-  void emit_text(std::string_view kind, const std::string& text) {
+  Task<> emit_text(std::string kind, std::string text) {
     const std::string id = part_id(kind);
     const std::string type(kind);
-    emit({{"type", type + "-start"}, {"id", id}});
+    co_await pace();
+    if (running()) emit_now({{"type", type + "-start"}, {"id", id}});
     for (const auto& token : tokens_of(text)) {
-      emit_delta(type, id, token);
+      co_await emit_delta(type, id, token);
     }
-    emit({{"type", type + "-end"}, {"id", id}});
+    co_await pace();
+    if (running()) emit_now({{"type", type + "-end"}, {"id", id}});
   }
 
-  void emit_tool_input(const std::string& call_id, const std::string& tool, const Json& input) {
-    emit({{"type", "tool-input-start"}, {"toolCallId", call_id}, {"toolName", tool}});
+  Task<> emit_tool_input(std::string call_id, std::string tool, Json input) {
+    co_await pace();
+    if (running())
+      emit_now({{"type", "tool-input-start"}, {"toolCallId", call_id}, {"toolName", tool}});
     const std::string text = input.dump();
     const std::size_t half = text.size() / 2;
     for (const auto& piece : {text.substr(0, half), text.substr(half)}) {
-      emit({{"type", "tool-input-delta"}, {"toolCallId", call_id}, {"inputTextDelta", piece}});
+      co_await pace();
+      if (running())
+        emit_now(
+            {{"type", "tool-input-delta"}, {"toolCallId", call_id}, {"inputTextDelta", piece}});
     }
-    emit({{"type", "tool-input-available"},
-          {"toolCallId", call_id},
-          {"toolName", tool},
-          {"input", input}});
+    co_await pace();
+    if (running())
+      emit_now({{"type", "tool-input-available"},
+                {"toolCallId", call_id},
+                {"toolName", tool},
+                {"input", input}});
   }
 
   // Runs the call unless it already ran; its output is recorded before it is streamed, so no
   // restart or retry runs it a second time.
-  void emit_tool_output(const std::string& call_id, const std::string& tool, const Json& input) {
-    if (!pace(true)) return;
+  Task<> emit_tool_output(std::string call_id, std::string tool, Json input) {
+    co_await pace();
+    if (!running()) co_return;
     auto& db = engine_.ctx_.db;
     Json output;
     {
@@ -272,7 +309,7 @@ class TurnEngine::Runner {
       output = store::in_transaction(
           db, [&] { return run_call_once(db, run_->thread_id, call_id, tool, input, now); });
     }
-    emit({{"type", "tool-output-available"}, {"toolCallId", call_id}, {"output", output}}, false);
+    emit_now({{"type", "tool-output-available"}, {"toolCallId", call_id}, {"output", output}});
   }
 
   Effect decide_call(const PlannedCall& call, const ToolInfo& tool) {
@@ -284,7 +321,7 @@ class TurnEngine::Runner {
                   engine_.ctx_.config.clock());
   }
 
-  void request_approval(const PlannedCall& call, const std::string& call_id) {
+  Task<> request_approval(const PlannedCall& call, std::string call_id) {
     const std::string approval_id = auth::random_uuid();
     {
       // Written before the request goes out, so an early decision meets "not ready", not 404.
@@ -296,29 +333,33 @@ class TurnEngine::Runner {
     Json request = {
         {"type", "tool-approval-request"}, {"approvalId", approval_id}, {"toolCallId", call_id}};
     if (call.forced_reason) {
-      emit({{"type", "data-approval-reason"},
-            {"id", approval_id},
-            {"data",
-             {{"approvalId", approval_id},
-              {"toolCallId", call_id},
-              {"reason", *call.forced_reason}}}});
+      co_await pace();
+      if (running())
+        emit_now({{"type", "data-approval-reason"},
+                  {"id", approval_id},
+                  {"data",
+                   {{"approvalId", approval_id},
+                    {"toolCallId", call_id},
+                    {"reason", *call.forced_reason}}}});
       request["reason"] = *call.forced_reason;
     }
-    emit(request);
+    co_await pace();
+    if (running()) emit_now(request);
   }
 
   enum class StepEnd { done, paused, failed };
 
-  StepEnd run_step(const Step& step) {
-    emit({{"type", "start-step"}});
-    if (!step.reasoning.empty()) emit_text("reasoning", step.reasoning);
-    if (!step.text.empty()) emit_text("text", step.text);
+  Task<StepEnd> run_step(const Step& step) {
+    co_await pace();
+    if (running()) emit_now({{"type", "start-step"}});
+    if (!step.reasoning.empty()) co_await emit_text("reasoning", step.reasoning);
+    if (!step.text.empty()) co_await emit_text("text", step.text);
     bool asked = false;
     bool waiting = false;
     for (const auto& call : step.calls) {
       const std::string call_id = "call-" + auth::random_uuid();
       if (call.tool == kQuestionTool) {
-        emit_tool_input(call_id, call.tool, call.input);
+        co_await emit_tool_input(call_id, call.tool, call.input);
         questions_.push_back({auth::random_uuid(), call_id, call.input});
         waiting = true;
         continue;
@@ -327,36 +368,44 @@ class TurnEngine::Runner {
       if (tool == nullptr) continue;
       const Effect effect = decide_call(call, *tool);
       if (effect == Effect::deny) {
-        emit_text("text", "I cannot use " + std::string(tool->title) +
-                              ": it is turned off in your tool permissions.");
+        co_await emit_text("text", "I cannot use " + std::string(tool->title) +
+                                       ": it is turned off in your tool permissions.");
         continue;
       }
-      emit_tool_input(call_id, call.tool, call.input);
+      co_await emit_tool_input(call_id, call.tool, call.input);
       if (effect == Effect::allow) {
-        emit_tool_output(call_id, call.tool, call.input);
+        co_await emit_tool_output(call_id, call.tool, call.input);
       } else {
-        request_approval(call, call_id);
+        co_await request_approval(call, call_id);
         asked = true;
       }
     }
-    if (asked) emit_text("text", "I will go on once you decide.");
-    for (const auto& source : step.sources) emit(source);
-    if (step.error) emit({{"type", "error"}, {"errorText", *step.error}});
-    emit({{"type", "finish-step"}});
+    if (asked) co_await emit_text("text", "I will go on once you decide.");
+    for (const auto& source : step.sources) {
+      co_await pace();
+      if (running()) emit_now(source);
+    }
+    if (step.error) {
+      co_await pace();
+      if (running()) emit_now({{"type", "error"}, {"errorText", *step.error}});
+    }
+    co_await pace();
+    if (running()) emit_now({{"type", "finish-step"}});
     previous_calls_ = current_step_tool_parts(assembly_.message());
-    if (step.error) return StepEnd::failed;
-    return asked || waiting ? StepEnd::paused : StepEnd::done;
+    if (step.error) co_return StepEnd::failed;
+    co_return asked || waiting ? StepEnd::paused : StepEnd::done;
   }
 
   // Decided calls of the paused step get their outcome before the answer goes on.
-  void settle_decided_calls() {
+  Task<> settle_decided_calls() {
     for (const auto& part : current_step_tool_parts(assembly_.message())) {
       if (part.value("state", "") != "approval-responded") continue;
       const std::string call_id = part.value("toolCallId", "");
       if (part["approval"].value("approved", false)) {
-        emit_tool_output(call_id, tool_name_of(part), part.value("input", Json::object()));
+        co_await emit_tool_output(call_id, tool_name_of(part), part.value("input", Json::object()));
       } else {
-        emit({{"type", "tool-output-denied"}, {"toolCallId", call_id}});
+        co_await pace();
+        if (running()) emit_now({{"type", "tool-output-denied"}, {"toolCallId", call_id}});
       }
     }
     previous_calls_ = current_step_tool_parts(assembly_.message());
@@ -368,32 +417,37 @@ class TurnEngine::Runner {
     for (const auto& part : assembly_.message()["parts"]) {
       const std::string state = part.value("state", "");
       if (is_tool_part(part) && (state == "input-streaming" || state == "input-available")) {
-        emit({{"type", "tool-output-error"},
-              {"toolCallId", part.value("toolCallId", "")},
-              {"errorText", kStoppedCallText}},
-             false);
+        emit_now({{"type", "tool-output-error"},
+                  {"toolCallId", part.value("toolCallId", "")},
+                  {"errorText", kStoppedCallText}});
       }
     }
   }
 
-  void stream() {
+  Task<> stream() {
     next_emit_ = std::chrono::steady_clock::now();
-    emit({{"type", "start"}, {"messageId", assembly_.message().value("id", "")}});
-    emit({{"type", "data-turn-status"},
-          {"data", {{"turnId", turn_id()}, {"status", "running"}}},
-          {"transient", true}});
-    emit({{"type", "data-model"},
-          {"id", "model"},
-          {"data",
-           {{"steps", Json::array({{{"group", "orvia/auto"},
-                                    {"route", "orvia/auto"},
-                                    {"deployment", "scripted/" + run_->model}}})}}}});
-    if (run_->continuation) settle_decided_calls();
+    co_await pace();
+    if (running())
+      emit_now({{"type", "start"}, {"messageId", assembly_.message().value("id", "")}});
+    co_await pace();
+    if (running())
+      emit_now({{"type", "data-turn-status"},
+                {"data", {{"turnId", turn_id()}, {"status", "running"}}},
+                {"transient", true}});
+    co_await pace();
+    if (running())
+      emit_now({{"type", "data-model"},
+                {"id", "model"},
+                {"data",
+                 {{"steps", Json::array({{{"group", "orvia/auto"},
+                                          {"route", "orvia/auto"},
+                                          {"deployment", "scripted/" + run_->model}}})}}}});
+    if (run_->continuation) co_await settle_decided_calls();
     std::string finish_reason = "stop";
     while (halt_ == Halt::none) {
       const auto step = scenario_step(run_->scenario, run_->step, previous_calls_);
       if (!step) break;
-      const StepEnd end = run_step(*step);
+      const StepEnd end = co_await run_step(*step);
       if (halt_ != Halt::none) break;
       ++run_->step;
       if (end == StepEnd::failed) {
@@ -414,14 +468,21 @@ class TurnEngine::Runner {
     } else if (halt_ == Halt::interrupted) {
       status_ = "interrupted";
       finish_reason = "error";
-      emit({{"type", "error"}, {"errorText", kInterruptedText}}, false);
+      emit_now({{"type", "error"}, {"errorText", kInterruptedText}});
     }
     const bool paced = halt_ == Halt::none;
-    emit({{"type", "data-turn-status"},
-          {"data", {{"turnId", turn_id()}, {"status", status_}}},
-          {"transient", true}},
-         paced);
-    emit({{"type", "finish"}, {"finishReason", finish_reason}}, paced);
+    if (paced) co_await pace();
+    if (!paced || running())
+      emit_now({{"type", "data-turn-status"},
+                {"data", {{"turnId", turn_id()}, {"status", status_}}},
+                {"transient", true}});
+    if (paced) co_await pace();
+    if (!paced || running()) emit_now({{"type", "finish"}, {"finishReason", finish_reason}});
+  }
+
+  Task<> settle() {
+    save_end();
+    co_return;
   }
 
   // Stores the message and ends the turn, then frees the thread under the same lock: a reader
@@ -451,6 +512,7 @@ class TurnEngine::Runner {
   TurnEngine& engine_;
   std::unique_ptr<TurnRun> run_;
   MessageAssembly assembly_;
+  asio::steady_timer& timer_;
   std::chrono::steady_clock::time_point next_emit_;
   Halt halt_ = Halt::none;
   std::string status_ = "completed";
@@ -462,25 +524,35 @@ class TurnEngine::Runner {
 };
 
 TurnEngine::TurnEngine(Context& ctx, EngineSettings settings)
-    : ctx_(ctx), settings_(settings), writer_(ctx.db) {
+    : ctx_(ctx),
+      settings_(settings),
+      writer_(ctx.db),
+      pool_(std::make_unique<asio::thread_pool>(kTurnThreads)),
+      store_pool_(std::make_unique<asio::thread_pool>(kStoreThreads)) {
   recover_interrupted_turns();
 }
 
-TurnEngine::~TurnEngine() { shutdown(); }
+TurnEngine::~TurnEngine() {
+  shutdown();
+  pool_->join();
+  store_pool_->join();
+}
 
 void TurnEngine::shutdown() {
   std::unique_lock lock(mutex_);
   stopping_ = true;
+  for (const auto& [turn_id, wake] : wakers_) wake();
   changed_.notify_all();
   changed_.wait(lock, [&] { return running_turns_ == 0; });
 }
 
-bool TurnEngine::wait_until(std::chrono::steady_clock::time_point when,
-                            const std::string& turn_id) {
-  std::unique_lock lock(mutex_);
-  const auto halted = [&] { return stopping_.load() || stop_requests_.contains(turn_id); };
-  changed_.wait_until(lock, when, halted);
-  return !halted();
+bool TurnEngine::halted(const std::string& turn_id) {
+  std::scoped_lock lock(mutex_);
+  return stopping_ || stop_requests_.contains(turn_id);
+}
+
+void TurnEngine::wake(const std::string& turn_id) {
+  if (const auto found = wakers_.find(turn_id); found != wakers_.end()) found->second();
 }
 
 bool TurnEngine::stop_requested(const std::string& turn_id) {
@@ -530,16 +602,24 @@ void TurnEngine::release(const std::string& thread_id, const std::string& turn_i
 }
 
 void TurnEngine::launch(std::unique_ptr<TurnRun> run) {
+  auto strand = asio::make_strand(*pool_);
+  auto timer = std::make_shared<asio::steady_timer>(strand);
+  const std::string turn_id = run->log->turn_id();
   {
     std::scoped_lock lock(mutex_);
     ++running_turns_;
+    // Runs on the turn's strand, after the runner has reached its wait.
+    wakers_[turn_id] = [strand, timer] { asio::post(strand, [timer] { timer->cancel(); }); };
   }
-  std::thread([this, runner = std::make_shared<Runner>(*this, std::move(run))] {
-    (*runner)();
-    std::scoped_lock lock(mutex_);
-    --running_turns_;
-    changed_.notify_all();
-  }).detach();
+  auto runner = std::make_shared<Runner>(*this, std::move(run), *timer);
+  asio::co_spawn(
+      strand, [runner, timer]() -> Task<> { co_await (*runner)(); },
+      [this, turn_id, timer](const std::exception_ptr&) {
+        std::scoped_lock lock(mutex_);
+        wakers_.erase(turn_id);
+        --running_turns_;
+        changed_.notify_all();
+      });
 }
 
 std::optional<std::string> TurnEngine::live_turn(const std::string& thread_id) {
@@ -560,6 +640,7 @@ std::expected<std::string, Refusal> TurnEngine::stop_turn(const std::string& tur
     std::unique_lock lock(mutex_);
     if (logs_.contains(turn_id)) {
       stop_requests_.insert(turn_id);
+      wake(turn_id);
       changed_.notify_all();
       if (!changed_.wait_for(lock, kStopWait, [&] { return !logs_.contains(turn_id); })) {
         return std::unexpected(Refusal{503, {{"error", "the turn did not stop in time"}}});

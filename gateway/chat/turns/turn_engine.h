@@ -4,6 +4,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <expected>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -16,6 +17,10 @@
 #include "chat/turns/event_writer.h"
 #include "chat/turns/turn_log.h"
 #include "context.h"
+
+namespace boost::asio {
+class thread_pool;
+}
 
 namespace orvia::gateway::chat {
 
@@ -31,11 +36,11 @@ struct Refusal {
   Json body;
 };
 
-// Runs turns, each on its own thread, and owns which thread is busy with which turn. A thread
-// runs at most one turn at a time; its claim goes through starting → running → settling (the
-// turn's last event is out, its end is being saved) → free. A turn's message is stored and its
-// claim released under one database lock, so a thread read sees either the live turn or its
-// stored message, never both.
+// Runs turns on a small pool, each paced by a timer rather than a sleeping thread, and owns which
+// thread is busy with which turn. A thread runs at most one turn at a time; its claim goes through
+// starting → running → settling (the turn's last event is out, its end is being saved) → free. A
+// turn's message is stored and its claim released under one database lock, so a thread read sees
+// either the live turn or its stored message, never both.
 class TurnEngine {
  public:
   // Ends, as interrupted, every turn a previous run of the gateway left running.
@@ -48,6 +53,8 @@ class TurnEngine {
   void shutdown();
   bool stopping() const { return stopping_; }
   const EngineSettings& settings() const { return settings_; }
+  // Where turns and their streams' timers run (and their SQLite work, off the I/O threads).
+  boost::asio::thread_pool& pool() { return *pool_; }
 
   using Started = std::expected<std::shared_ptr<TurnLog>, Refusal>;
   // Settles the calls the thread's last assistant message left open, then starts the turn.
@@ -78,9 +85,10 @@ class TurnEngine {
   void release(const std::string& thread_id, const std::string& turn_id);
   void launch(std::unique_ptr<TurnRun> run);
   void recover_interrupted_turns();
-  // Pauses a turn's emission until `when`; false once the engine stops or the turn is stopped.
-  bool wait_until(std::chrono::steady_clock::time_point when, const std::string& turn_id);
+  bool halted(const std::string& turn_id);
   bool stop_requested(const std::string& turn_id);
+  // Wakes the turn's pacing wait so that it notices a stop at once.
+  void wake(const std::string& turn_id);
 
   Context& ctx_;
   const EngineSettings settings_;
@@ -92,7 +100,10 @@ class TurnEngine {
   std::map<std::string, Claim> claims_;                   // by thread id
   std::map<std::string, std::shared_ptr<TurnLog>> logs_;  // by turn id
   std::set<std::string> stop_requests_;                   // turn ids
+  std::map<std::string, std::function<void()>> wakers_;   // by turn id, while it runs
   int running_turns_ = 0;
+  std::unique_ptr<boost::asio::thread_pool> pool_;
+  std::unique_ptr<boost::asio::thread_pool> store_pool_;
 };
 
 }  // namespace orvia::gateway::chat

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <chrono>
-#include <condition_variable>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -22,6 +22,8 @@ struct EventBatch {
 // The live, in-memory event log of one turn: the engine appends, any number of streams read.
 class TurnLog {
  public:
+  using Waiter = std::function<void()>;
+
   TurnLog(std::string turn_id, std::string thread_id);
 
   const std::string& turn_id() const { return turn_id_; }
@@ -29,16 +31,24 @@ class TurnLog {
 
   std::int64_t append(std::string payload);
   void end();
-  // The events after `after`; when there are none yet and the turn goes on, waits up to `wait`.
-  EventBatch read(std::int64_t after, std::chrono::milliseconds wait) const;
+  // The events after `after`, without waiting.
+  EventBatch read(std::int64_t after) const;
+  // Calls `waiter` once, from the appending thread, as soon as there is an event after `after`
+  // or the turn has ended (at once when that is already so). The ticket cancels it.
+  std::uint64_t notify_after(std::int64_t after, Waiter waiter);
+  void cancel(std::uint64_t ticket);
 
  private:
+  bool has_news(std::int64_t after) const;
+  void wake_all(std::unique_lock<std::mutex>& lock);
+
   const std::string turn_id_;
   const std::string thread_id_;
   mutable std::mutex mutex_;
-  mutable std::condition_variable changed_;
   std::vector<std::string> events_;  // event id N is events_[N - 1]
   bool ended_ = false;
+  std::map<std::uint64_t, Waiter> waiters_;
+  std::uint64_t next_ticket_ = 1;
 };
 
 }  // namespace orvia::gateway::chat

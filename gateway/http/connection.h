@@ -1,0 +1,75 @@
+#pragma once
+
+#include <boost/asio/steady_timer.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/core/tcp_stream.hpp>
+#include <boost/beast/http/empty_body.hpp>
+#include <boost/beast/http/parser.hpp>
+#include <boost/beast/http/serializer.hpp>
+#include <boost/beast/http/string_body.hpp>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "http/message.h"
+#include "http/server_core.h"
+
+namespace orvia::gateway::http {
+
+// One client connection: reads requests under the limits, hands them to the work pool and
+// writes the answers, streamed ones piece by piece, keeping the connection alive between them.
+// Everything but the handler runs on the connection's strand.
+class Connection : public std::enable_shared_from_this<Connection> {
+ public:
+  Connection(std::shared_ptr<ServerCore> core, boost::asio::ip::tcp::socket socket,
+             std::string address, bool admitted);
+  ~Connection();
+
+  // Begins reading (or refuses, when the address was over its cap).
+  void start();
+  // Closes the socket from any thread; pending reads and writes end with an error.
+  void close();
+
+ private:
+  using Parser = boost::beast::http::request_parser<boost::beast::http::string_body>;
+
+  void read_next();
+  void read_head();
+  void on_head(boost::beast::error_code ec);
+  void on_body(boost::beast::error_code ec);
+  void dispatch();
+  void handle();
+  void refuse(int status, std::string_view message, bool close_after = true);
+  void write_answer();
+  void write_stream_head();
+  void ask_stream();
+  void write_piece(BodyStream::Piece piece);
+  void finish_answer();
+  void linger_close();
+  void drain();
+  void shut();
+
+  std::shared_ptr<ServerCore> core_;
+  boost::beast::tcp_stream stream_;
+  std::string address_;
+  bool admitted_;
+  boost::beast::flat_buffer buffer_;
+  std::optional<Parser> parser_;
+  boost::asio::steady_timer hold_timer_;
+  Request request_;
+  Response response_;
+  bool keep_alive_ = false;
+  bool head_request_ = false;
+  std::shared_ptr<BodyStream> body_stream_;
+  std::optional<boost::beast::http::response<boost::beast::http::empty_body>> stream_head_;
+  std::optional<boost::beast::http::response_serializer<boost::beast::http::empty_body>>
+      stream_serializer_;
+  std::optional<boost::beast::http::response<boost::beast::http::string_body>> answer_;
+  std::mutex close_mutex_;  // orders a close against the answer's start on a pool thread
+  bool closed_ = false;
+  std::string piece_data_;
+  BodyStream::After piece_after_ = BodyStream::After::more;
+};
+
+}  // namespace orvia::gateway::http

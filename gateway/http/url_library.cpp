@@ -1,0 +1,2 @@
+// Boost.URL is compiled into the gateway from its sources: Debian ships it header-only.
+#include <boost/url/src.hpp>
