@@ -118,6 +118,43 @@ bool read_frames(httplib::Client& client, const std::string& path, const httplib
   return result && result->status == 200 && done;
 }
 
+// Each stream's frame arrivals and whether it ended with its closing frame.
+struct StreamRuns {
+  std::vector<std::vector<Clock::time_point>> arrivals;
+  std::vector<char> ok;
+};
+
+// Runs `follow(s, arrivals)` on one client thread per stream, each starting on its own place in
+// the ramp-up, and waits for them all; `follow` answers whether its stream ended well.
+template <class Follow>
+StreamRuns follow_streams(int streams, Follow follow) {
+  const auto count = static_cast<std::size_t>(streams);
+  StreamRuns runs{std::vector<std::vector<Clock::time_point>>(count), std::vector<char>(count, 0)};
+  const auto start = Clock::now() + std::chrono::milliseconds(100);
+  const auto stagger = kRampUp / streams;
+  {
+    std::vector<std::jthread> clients;
+    for (int s = 0; s < streams; ++s) {
+      clients.emplace_back([&, s] {
+        std::this_thread::sleep_until(start + stagger * s);
+        const auto index = static_cast<std::size_t>(s);
+        runs.ok[index] = follow(s, runs.arrivals[index]);
+      });
+    }
+  }
+  return runs;
+}
+
+Figures figures_of(const StreamRuns& runs, int rate) {
+  std::vector<double> delays;
+  int failed = 0;
+  for (std::size_t s = 0; s < runs.arrivals.size(); ++s) {
+    if (!runs.ok[s]) ++failed;
+    add_delays(runs.arrivals[s], 1000.0 / rate, delays);
+  }
+  return summarise(std::move(delays), failed);
+}
+
 asio::awaitable<void> stream_frames(asio::ip::tcp::socket socket, Clock::duration period,
                                     int frames) {
   boost::beast::flat_buffer buffer;
@@ -167,31 +204,15 @@ Figures run_reference(const Settings& settings, int frames) {
   std::vector<std::jthread> io_threads;
   for (int i = 0; i < kIoThreads; ++i) io_threads.emplace_back([&] { io.run(); });
 
-  std::vector<std::vector<Clock::time_point>> arrivals(static_cast<std::size_t>(settings.streams));
-  std::vector<char> ok(static_cast<std::size_t>(settings.streams), 0);
-  const auto start = Clock::now() + std::chrono::milliseconds(100);
-  const auto stagger = kRampUp / settings.streams;
-  {
-    std::vector<std::jthread> clients;
-    for (int s = 0; s < settings.streams; ++s) {
-      clients.emplace_back([&, s] {
-        std::this_thread::sleep_until(start + stagger * s);
+  const auto runs =
+      follow_streams(settings.streams, [&](int, std::vector<Clock::time_point>& arrivals) {
         httplib::Client client("127.0.0.1", port);
         client.set_read_timeout(std::chrono::seconds(60));
-        ok[static_cast<std::size_t>(s)] =
-            read_frames(client, "/stream", {}, arrivals[static_cast<std::size_t>(s)]);
+        return read_frames(client, "/stream", {}, arrivals);
       });
-    }
-  }
   io.stop();
   io_threads.clear();
-  std::vector<double> delays;
-  int failed = 0;
-  for (int s = 0; s < settings.streams; ++s) {
-    if (!ok[static_cast<std::size_t>(s)]) ++failed;
-    add_delays(arrivals[static_cast<std::size_t>(s)], 1000.0 / settings.rate, delays);
-  }
-  return summarise(std::move(delays), failed);
+  return figures_of(runs, settings.rate);
 }
 
 struct GatewayRun {
@@ -231,16 +252,9 @@ GatewayRun run_gateway(const Settings& settings) {
     threads.push_back(Json::parse(created->body)["thread"]["id"]);
   }
 
-  std::vector<std::vector<Clock::time_point>> arrivals(static_cast<std::size_t>(settings.streams));
-  std::vector<char> ok(static_cast<std::size_t>(settings.streams), 0);
-  const auto start = Clock::now() + std::chrono::milliseconds(100);
-  const auto stagger = kRampUp / settings.streams;
-  {
-    std::vector<std::jthread> clients;
-    for (int s = 0; s < settings.streams; ++s) {
-      clients.emplace_back([&, s] {
+  const auto runs =
+      follow_streams(settings.streams, [&](int s, std::vector<Clock::time_point>& arrivals) {
         const auto& thread = threads[static_cast<std::size_t>(s)];
-        std::this_thread::sleep_until(start + stagger * s);
         // Start the turn, take its id from the answer header and close the send stream.
         std::string turn_id;
         {
@@ -263,29 +277,20 @@ GatewayRun run_gateway(const Settings& settings) {
         }
         if (turn_id.empty()) {
           std::fprintf(stderr, "turn of thread %s did not start\n", thread.c_str());
-          return;
+          return false;
         }
         httplib::Client follower("127.0.0.1", gateway.port());
         follower.set_read_timeout(std::chrono::seconds(60));
-        ok[static_cast<std::size_t>(s)] =
-            read_frames(follower, "/chat/threads/" + thread + "/turns/" + turn_id + "/events", auth,
-                        arrivals[static_cast<std::size_t>(s)]);
+        return read_frames(follower, "/chat/threads/" + thread + "/turns/" + turn_id + "/events",
+                           auth, arrivals);
       });
-    }
-  }
-  std::vector<double> delays;
-  int failed = 0;
   std::size_t longest = 0;
-  for (int s = 0; s < settings.streams; ++s) {
-    auto& mine = arrivals[static_cast<std::size_t>(s)];
-    if (!ok[static_cast<std::size_t>(s)]) ++failed;
-    longest = std::max(longest, mine.size());
-    add_delays(mine, 1000.0 / settings.rate, delays);
-  }
+  for (const auto& mine : runs.arrivals) longest = std::max(longest, mine.size());
+  const auto figures = figures_of(runs, settings.rate);
   started->reset();
   std::error_code ignored;
   std::filesystem::remove_all(dir, ignored);
-  return {summarise(std::move(delays), failed), static_cast<int>(longest)};
+  return {figures, static_cast<int>(longest)};
 }
 
 int number(const char* text, int fallback) {

@@ -2,7 +2,7 @@
 // message, approvals at each approval level, a reload during a turn, lost streams and a lost session.
 import assert from "node:assert/strict";
 import { after, before, beforeEach, describe, it } from "node:test";
-import { launchBrowser, startGateway } from "./harness.mjs";
+import { addSessionCookie, launchBrowser, startGateway } from "./harness.mjs";
 
 // Slow enough that the `long` answer (≈530 events, ≈13 s) still streams after a reload on a busy machine.
 const TOKEN_RATE = 40;
@@ -29,25 +29,15 @@ after(async () => {
 });
 
 beforeEach(async () => {
-  await testControl("DELETE", "/__test/faults");
-  await testControl("DELETE", "/__test/requests");
+  await gateway.control("DELETE", "/__test/faults");
+  await gateway.control("DELETE", "/__test/requests");
 });
 
-async function testControl(method, route, body) {
-  const response = await fetch(gateway.api + route, {
-    method,
-    headers: body ? { "Content-Type": "application/json" } : {},
-    body: body ? JSON.stringify(body) : undefined,
-  });
-  assert.equal(response.status, 200, `${method} ${route}`);
-  return response.json();
-}
-
-const addFault = (rule) => testControl("POST", "/__test/faults", rule);
+const addFault = (rule) => gateway.control("POST", "/__test/faults", rule);
 
 /** The chat calls that reached the gateway, oldest first, without the browser's preflights. */
 async function chatRequestLog() {
-  const { requests } = await testControl("GET", "/__test/requests");
+  const { requests } = await gateway.control("GET", "/__test/requests");
   return requests.filter((request) => request.method !== "OPTIONS" && request.path.startsWith("/chat/"));
 }
 
@@ -63,7 +53,7 @@ async function signedInPage(route = "/") {
   const oid = await gateway.seedPerson({ displayName: "Dana Reyes" });
   const token = await gateway.tokenFor(oid);
   await browser.context.clearCookies();
-  await browser.context.addCookies([{ name: "orvia_studio_token", value: token, url: gateway.site }]);
+  await addSessionCookie(browser.context, gateway.site, token);
   const page = await browser.context.newPage();
   await page.goto(gateway.site + route);
   await newChatInput(page).waitFor();
@@ -110,6 +100,31 @@ async function askToCreateIssue() {
 async function openThreadId(page) {
   await page.waitForURL((url) => url.pathname.startsWith("/c/"), { timeout: TURN_TIMEOUT_MS });
   return decodeURIComponent(new URL(page.url()).pathname.slice("/c/".length));
+}
+
+/**
+ * Sends `text` from a new chat and waits for the created issue: no approval card, and the only calls
+ * the new thread's creation and its message. Answers the thread id.
+ */
+async function createsIssueWithoutCard(page, text) {
+  await send(newChatInput(page), text);
+  const threadId = await openThreadId(page);
+  await assistantMessages(page).last().getByText(CREATED_TEXT).waitFor({ timeout: TURN_TIMEOUT_MS });
+  assert.equal(await approvalCard(page).count(), 0);
+  assert.deepEqual(
+    (await chatRequests()).filter((request) => request.startsWith("POST ")),
+    ["POST /chat/threads", `POST /chat/threads/${threadId}/messages`],
+  );
+  return threadId;
+}
+
+/** `askToCreateIssue` up to the approval card the run pauses on. */
+async function pausedOnApproval() {
+  const { page, token } = await askToCreateIssue();
+  const threadId = await openThreadId(page);
+  const card = approvalCard(page);
+  await card.waitFor({ timeout: TURN_TIMEOUT_MS });
+  return { page, token, threadId, card };
 }
 
 /** The stored thread once no turn runs any more. */
@@ -208,10 +223,7 @@ describe("chat page against the scripted assistant", () => {
   });
 
   it("asking every time: the run pauses on the approval card, and approving runs the tool and continues", async () => {
-    const { page, token } = await askToCreateIssue();
-    const threadId = await openThreadId(page);
-    const card = approvalCard(page);
-    await card.waitFor({ timeout: TURN_TIMEOUT_MS });
+    const { page, token, threadId, card } = await pausedOnApproval();
     assert.equal(await card.locator(".ochat-tool-name").innerText(), "jira_create_issue");
     assert.match(await card.innerText(), /Create issue/);
     const answer = assistantMessages(page).last();
@@ -245,9 +257,7 @@ describe("chat page against the scripted assistant", () => {
   });
 
   it("rejecting with a reason skips the tool and shows the reason under the call", async () => {
-    const { page, token } = await askToCreateIssue();
-    const threadId = await openThreadId(page);
-    const card = approvalCard(page);
+    const { page, token, threadId, card } = await pausedOnApproval();
     await card.getByRole("button", { name: "Reject…" }).click({ timeout: TURN_TIMEOUT_MS });
     const reason = card.getByRole("textbox", { name: "Reason for rejecting" });
     assert.equal(await reason.getAttribute("placeholder"), "Add a reason (optional)…");
@@ -302,14 +312,7 @@ describe("chat page against the scripted assistant", () => {
       "Orvia can run every action (reads, writes, and sends) without pausing for your approval. " +
         "Change this anytime with the control below.",
     );
-    await send(newChatInput(page), "please create an issue for the timeouts");
-    const threadId = await openThreadId(page);
-    await assistantMessages(page).last().getByText(CREATED_TEXT).waitFor({ timeout: TURN_TIMEOUT_MS });
-    assert.equal(await approvalCard(page).count(), 0);
-    assert.deepEqual(
-      (await chatRequests()).filter((request) => request.startsWith("POST ")),
-      ["POST /chat/threads", `POST /chat/threads/${threadId}/messages`],
-    );
+    const threadId = await createsIssueWithoutCard(page, "please create an issue for the timeouts");
     assert.equal((await settledThread(token, threadId)).thread.approvalMode, "all");
 
     await banner.getByRole("button", { name: "Got it, dismiss" }).click();
@@ -334,15 +337,8 @@ describe("chat page against the scripted assistant", () => {
     await page.getByRole("button", { name: "New Chat" }).click();
     await page.waitForURL((url) => url.pathname === "/");
     await page.getByRole("button", { name: "Action approvals: Ask every time" }).waitFor();
-    await testControl("DELETE", "/__test/requests");
-    await send(newChatInput(page), "please create another issue");
-    const threadId = await openThreadId(page);
-    await assistantMessages(page).last().getByText(CREATED_TEXT).waitFor({ timeout: TURN_TIMEOUT_MS });
-    assert.equal(await approvalCard(page).count(), 0);
-    assert.deepEqual(
-      (await chatRequests()).filter((request) => request.startsWith("POST ")),
-      ["POST /chat/threads", `POST /chat/threads/${threadId}/messages`],
-    );
+    await gateway.control("DELETE", "/__test/requests");
+    await createsIssueWithoutCard(page, "please create another issue");
     await page.close();
   });
 
@@ -350,10 +346,10 @@ describe("chat page against the scripted assistant", () => {
     const oid = await gateway.seedPerson({ displayName: "Ines Park" });
     const token = await gateway.tokenFor(oid);
     const [threadId] = (
-      await testControl("POST", "/__test/seed", { chatThreads: [{ oid, title: "Long thread", generate: 60 }] })
+      await gateway.control("POST", "/__test/seed", { chatThreads: [{ oid, title: "Long thread", generate: 60 }] })
     ).chatThreads;
     await browser.context.clearCookies();
-    await browser.context.addCookies([{ name: "orvia_studio_token", value: token, url: gateway.site }]);
+    await addSessionCookie(browser.context, gateway.site, token);
     const page = await browser.context.newPage();
     await page.goto(`${gateway.site}/c/${encodeURIComponent(threadId)}`);
     await replyInput(page).waitFor();
@@ -461,7 +457,7 @@ describe("chat page against the scripted assistant", () => {
       // The first connection and the four reconnects of the budget.
       assert.equal((await chatRequests()).filter((request) => request === `GET ${events}`).length, 5);
 
-      await testControl("DELETE", "/__test/faults");
+      await gateway.control("DELETE", "/__test/faults");
       await error.getByRole("button", { name: "Retry" }).click();
       await showsStoredAnswer(page, token, threadId);
       await error.waitFor({ state: "detached" });
@@ -491,7 +487,7 @@ describe("chat page against the scripted assistant", () => {
     // Decided from elsewhere (the page closed right after its decision was accepted): nothing continued it.
     const waiting = await storedCall(token, threadId, "jira_create_issue");
     await decide(token, threadId, waiting.approval.id, true);
-    await testControl("DELETE", "/__test/requests");
+    await gateway.control("DELETE", "/__test/requests");
 
     const reopened = await browser.context.newPage();
     await reopened.goto(`${gateway.site}/c/${encodeURIComponent(threadId)}`);
@@ -507,10 +503,7 @@ describe("chat page against the scripted assistant", () => {
   });
 
   it("an approval a newer message passed over shows as not run once its decision is refused", async () => {
-    const { page, token } = await askToCreateIssue();
-    const threadId = await openThreadId(page);
-    const card = approvalCard(page);
-    await card.waitFor({ timeout: TURN_TIMEOUT_MS });
+    const { page, token, threadId, card } = await pausedOnApproval();
     // Another tab sends a message past the undecided approval; the gateway expires it.
     await storedCall(token, threadId, "jira_create_issue");
     await sendFromElsewhere(token, threadId, "never mind, tell me a joke");
@@ -566,18 +559,8 @@ describe("Stop against a slowly paced assistant", () => {
     await slow?.close();
   });
 
-  async function slowControl(method, route, body) {
-    const response = await fetch(slow.api + route, {
-      method,
-      headers: body ? { "Content-Type": "application/json" } : {},
-      body: body ? JSON.stringify(body) : undefined,
-    });
-    assert.equal(response.status, 200, `${method} ${route}`);
-    return response.json();
-  }
-
   async function slowRequests() {
-    const { requests } = await slowControl("GET", "/__test/requests");
+    const { requests } = await slow.control("GET", "/__test/requests");
     return requests
       .filter((request) => request.method !== "OPTIONS" && request.path.startsWith("/chat/") && request.status < 400)
       .map((request) => `${request.method} ${request.path}`);
@@ -594,7 +577,7 @@ describe("Stop against a slowly paced assistant", () => {
   async function slowPage() {
     const oid = await slow.seedPerson({ displayName: "Sam Ortiz" });
     const token = await slow.tokenFor(oid);
-    await browser.context.addCookies([{ name: "orvia_studio_token", value: token, url: slow.site }]);
+    await addSessionCookie(browser.context, slow.site, token);
     const page = await browser.context.newPage();
     await page.goto(slow.site + "/");
     await newChatInput(page).waitFor();
@@ -610,13 +593,13 @@ describe("Stop against a slowly paced assistant", () => {
     const card = approvalCard(page);
     await card.waitFor({ timeout: TURN_TIMEOUT_MS });
     // The continuation's answer breaks once its text has begun, and so does every follow of it until the faults go.
-    await slowControl("POST", "/__test/faults", { method: "POST", path: `/chat/threads/${threadId}/messages`, dropAfterEvents: 7 });
-    await slowControl("POST", "/__test/faults", { method: "GET", path: `/chat/threads/${threadId}/turns/*/events`, status: 503, count: 100 });
+    await slow.control("POST", "/__test/faults", { method: "POST", path: `/chat/threads/${threadId}/messages`, dropAfterEvents: 7 });
+    await slow.control("POST", "/__test/faults", { method: "GET", path: `/chat/threads/${threadId}/turns/*/events`, status: 503, count: 100 });
     await card.getByRole("button", { name: "Approve & Run" }).click();
     const error = page.locator(".ochat-thread").getByRole("alert");
     await error.waitFor({ timeout: TURN_TIMEOUT_MS });
     // The client tries the follow again within its waits first, so the turn has usually ended by now.
-    await slowControl("DELETE", "/__test/faults");
+    await slow.control("DELETE", "/__test/faults");
     await error.getByRole("button", { name: "Retry" }).click();
     const answer = assistantMessages(page).last();
     await answer.getByText(CREATED_TEXT).waitFor({ timeout: TURN_TIMEOUT_MS });
@@ -633,7 +616,7 @@ describe("Stop against a slowly paced assistant", () => {
       .join("\n\n");
     assert.equal((await answer.locator(".ochat-markdown").allInnerTexts()).join("\n\n"), storedText);
     assert.equal(await assistantMessages(page).count(), 1);
-    const { runs } = await slowControl("GET", `/__test/chat/tool-runs?threadId=${encodeURIComponent(threadId)}`);
+    const { runs } = await slow.control("GET", `/__test/chat/tool-runs?threadId=${encodeURIComponent(threadId)}`);
     assert.deepEqual(runs.map(({ toolName, count }) => [toolName, count]), [["jira_create_issue", 1]]);
     await page.close();
   });

@@ -2,7 +2,7 @@
 // the composer (skills, models, attachments, keys, Stop) and the thread history.
 import assert from "node:assert/strict";
 import { after, afterEach, before, describe, it } from "node:test";
-import { launchBrowser, startGateway } from "./harness.mjs";
+import { addSessionCookie, launchBrowser, startGateway } from "./harness.mjs";
 
 // The machine may be shared with builds: a cold page load can take several seconds.
 const PAGE_TIMEOUT_MS = 30000;
@@ -49,7 +49,7 @@ async function newPerson(displayName) {
  * context (that is how playwright's clock works), so give it a context of its own.
  */
 async function openChat(token, { path = "/", now, context = browser.context } = {}) {
-  await context.addCookies([{ name: "orvia_studio_token", value: token, url: gateway.site }]);
+  await addSessionCookie(context, gateway.site, token);
   const page = await context.newPage();
   page.setDefaultTimeout(PAGE_TIMEOUT_MS / 2);
   await page.setViewportSize({ width: 1300, height: 900 });

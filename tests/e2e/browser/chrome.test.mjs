@@ -1,16 +1,12 @@
 import assert from "node:assert/strict";
 import { after, before, describe, it } from "node:test";
-import { launchBrowser, startGateway } from "./harness.mjs";
+import { startSignedIn } from "./harness.mjs";
 
 let gateway;
 let browser;
 
 before(async () => {
-  gateway = await startGateway();
-  browser = await launchBrowser();
-  const oid = await gateway.seedPerson({ displayName: "Chrome Tester" });
-  const token = await gateway.tokenFor(oid);
-  await browser.context.addCookies([{ name: "orvia_studio_token", value: token, url: gateway.site }]);
+  ({ gateway, browser } = await startSignedIn("Chrome Tester"));
 });
 
 after(async () => {

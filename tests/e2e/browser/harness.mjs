@@ -2,26 +2,15 @@
 // with a fresh profile. Everything started here is stopped by the returned close functions.
 import { spawn } from "node:child_process";
 import { cpSync, existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
-import { createServer } from "node:net";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { chromium } from "playwright-core";
+import { freePort, stopProcess } from "../processes.mjs";
 
 export const repoRoot = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..", "..", "..");
 const CHROMIUM = "/usr/bin/chromium";
 const START_TIMEOUT_MS = 15000;
-
-function freePort() {
-  return new Promise((resolve, reject) => {
-    const server = createServer();
-    server.once("error", reject);
-    server.listen(0, "127.0.0.1", () => {
-      const { port } = server.address();
-      server.close(() => resolve(port));
-    });
-  });
-}
 
 async function waitForHttp(url, child) {
   const deadline = Date.now() + START_TIMEOUT_MS;
@@ -86,6 +75,16 @@ export async function startGateway({ tokenRate } = {}) {
     cdn,
     site: `http://127.0.0.1:${browserPort}`,
     browserDir,
+    /** Calls a test-control route (`/__test/...`) and answers its JSON; anything but 200 throws. */
+    async control(method, route, body) {
+      const response = await fetch(api + route, {
+        method,
+        headers: body ? { "Content-Type": "application/json" } : {},
+        body: body ? JSON.stringify(body) : undefined,
+      });
+      if (response.status !== 200) throw new Error(`${method} ${route}: ${response.status}`);
+      return response.json();
+    },
     async seedPerson(person) {
       const response = await fetch(`${api}/__test/seed`, {
         method: "POST",
@@ -112,13 +111,7 @@ export async function startGateway({ tokenRate } = {}) {
       await spawnGateway();
     },
     async close() {
-      if (child.exitCode === null) {
-        const exited = new Promise((resolve) => child.once("exit", resolve));
-        child.kill("SIGTERM");
-        const timer = setTimeout(() => child.kill("SIGKILL"), 3000);
-        await exited;
-        clearTimeout(timer);
-      }
+      await stopProcess(child);
       rmSync(workDir, { recursive: true, force: true });
     },
   };
@@ -144,13 +137,6 @@ export async function launchBrowser() {
   context.setDefaultTimeout(10000);
   return {
     context,
-    /** Kills the gateway without warning (nothing flushed, nothing saved) and starts it again on the same database. */
-    async crashAndRestart() {
-      const exited = new Promise((resolve) => child.once("exit", resolve));
-      child.kill("SIGKILL");
-      await exited;
-      await spawnGateway();
-    },
     async close() {
       await context.close();
       rmSync(profileDir, { recursive: true, force: true });
@@ -158,3 +144,46 @@ export async function launchBrowser() {
   };
 }
 
+/** Hands the context the gateway's session cookie, so every page it opens on `site` is signed in. */
+export function addSessionCookie(context, site, token) {
+  return context.addCookies([{ name: "orvia_studio_token", value: token, url: site }]);
+}
+
+/** A gateway and a browser signed in as a newly seeded person; on a failed start both are stopped again. */
+export async function startSignedIn(displayName) {
+  const gateway = await startGateway();
+  let browser;
+  try {
+    browser = await launchBrowser();
+    const oid = await gateway.seedPerson({ displayName });
+    const token = await gateway.tokenFor(oid);
+    await addSessionCookie(browser.context, gateway.site, token);
+    return { gateway, browser, token };
+  } catch (error) {
+    await browser?.close();
+    await gateway.close();
+    throw error;
+  }
+}
+
+/** Answers `url` on the page as a local dev server would: a module that mounts one line reading `text`. */
+export function serveLocalModule(page, url, text) {
+  const body = `
+export async function bootstrap() {}
+export async function mount() {
+  const line = document.createElement("p");
+  line.className = "local-build";
+  line.textContent = ${JSON.stringify(text)};
+  document.getElementById("studio-root").append(line);
+}
+export async function unmount() { document.getElementById("studio-root").replaceChildren(); }
+`;
+  return page.route(url, (route) =>
+    route.fulfill({
+      status: 200,
+      contentType: "text/javascript",
+      headers: { "Access-Control-Allow-Origin": "*" },
+      body,
+    }),
+  );
+}

@@ -2,7 +2,7 @@ import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
 import path from "node:path";
 import { after, before, describe, it } from "node:test";
-import { launchBrowser, repoRoot, startGateway } from "./harness.mjs";
+import { repoRoot, startSignedIn } from "./harness.mjs";
 
 const { hostedApps } = JSON.parse(readFileSync(path.join(repoRoot, "config", "settings.local.json"), "utf8"));
 
@@ -11,11 +11,7 @@ let browser;
 let token;
 
 before(async () => {
-  gateway = await startGateway();
-  browser = await launchBrowser();
-  const oid = await gateway.seedPerson({ displayName: "Hosted Apps Tester" });
-  token = await gateway.tokenFor(oid);
-  await browser.context.addCookies([{ name: "orvia_studio_token", value: token, url: gateway.site }]);
+  ({ gateway, browser, token } = await startSignedIn("Hosted Apps Tester"));
 });
 
 after(async () => {

@@ -1,33 +1,18 @@
 import assert from "node:assert/strict";
 import { after, before, describe, it } from "node:test";
-import { launchBrowser, startGateway } from "./harness.mjs";
+import { serveLocalModule, startSignedIn } from "./harness.mjs";
 
 let gateway;
 let browser;
 
 before(async () => {
-  gateway = await startGateway();
-  browser = await launchBrowser();
-  const oid = await gateway.seedPerson({ displayName: "Routing Tester" });
-  const token = await gateway.tokenFor(oid);
-  await browser.context.addCookies([{ name: "orvia_studio_token", value: token, url: gateway.site }]);
+  ({ gateway, browser } = await startSignedIn("Routing Tester"));
 });
 
 after(async () => {
   await browser?.close();
   await gateway?.close();
 });
-
-const LOCAL_MODULE = `
-export async function bootstrap() {}
-export async function mount() {
-  const line = document.createElement("p");
-  line.className = "local-build";
-  line.textContent = "Local skills build";
-  document.getElementById("studio-root").append(line);
-}
-export async function unmount() { document.getElementById("studio-root").replaceChildren(); }
-`;
 
 async function pageWithStorage(entries) {
   const page = await browser.context.newPage();
@@ -76,14 +61,7 @@ describe("module loading in the browser", () => {
         "orvia.devMode": "true",
         "orvia.appOverrides": JSON.stringify({ "@orvia-studio/skills": url }),
       });
-      await page.route(/:5181\/main\.js$/, (route) =>
-        route.fulfill({
-          status: 200,
-          contentType: "text/javascript",
-          headers: { "Access-Control-Allow-Origin": "*" },
-          body: LOCAL_MODULE,
-        }),
-      );
+      await serveLocalModule(page, /:5181\/main\.js$/, "Local skills build");
       await page.goto(gateway.site + "/skills");
       await page.locator("#studio-root", { hasText: shown }).waitFor();
       await page.close();

@@ -1,33 +1,18 @@
 import assert from "node:assert/strict";
 import { after, before, describe, it } from "node:test";
-import { launchBrowser, startGateway } from "./harness.mjs";
+import { serveLocalModule, startSignedIn } from "./harness.mjs";
 
 let gateway;
 let browser;
 
 before(async () => {
-  gateway = await startGateway();
-  browser = await launchBrowser();
-  const oid = await gateway.seedPerson({ displayName: "Settings Tester" });
-  const token = await gateway.tokenFor(oid);
-  await browser.context.addCookies([{ name: "orvia_studio_token", value: token, url: gateway.site }]);
+  ({ gateway, browser } = await startSignedIn("Settings Tester"));
 });
 
 after(async () => {
   await browser?.close();
   await gateway?.close();
 });
-
-const LOCAL_APP = `
-export async function bootstrap() {}
-export async function mount() {
-  const line = document.createElement("p");
-  line.className = "local-build";
-  line.textContent = "Local app from the dev server";
-  document.getElementById("studio-root").append(line);
-}
-export async function unmount() { document.getElementById("studio-root").replaceChildren(); }
-`;
 
 // A signed-in page on a path that mounts no module, with the settings opened from the account menu.
 async function openSettings(path = "/nothing-here") {
@@ -76,13 +61,7 @@ describe("web settings dialog in the browser", () => {
     });
 
     // What the dialog stored is what the local-app slot reads.
-    await page.route("http://localhost:5180/src/main.tsx", (route) =>
-      route.fulfill({
-        contentType: "text/javascript",
-        body: LOCAL_APP,
-        headers: { "Access-Control-Allow-Origin": "*" },
-      }),
-    );
+    await serveLocalModule(page, "http://localhost:5180/src/main.tsx", "Local app from the dev server");
     await page.goto(gateway.site + "/apps/local-dev");
     await page.locator("#studio-root .local-build", { hasText: "Local app from the dev server" }).waitFor();
     await page.locator("#web-settings dialog").waitFor({ state: "attached" });

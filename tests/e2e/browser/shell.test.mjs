@@ -1,6 +1,6 @@
 import assert from "node:assert/strict";
 import { after, before, describe, it } from "node:test";
-import { launchBrowser, startGateway } from "./harness.mjs";
+import { addSessionCookie, launchBrowser, startGateway } from "./harness.mjs";
 
 let gateway;
 let browser;
@@ -27,7 +27,7 @@ async function freshPage() {
 
 async function signInWithCookie(page, oid, ttlSeconds) {
   const token = await gateway.tokenFor(oid, ttlSeconds);
-  await browser.context.addCookies([{ name: "orvia_studio_token", value: token, url: gateway.site }]);
+  await addSessionCookie(browser.context, gateway.site, token);
   return page;
 }
 

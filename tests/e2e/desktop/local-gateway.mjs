@@ -5,7 +5,8 @@ import { spawn } from "node:child_process";
 import { existsSync, mkdirSync, rmSync } from "node:fs";
 import { createServer } from "node:net";
 import { dirname, join, resolve } from "node:path";
-import { appBinary, freePort, sleep, stopProcess, tempDir } from "./harness.mjs";
+import { freePort, stopProcess } from "../processes.mjs";
+import { appBinary, sleep, tempDir } from "./harness.mjs";
 
 export const apiOrigin = "http://127.0.0.1:47800";
 export const cdnOrigin = "http://127.0.0.1:47802";

@@ -44,6 +44,15 @@ export interface ApprovalDecisionOptions extends ApprovalRetryHooks {
   interactionId?: string;
 }
 
+/** One decision on a pending approval, as every layer from a card down to the client passes it on. */
+export type ApprovalDecision = [
+  approvalId: string,
+  approved: boolean,
+  reason?: string,
+  acknowledgedReason?: string,
+  options?: ApprovalDecisionOptions,
+];
+
 export interface SkillDraft {
   /** Lives in the content's front matter; not sent separately. */
   name: string;
@@ -60,14 +69,7 @@ export interface ChatClient {
   getThread(threadId: string): Promise<ThreadDetail>;
   savePersonalMemory(text: string, sourceThreadId: string, idempotencyKey?: string): Promise<void>;
   answerQuestion(threadId: string, toolCallId: string, answer: unknown, binding?: QuestionBinding): Promise<AnswerResult>;
-  resolveApproval(
-    threadId: string,
-    approvalId: string,
-    approved: boolean,
-    reason?: string,
-    acknowledgedReason?: string,
-    options?: ApprovalDecisionOptions,
-  ): Promise<void>;
+  resolveApproval(threadId: string, ...decision: ApprovalDecision): Promise<void>;
   /** Asks the gateway to stop a running turn; resolves once the stop is saved (or the turn had ended). */
   stopTurn(threadId: string, turnId: string): Promise<void>;
   mintDocumentLink(documentId: string): Promise<string>;

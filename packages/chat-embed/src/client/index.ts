@@ -1,6 +1,7 @@
 export {
   createChatClient,
   type AnswerResult,
+  type ApprovalDecision,
   type ApprovalDecisionOptions,
   type ChatClient,
   type ChatClientOptions,

@@ -1,6 +1,6 @@
 import { createContext } from "react";
 import { useViewContext } from "./useViewContext";
-import type { ApprovalDecisionOptions } from "../client";
+import type { ApprovalDecision } from "../client";
 
 /** One in-flight approval decision, keyed by tool call id in `DecisionGuards.inFlight`. */
 export interface InFlightDecision {
@@ -35,13 +35,7 @@ export interface DecisionGuards {
  */
 export interface Approvals {
   /** Posts a decision to the gateway (retries as the client does). */
-  resolveApproval(
-    approvalId: string,
-    approved: boolean,
-    reason?: string,
-    acknowledgedReason?: string,
-    options?: ApprovalDecisionOptions,
-  ): Promise<void>;
+  resolveApproval(...decision: ApprovalDecision): Promise<void>;
   /** Records a decision locally in the chat state (the AI SDK's tool approval response). */
   recordApproval(approvalId: string, approved: boolean, reason?: string): void;
   decisionGuards: DecisionGuards;

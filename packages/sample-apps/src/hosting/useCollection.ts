@@ -76,12 +76,13 @@ export function useCollection<T>(
     };
   }, [storage, collection, read, fail]);
 
-  const save = useCallback(
-    async (key: string, value: T) => {
+  // Shows the change at once, then writes it; a refused write puts the row back as it was.
+  const change = useCallback(
+    async (key: string, shown: (items: StoredItem<T>[]) => StoredItem<T>[], write: () => Promise<unknown>) => {
       const before = itemsRef.current.find((item) => item.key === key);
-      setItems((previous) => upsert(previous, { key, value }));
+      setItems(shown);
       try {
-        await storage.put(collection, key, value);
+        await write();
       } catch (reason) {
         setItems((previous) => restore(previous, key, before));
         fail(reason);
@@ -90,24 +91,19 @@ export function useCollection<T>(
       setError(null);
       return true;
     },
-    [storage, collection, fail],
+    [fail],
+  );
+
+  const save = useCallback(
+    (key: string, value: T) =>
+      change(key, (previous) => upsert(previous, { key, value }), () => storage.put(collection, key, value)),
+    [storage, collection, change],
   );
 
   const remove = useCallback(
-    async (key: string) => {
-      const before = itemsRef.current.find((item) => item.key === key);
-      setItems((previous) => previous.filter((item) => item.key !== key));
-      try {
-        await storage.delete(collection, key);
-      } catch (reason) {
-        setItems((previous) => restore(previous, key, before));
-        fail(reason);
-        return false;
-      }
-      setError(null);
-      return true;
-    },
-    [storage, collection, fail],
+    (key: string) =>
+      change(key, (previous) => previous.filter((item) => item.key !== key), () => storage.delete(collection, key)),
+    [storage, collection, change],
   );
 
   return { status, items, error, save, remove };

@@ -1,5 +1,6 @@
 import type { InputHTMLAttributes } from "react";
-import { FIELD_STYLE, LABEL_STYLE } from "../tokens";
+import { LabeledField } from "../LabeledField";
+import { FIELD_STYLE } from "../tokens";
 
 export interface InputEventDetail {
   value: string;
@@ -23,13 +24,7 @@ export function Input({ label, onInput, style, className, ...rest }: InputProps)
       }}
     />
   );
-  if (!label) return field;
-  return (
-    <label style={LABEL_STYLE}>
-      <span>{label}</span>
-      {field}
-    </label>
-  );
+  return <LabeledField label={label}>{field}</LabeledField>;
 }
 
 export default Input;

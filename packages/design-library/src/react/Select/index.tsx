@@ -1,5 +1,6 @@
 import type { SelectHTMLAttributes } from "react";
-import { FIELD_STYLE, LABEL_STYLE } from "../tokens";
+import { LabeledField } from "../LabeledField";
+import { FIELD_STYLE } from "../tokens";
 
 export interface SelectOption {
   value: string;
@@ -28,13 +29,7 @@ export function Select({ label, options, onChange, style, className, ...rest }: 
       ))}
     </select>
   );
-  if (!label) return field;
-  return (
-    <label style={LABEL_STYLE}>
-      <span>{label}</span>
-      {field}
-    </label>
-  );
+  return <LabeledField label={label}>{field}</LabeledField>;
 }
 
 export default Select;
