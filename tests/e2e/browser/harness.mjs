@@ -6,11 +6,44 @@ import { tmpdir } from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { chromium } from "playwright-core";
-import { freePort, stopProcess } from "../processes.mjs";
+import { stopProcess } from "../processes.mjs";
 
 export const repoRoot = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..", "..", "..");
 const CHROMIUM = "/usr/bin/chromium";
 const START_TIMEOUT_MS = 15000;
+
+// What the gateway prints once its three ports listen.
+const LISTENING = /orvia-gateway on http:\/\/127\.0\.0\.1:(\d+) \(browser build :(\d+), CDN :(\d+)\)/;
+
+/**
+ * The ports a starting gateway names once it listens; fails, with what it printed, if it exits or stays
+ * silent first. Its output is read to the end either way, so a full pipe never blocks it.
+ */
+function listeningPorts(child) {
+  return new Promise((resolve, reject) => {
+    let output = "";
+    let settled = false;
+    const settle = (error, ports) => {
+      if (settled) return;
+      settled = true;
+      clearTimeout(timer);
+      child.off("exit", exited);
+      if (error) reject(new Error(`${error.message}\n${output}`));
+      else resolve(ports);
+    };
+    const timer = setTimeout(() => settle(new Error(`orvia-gateway did not listen within ${START_TIMEOUT_MS} ms`)), START_TIMEOUT_MS);
+    const exited = (code) => settle(new Error(`orvia-gateway exited with ${code}`));
+    child.once("exit", exited);
+    const read = (chunk) => {
+      if (settled) return;
+      output += chunk;
+      const named = LISTENING.exec(output);
+      if (named) settle(null, named.slice(1).map(Number));
+    };
+    child.stdout.on("data", read);
+    child.stderr.on("data", read);
+  });
+}
 
 async function waitForHttp(url, child) {
   const deadline = Date.now() + START_TIMEOUT_MS;
@@ -35,45 +68,49 @@ export async function startGateway({ tokenRate } = {}) {
   if (!existsSync(path.join(distBrowser, "index.html"))) throw new Error("dist-browser is missing: run npm run build");
 
   const workDir = mkdtempSync(path.join(tmpdir(), "orvia-e2e-"));
-  const [apiPort, browserPort, cdnPort] = [await freePort(), await freePort(), await freePort()];
-  const api = `http://127.0.0.1:${apiPort}`;
-  const cdn = `http://127.0.0.1:${cdnPort}`;
-  // The build names the default ports of the local profile; this copy points at the ports chosen here.
   const browserDir = path.join(workDir, "browser");
   cpSync(distBrowser, browserDir, { recursive: true });
-  writeFileSync(path.join(browserDir, "config.js"), `window.__STUDIO_CONFIG__ = ${JSON.stringify({ gatewayBaseUrl: api })};\n`);
-  const settings = JSON.parse(readFileSync(path.join(repoRoot, "config", "settings.local.json"), "utf8"));
-  const documentPath = path.join(browserDir, "index.html");
-  writeFileSync(documentPath, readFileSync(documentPath, "utf8").replaceAll(settings.cdn.origin.replace(/\/+$/, ""), cdn));
 
-  const args = [
+  // The gateway picks its own free ports and names them when it listens: ports chosen here and freed
+  // before it binds could be taken meanwhile by another test file starting its own gateway. A restart
+  // after a crash asks for the same ports again, so the page keeps its origins.
+  const ports = { api: 0, browser: 0, cdn: 0 };
+  const args = () => [
     "--test-control",
     "--db", path.join(workDir, "gateway.db"),
-    "--port", String(apiPort),
-    "--browser-port", String(browserPort),
-    "--cdn-port", String(cdnPort),
+    "--port", String(ports.api),
+    "--browser-port", String(ports.browser),
+    "--cdn-port", String(ports.cdn),
     "--browser-dir", browserDir,
     "--cdn-dir", path.join(repoRoot, "dist-cdn"),
     ...(tokenRate === undefined ? [] : ["--token-rate", String(tokenRate)]),
   ];
   let child;
-  let stderr = "";
   async function spawnGateway() {
-    child = spawn(binary, args, { stdio: ["ignore", "ignore", "pipe"] });
-    child.stderr.on("data", (chunk) => (stderr += chunk));
+    child = spawn(binary, args(), { stdio: ["ignore", "pipe", "pipe"] });
     try {
-      await waitForHttp(`${api}/auth/login`, child);
+      const [api, browser, cdn] = await listeningPorts(child);
+      Object.assign(ports, { api, browser, cdn });
+      await waitForHttp(`http://127.0.0.1:${ports.api}/auth/login`, child);
     } catch (error) {
       child.kill("SIGKILL");
-      throw new Error(`${error.message}\n${stderr}`);
+      throw error;
     }
   }
   await spawnGateway();
 
+  const api = `http://127.0.0.1:${ports.api}`;
+  const cdn = `http://127.0.0.1:${ports.cdn}`;
+  // The build names the default ports of the local profile; this copy points at the ports in use.
+  writeFileSync(path.join(browserDir, "config.js"), `window.__STUDIO_CONFIG__ = ${JSON.stringify({ gatewayBaseUrl: api })};\n`);
+  const settings = JSON.parse(readFileSync(path.join(repoRoot, "config", "settings.local.json"), "utf8"));
+  const documentPath = path.join(browserDir, "index.html");
+  writeFileSync(documentPath, readFileSync(documentPath, "utf8").replaceAll(settings.cdn.origin.replace(/\/+$/, ""), cdn));
+
   return {
     api,
     cdn,
-    site: `http://127.0.0.1:${browserPort}`,
+    site: `http://127.0.0.1:${ports.browser}`,
     browserDir,
     /** Calls a test-control route (`/__test/...`) and answers its JSON; anything but 200 throws. */
     async control(method, route, body) {
