@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "chat/testing/chat_gateway.h"
 
 namespace orvia::gateway::chat::testing {
@@ -141,6 +144,31 @@ TEST_F(ThreadRoutes, gateway_chat_attachments_are_owner_only_downloads) {
         "/chat/attachments", httplib::Headers{{"Authorization", "Bearer " + ben}}, body, type);
     ASSERT_TRUE(refused);
     EXPECT_EQ(refused->status, 400) << type;
+  }
+}
+
+// The composer's copy of the rule runs the same file: what it offers, this route must take.
+TEST_F(ThreadRoutes, gateway_chat_attachments_take_exactly_the_types_and_size_the_composer_offers) {
+  std::ifstream file(std::filesystem::path(__FILE__).parent_path() /
+                     "../../../tests/cases/attachment-types.json");
+  ASSERT_TRUE(file);
+  const Json shared = Json::parse(file);
+  auto http = gateway.client();
+  const httplib::Headers headers = {{"Authorization", "Bearer " + ben}};
+  for (const auto& [list, status] : {std::pair{"accepted", 201}, std::pair{"refused", 400}}) {
+    ASSERT_FALSE(shared.at(list).empty());
+    for (const std::string type : shared.at(list)) {
+      const auto reply = http.Post("/chat/attachments", headers, std::string("x"), type);
+      ASSERT_TRUE(reply) << type;
+      EXPECT_EQ(reply->status, status) << type;
+    }
+  }
+  const std::size_t limit = shared.at("maxBytes");
+  for (const auto& [bytes, status] : {std::pair{limit, 201}, std::pair{limit + 1, 413}}) {
+    const auto reply =
+        http.Post("/chat/attachments", headers, std::string(bytes, 'a'), "text/plain");
+    ASSERT_TRUE(reply) << bytes;
+    EXPECT_EQ(reply->status, status) << bytes;
   }
 }
 

@@ -1,5 +1,12 @@
 import { describe, expect, it } from "vitest";
-import { attachmentKind, attachmentRefusal, formatFileSize } from "./attachmentRules";
+import shared from "../../../../tests/cases/attachment-types.json";
+import {
+  ACCEPTED_ATTACHMENT_TYPES,
+  MAX_ATTACHMENT_BYTES,
+  attachmentKind,
+  attachmentRefusal,
+  formatFileSize,
+} from "./attachmentRules";
 
 describe("formatFileSize", () => {
   it.each([
@@ -38,5 +45,13 @@ describe("attachmentKind", () => {
     ["application/octet-stream", "file"],
   ])("%s is a %s", (mediaType, kind) => {
     expect(attachmentKind(mediaType)).toBe(kind);
+  });
+});
+
+describe("the attachment rule the gateway shares", () => {
+  it("offers exactly the types the attachment route takes, up to its size limit", () => {
+    expect([...ACCEPTED_ATTACHMENT_TYPES]).toEqual(shared.accepted);
+    for (const type of shared.refused) expect(ACCEPTED_ATTACHMENT_TYPES).not.toContain(type);
+    expect(MAX_ATTACHMENT_BYTES).toBe(shared.maxBytes);
   });
 });
