@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <utility>
@@ -98,7 +99,8 @@ std::optional<std::string> entity_tag(const fs::path& file) {
   if (ec) return std::nullopt;
   const auto modified = fs::last_write_time(file, ec);
   if (ec) return std::nullopt;
-  return fmt::format("\"{:x}-{:x}\"", size, modified.time_since_epoch().count());
+  return fmt::format("\"{:x}-{:x}\"", size,
+                     std::chrono::file_clock::to_sys(modified).time_since_epoch().count());
 }
 
 bool if_none_match_hits(std::string_view header, std::string_view tag) {
