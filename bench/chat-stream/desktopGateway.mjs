@@ -4,7 +4,8 @@
 import { spawn } from "node:child_process";
 import { mkdirSync, readFileSync, rmSync } from "node:fs";
 import { join } from "node:path";
-import { freePort, stopProcess, tempDir, until } from "../../tests/e2e/desktop/harness.mjs";
+import { tempDir, until } from "../../tests/e2e/desktop/harness.mjs";
+import { freePort, stopProcess } from "../../tests/e2e/processes.mjs";
 
 function loopbackPort(origin, label) {
   const url = new URL(origin);
