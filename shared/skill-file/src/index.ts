@@ -1,0 +1,2 @@
+export { readSkillFile, writeSkillFile } from "./skillFile";
+export type { SkillFile } from "./skillFile";
