@@ -13,8 +13,8 @@ const WHITE = " \t\n\r\f\v";
 const KEY_LINE = /^([A-Za-z_-]+):(.*)$/;
 const BLOCK_INDICATOR = /^[|>](?:[+-]?[1-9]?|[1-9][+-])$/;
 
-function isWhite(ch: string): boolean {
-  return WHITE.includes(ch);
+function isWhite(ch: string | undefined): boolean {
+  return ch !== undefined && WHITE.includes(ch);
 }
 
 function trimEnd(text: string): string {
@@ -112,8 +112,8 @@ function readFrontMatter(lines: string[]): Pick<SkillFile, "name" | "description
     close();
     const entry = KEY_LINE.exec(line);
     if (entry) {
-      key = entry[1].toLowerCase();
-      first = entry[2];
+      key = (entry[1] ?? "").toLowerCase();
+      first = entry[2] ?? "";
       continuation = [];
     }
   }
