@@ -54,6 +54,7 @@ http::Router build_router(bool test_control, chat::TurnEngine& turns) {
   routes::add_llm_routes(router);
   routes::add_chat_routes(router);
   chat::add_routes(router, turns);
+  routes::add_skill_routes(router);
   routes::add_telemetry_routes(router);
   if (test_control) {
     routes::add_test_control_routes(router);

@@ -8,7 +8,7 @@ namespace orvia::gateway::store {
 namespace {
 
 // Append only: a shipped migration is never edited, a new version is added instead.
-constexpr std::array<std::string_view, 3> kMigrations = {
+constexpr std::array<std::string_view, 4> kMigrations = {
     R"sql(
 CREATE TABLE settings (
   name TEXT PRIMARY KEY,
@@ -227,6 +227,39 @@ CREATE TABLE chat_tool_runs (
   ran_at TEXT NOT NULL
 );
 CREATE INDEX chat_tool_runs_by_call ON chat_tool_runs (thread_id, call_id);
+)sql",
+    R"sql(
+CREATE TABLE skills (
+  skill_id TEXT PRIMARY KEY,
+  owner_oid TEXT NOT NULL REFERENCES people(oid) ON DELETE CASCADE,
+  name TEXT NOT NULL,
+  description TEXT NOT NULL,
+  content TEXT NOT NULL,
+  version INTEGER NOT NULL DEFAULT 1,
+  visibility TEXT NOT NULL DEFAULT 'private',
+  icon_image_id TEXT,
+  source_repo TEXT,
+  created_at TEXT NOT NULL,
+  updated_at TEXT NOT NULL
+);
+CREATE INDEX skills_by_owner ON skills (owner_oid);
+CREATE INDEX skills_by_name ON skills (lower(name));
+CREATE TABLE skill_departments (
+  skill_id TEXT NOT NULL REFERENCES skills(skill_id) ON DELETE CASCADE,
+  slug TEXT NOT NULL,
+  PRIMARY KEY (skill_id, slug)
+) WITHOUT ROWID;
+CREATE TABLE skill_installs (
+  skill_id TEXT NOT NULL REFERENCES skills(skill_id) ON DELETE CASCADE,
+  oid TEXT NOT NULL REFERENCES people(oid) ON DELETE CASCADE,
+  granted INTEGER NOT NULL DEFAULT 0,
+  installed_at TEXT NOT NULL,
+  PRIMARY KEY (skill_id, oid)
+) WITHOUT ROWID;
+CREATE INDEX skill_installs_by_person ON skill_installs (oid);
+INSERT INTO skills (skill_id, owner_oid, name, description, content, created_at, updated_at)
+  SELECT skill_id, owner_oid, name, description, content, updated_at, updated_at FROM chat_skills;
+DROP TABLE chat_skills;
 )sql",
 };
 

@@ -18,7 +18,7 @@ namespace orvia::gateway::chat {
 namespace {
 
 // Checked in this order; the first trigger found in the text wins.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 9> kTriggers = {{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 11> kTriggers = {{
     {"fail", "error"},
     {"ask me", "question"},
     {"sensitive", "forced-approval"},
@@ -28,6 +28,8 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 9> kTriggers
     {"cite", "sources"},
     {"think", "reasoning"},
     {"long", "long"},
+    {"draft a skill", "skill-draft"},
+    {"redraft my skill", "skill-redraft"},
 }};
 
 constexpr std::string_view kProse =
@@ -182,6 +184,29 @@ std::optional<Step> question_step(int index, const Json& previous) {
   return Step{"", "Without an answer I will leave it there.", {}, {}, std::nullopt};
 }
 
+constexpr std::string_view kDraftedSkill =
+    "---\nname: cycle-count-recount\ndescription: \"Use when a cycle count does not match the "
+    "on-hand quantity. Covers the recount, the variance threshold and the memo.\"\n---\n\n"
+    "## When to use\n\nA counted bin differs from the system's on-hand quantity.\n\n## Steps\n\n"
+    "1. Recount the bin.\n2. Compare the variance with the threshold.\n3. Write the adjustment "
+    "memo.\n\n## Never\n\n- Adjust stock without a recount.\n";
+
+// A draft of a new skill, or one that replaces the seeded release-notes skill.
+std::optional<Step> skill_draft_step(int index, bool replaces) {
+  if (index > 1) return std::nullopt;
+  if (index == 1) {
+    return Step{"", "Review the draft, change what you like, then save it.", {}, {}, std::nullopt};
+  }
+  Json input = {{"name", replaces ? "release-notes" : "cycle-count-recount"},
+                {"content", kDraftedSkill}};
+  if (replaces) input["replaces"] = "release-notes";
+  return Step{"",
+              "Here is a draft of the skill.",
+              {{std::string(kSkillDraftTool), std::move(input), std::nullopt}},
+              {},
+              std::nullopt};
+}
+
 }  // namespace
 
 std::string arm_stamped_stream(int chunks, double token_rate) {
@@ -210,6 +235,9 @@ std::optional<Step> scenario_step(std::string_view scenario, int index, const Js
     return read_step(index, previous, scenario == "two-reads");
   }
   if (scenario == "question") return question_step(index, previous);
+  if (scenario == "skill-draft" || scenario == "skill-redraft") {
+    return skill_draft_step(index, scenario == "skill-redraft");
+  }
   if (index > 0) return std::nullopt;
   if (scenario.starts_with(kStampedScenario)) {
     return stamped_step(scenario.substr(kStampedScenario.size()));

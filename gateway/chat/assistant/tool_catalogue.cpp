@@ -67,6 +67,7 @@ Json run_tool(std::string_view name, const Json& input) {
             {"summary", input.value("summary", "")},
             {"url", "https://jira.brinwell.example/browse/ORV-142"}};
   }
+  if (name == kSkillDraftTool) return {{"status", "drafted"}, {"name", input.value("name", "")}};
   if (name == "slack_post_message") return {{"ok", true}, {"channel", input.value("channel", "")}};
   return {{"results", Json::array()}};
 }

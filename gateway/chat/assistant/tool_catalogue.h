@@ -23,6 +23,8 @@ struct ToolInfo {
 };
 
 inline constexpr std::string_view kQuestionTool = "ask_human";
+// Hands a SKILL.md draft to the studio; it saves nothing, so it runs without an approval.
+inline constexpr std::string_view kSkillDraftTool = "draft_skill";
 
 // The tools the scripted assistant can call and the user can set permissions on.
 std::span<const ToolInfo> tool_catalogue();

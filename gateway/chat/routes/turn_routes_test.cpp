@@ -376,6 +376,30 @@ TEST_F(TurnRoutes, gateway_chat_error_scenario_ends_the_turn_failed) {
   EXPECT_EQ(chunks.back(), (Json{{"type", "finish"}, {"finishReason", "error"}}));
 }
 
+TEST_F(TurnRoutes, gateway_chat_skill_drafts_are_handed_over_without_an_approval) {
+  struct Case {
+    const char* text;
+    std::optional<const char*> replaces;
+  };
+  for (const auto& c : {Case{"Please draft a skill for counts", std::nullopt},
+                        Case{"redraft my skill", "release-notes"}}) {
+    SCOPED_TRACE(c.text);
+    // "ask" would hold any other tool call for a decision.
+    const auto thread = gateway.new_thread(ben, {{"approvalMode", "ask"}, {"title", "New skill"}});
+    const auto chunks = gateway.send(thread, ben, {{"text", c.text}}).chunks();
+    EXPECT_EQ(first_of(chunks, "tool-approval-request"), nullptr);
+    const Json* input = first_of(chunks, "tool-input-available");
+    ASSERT_NE(input, nullptr);
+    EXPECT_EQ((*input)["toolName"], "draft_skill");
+    EXPECT_TRUE((*input)["input"]["content"].get<std::string>().starts_with("---\nname: "));
+    EXPECT_EQ((*input)["input"].value("replaces", Json()), c.replaces ? Json(*c.replaces) : Json());
+    const Json* output = first_of(chunks, "tool-output-available");
+    ASSERT_NE(output, nullptr);
+    EXPECT_EQ((*output)["output"]["status"], "drafted");
+    EXPECT_EQ(turn_status(chunks), "completed");
+  }
+}
+
 TEST(TurnKeepAlive, gateway_chat_quiet_followed_streams_get_comment_keep_alives) {
   ChatGateway slow({.token_rate = 10, .keep_alive = std::chrono::milliseconds(30)});
   const auto token = slow.token(kBen);

@@ -364,6 +364,11 @@ class TurnEngine::Runner {
         waiting = true;
         continue;
       }
+      if (call.tool == kSkillDraftTool) {
+        co_await emit_tool_input(call_id, call.tool, call.input);
+        co_await emit_tool_output(call_id, call.tool, call.input);
+        continue;
+      }
       const ToolInfo* tool = find_tool(call.tool);
       if (tool == nullptr) continue;
       const Effect effect = decide_call(call, *tool);
