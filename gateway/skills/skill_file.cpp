@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <optional>
 #include <span>
 #include <vector>
 
@@ -147,6 +146,7 @@ std::string lower(std::string_view text) {
   return out;
 }
 
+// The entry being read: its key in lower case and its lines.
 struct Entry {
   std::string key;
   std::string_view first;
@@ -154,25 +154,28 @@ struct Entry {
 };
 
 void read_front_matter(std::span<const std::string_view> lines, SkillFile& file) {
-  std::optional<Entry> entry;
+  Entry entry;
+  bool open = false;
   const auto close = [&] {
-    if (!entry) return;
-    if (entry->key == "name") file.name = entry_value(entry->first, entry->continuation);
-    if (entry->key == "description") {
-      file.description = entry_value(entry->first, entry->continuation);
+    if (open && entry.key == "name") file.name = entry_value(entry.first, entry.continuation);
+    if (open && entry.key == "description") {
+      file.description = entry_value(entry.first, entry.continuation);
     }
-    entry.reset();
+    open = false;
   };
   for (const auto line : lines) {
-    if (entry && (trim(line).empty() || indent_of(line) > 0)) {
-      entry->continuation.push_back(line);
+    if (open && (trim(line).empty() || indent_of(line) > 0)) {
+      entry.continuation.push_back(line);
       continue;
     }
     close();
     std::size_t key_end = 0;
     while (key_end < line.size() && is_key_char(line[key_end])) ++key_end;
     if (key_end > 0 && key_end < line.size() && line[key_end] == ':') {
-      entry = Entry{lower(line.substr(0, key_end)), line.substr(key_end + 1), {}};
+      entry.key = lower(line.substr(0, key_end));
+      entry.first = line.substr(key_end + 1);
+      entry.continuation.clear();
+      open = true;
     }
   }
   close();
