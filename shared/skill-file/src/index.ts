@@ -1,2 +1,2 @@
-export { readSkillFile, writeSkillFile } from "./skillFile";
+export { otherFrontMatterKeys, readSkillFile, writeSkillFile } from "./skillFile";
 export type { SkillFile } from "./skillFile";

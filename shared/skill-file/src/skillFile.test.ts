@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import shared from "../../../tests/cases/skill-front-matter.json";
-import { readSkillFile, writeSkillFile } from "./skillFile";
+import { otherFrontMatterKeys, readSkillFile, writeSkillFile } from "./skillFile";
 
 describe("readSkillFile", () => {
   it.each(shared.read)("$why", ({ input, name, description, body }) => {
@@ -27,4 +27,15 @@ describe("writeSkillFile", () => {
       expect(readSkillFile(`\uFEFF${written.replaceAll("\n", "\r\n")}`).description).toBe(description);
     },
   );
+});
+
+describe("otherFrontMatterKeys", () => {
+  it.each([
+    ["---\nname: a\nlicense: MIT\nDescription: d\nallowed-tools: x\n  more: indented\nlicense: again\n---\nbody", ["license", "allowed-tools"]],
+    ["---\nname: a\n---\nlicense: in the body", []],
+    ["license: no front matter", []],
+    ["---\nlicense: never closed", []],
+  ])("%j", (text, keys) => {
+    expect(otherFrontMatterKeys(text)).toEqual(keys);
+  });
 });

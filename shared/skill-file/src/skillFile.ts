@@ -121,10 +121,22 @@ function readFrontMatter(lines: string[]): Pick<SkillFile, "name" | "description
   return found;
 }
 
-export function readSkillFile(text: string): SkillFile {
+function splitFile(text: string) {
   const source = text.startsWith("\uFEFF") ? text.slice(1) : text;
   const lines = source.split("\n").map((line) => (line.endsWith("\r") ? line.slice(0, -1) : line));
   const closing = lines[0] === "---" ? lines.indexOf("---", 1) : -1;
+  return { source, lines, closing };
+}
+
+/** The keys of the front matter's entries other than name and description, in order, each once. */
+export function otherFrontMatterKeys(text: string): string[] {
+  const { lines, closing } = splitFile(text);
+  const keys = lines.slice(1, Math.max(closing, 1)).flatMap((line) => KEY_LINE.exec(line)?.[1] ?? []);
+  return [...new Set(keys.filter((key) => !["name", "description"].includes(key.toLowerCase())))];
+}
+
+export function readSkillFile(text: string): SkillFile {
+  const { source, lines, closing } = splitFile(text);
   if (closing < 0) return { name: "", description: "", body: trim(source) };
   return {
     ...readFrontMatter(lines.slice(1, closing)),

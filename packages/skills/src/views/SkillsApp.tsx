@@ -1,0 +1,176 @@
+import { GatewayAuthError } from "@orvia-studio/sdk";
+import { TITLE_EVENT } from "@orvia-studio/page-contract";
+import { useCallback, useEffect, useState } from "react";
+import { createPortal } from "react-dom";
+import type { Department, Skill } from "../client/skillRecord";
+import { parseSkillsPath, type SkillsRoute } from "../rules/skillsPath";
+import type { SkillsDeps } from "./deps";
+import { DetailPage } from "./DetailPage";
+import { LibraryPage } from "./LibraryPage";
+import { NewSkillPage } from "./NewSkillPage";
+import { SkillsSidebar } from "./SkillsSidebar";
+
+interface Lists {
+  own: Skill[] | null;
+  catalog: Skill[];
+  catalogFailed: boolean;
+  departments: Department[];
+}
+
+function titleOf(route: SkillsRoute, open: Skill | null): string {
+  if (route.page === "new") return "New skill";
+  if (route.page === "detail") return open?.name || "Skill";
+  return "Skills";
+}
+
+export function SkillsApp({ deps, sidebarSlot }: { deps: SkillsDeps; sidebarSlot: Element | null }) {
+  const { skills } = deps;
+  const [signedOut, setSignedOut] = useState(() => !deps.auth.isAuthenticated());
+  const [route, setRoute] = useState(() => parseSkillsPath(window.location.pathname));
+  const [focusSharing, setFocusSharing] = useState(false);
+  const [lists, setLists] = useState<Lists>({ own: null, catalog: [], catalogFailed: false, departments: [] });
+  const [open, setOpen] = useState<Skill | null>(null);
+  const [openFailed, setOpenFailed] = useState(false);
+
+  // Any unauthorized answer ends the page: nothing renders and the user goes back to sign-in.
+  const guard = useCallback(async <T,>(work: Promise<T>): Promise<T> => {
+    try {
+      return await work;
+    } catch (error) {
+      if (error instanceof GatewayAuthError) setSignedOut(true);
+      throw error;
+    }
+  }, []);
+
+  const reload = useCallback(async () => {
+    const [own, catalog, departments] = await Promise.allSettled([
+      guard(skills.listSkills()),
+      guard(skills.listCatalog()),
+      guard(skills.listDepartments()),
+    ]);
+    setLists({
+      own: own.status === "fulfilled" ? own.value : [],
+      catalog: catalog.status === "fulfilled" ? catalog.value : [],
+      catalogFailed: catalog.status === "rejected",
+      departments: departments.status === "fulfilled" ? departments.value : [],
+    });
+  }, [guard, skills]);
+
+  useEffect(() => {
+    if (signedOut) deps.bounce();
+  }, [signedOut, deps]);
+
+  useEffect(() => {
+    if (!signedOut) void reload();
+  }, [signedOut, reload]);
+
+  useEffect(() => {
+    const reparse = () => setRoute(parseSkillsPath(window.location.pathname));
+    window.addEventListener("popstate", reparse);
+    return () => window.removeEventListener("popstate", reparse);
+  }, []);
+
+  const openId = route.page === "detail" ? route.skillId : null;
+  const ownKnown = lists.own !== null;
+  useEffect(() => {
+    setOpen(null);
+    setOpenFailed(false);
+    if (openId === null || !ownKnown || signedOut) return;
+    let live = true;
+    guard(skills.getSkill(openId)).then(
+      (skill) => live && setOpen(skill),
+      () => live && setOpenFailed(true),
+    );
+    return () => {
+      live = false;
+    };
+  }, [openId, ownKnown, signedOut, guard, skills]);
+
+  const title = titleOf(route, open);
+  useEffect(() => {
+    const announce = () => window.dispatchEvent(new CustomEvent(TITLE_EVENT, { detail: title }));
+    announce();
+    window.addEventListener("single-spa:routing-event", announce);
+    return () => window.removeEventListener("single-spa:routing-event", announce);
+  }, [title]);
+
+  const navigate = useCallback((path: string, sharing = false) => {
+    window.history.pushState(null, "", path);
+    setFocusSharing(sharing);
+    setRoute(parseSkillsPath(path));
+  }, []);
+
+  // Every change reloads both lists, and the open skill with them.
+  const changed = async (work: Promise<unknown>) => {
+    await guard(work);
+    await reload();
+    if (openId !== null) setOpen(await guard(skills.getSkill(openId)));
+  };
+
+  if (signedOut) return null;
+  const own = lists.own ?? [];
+  const sidebar = sidebarSlot ? createPortal(<SkillsSidebar own={own} openId={openId} navigate={navigate} />, sidebarSlot) : null;
+
+  let page = null;
+  if (route.page === "new") {
+    page = (
+      <NewSkillPage
+        catalogNames={lists.catalog.map((skill) => skill.name)}
+        departments={lists.departments}
+        firstSkill={lists.own !== null && !own.some((skill) => skill.owned)}
+        openChat={(url) => window.location.assign(url)}
+        onSave={async (content, departments, then) => {
+          const created = await guard(skills.createSkill(content, departments));
+          await reload();
+          navigate(then === "sharing" ? `/skills/${created.skillId}` : "/skills", then === "sharing");
+        }}
+      />
+    );
+  } else if (route.page === "detail") {
+    if (open) {
+      const skillPath = open.skillId;
+      page = (
+        <DetailPage
+          key={open.skillId}
+          skill={open}
+          canEdit={open.owned ?? own.some((skill) => skill.skillId === open.skillId)}
+          departments={lists.departments}
+          focusSharing={focusSharing}
+          gatewayBaseUrl={deps.gatewayBaseUrl}
+          navigate={navigate}
+          onInstall={() => changed(skills.installSkill(skillPath))}
+          onUninstall={() => changed(skills.uninstallSkill(skillPath))}
+          onUpdate={(patch) => changed(skills.updateSkill(skillPath, patch))}
+          onPublish={() => changed(skills.publishSkill(skillPath))}
+          onUnpublish={() => changed(skills.unpublishSkill(skillPath))}
+          onDelete={async () => {
+            await guard(skills.deleteSkill(skillPath));
+            await reload();
+            navigate("/skills");
+          }}
+        />
+      );
+    } else if (openFailed) {
+      page = <p className="skl-empty">This skill is not available.</p>;
+    }
+  } else if (lists.own !== null) {
+    page = (
+      <LibraryPage
+        own={own}
+        catalog={lists.catalog}
+        catalogFailed={lists.catalogFailed}
+        departments={lists.departments}
+        navigate={navigate}
+        onInstall={(skill) => changed(skills.installSkill(skill.skillId))}
+        onUninstall={(skill) => changed(skills.uninstallSkill(skill.skillId))}
+        gatewayBaseUrl={deps.gatewayBaseUrl}
+      />
+    );
+  }
+  return (
+    <div className="skl-page">
+      {sidebar}
+      {page}
+    </div>
+  );
+}
