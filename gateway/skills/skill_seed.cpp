@@ -27,7 +27,7 @@ constexpr std::array<SeedSkill, 4> kSkills = {{
      "quantity.\n\n## Steps\n\n1. Recount the bin before anything else.\n2. Compare the variance "
      "with the location's threshold.\n3. Write the adjustment memo.\n\n## Never\n\n- Adjust "
      "stock without a recount.\n",
-     "operations", false},
+     "finance", false},
     {"8c2f4b1a-7d3e-4f5a-9b6c-0e1d2a3b4c02", "org",
      "---\nname: expense-policy-check\ndescription: \"Use when someone asks whether an expense "
      "is allowed. Covers limits per category, receipts and who approves.\"\n---\n\n## Steps\n\n"

@@ -1,5 +1,5 @@
-import { bounceToSignIn } from "@orvia-studio/app-sign-in";
-import { completeLoginReturn, createAuthClient, getRuntimeConfig, selectGatewayFetch, selectTokenStorage } from "@orvia-studio/sdk";
+import { bounceToSignIn, completeLoginReturnInPage } from "@orvia-studio/app-sign-in";
+import { createAuthClient, getRuntimeConfig, selectGatewayFetch, selectTokenStorage } from "@orvia-studio/sdk";
 import * as React from "react";
 import * as ReactDOMClient from "react-dom/client";
 import singleSpaReact from "single-spa-react";
@@ -46,14 +46,8 @@ export const bootstrap = lifecycles.bootstrap;
 export const unmount = lifecycles.unmount;
 
 export async function mount(props: Parameters<typeof lifecycles.mount>[0]): Promise<unknown> {
-  const exchanged = await completeLoginReturn({
-    exchangeCode: (code) => auth.exchangeCode(code),
-    url: new URL(window.location.href),
-    replaceUrl: (url) => window.history.replaceState(window.history.state, "", url.pathname + url.search + url.hash),
-    reload: () => window.location.reload(),
-  });
   // A successful exchange reloads the page; mounting now would only flash.
-  if (exchanged) return undefined;
+  if (await completeLoginReturnInPage((code) => auth.exchangeCode(code))) return undefined;
   injectStyles();
   return lifecycles.mount(props);
 }

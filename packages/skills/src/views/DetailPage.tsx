@@ -7,6 +7,8 @@ import { DepartmentPicker, knownSlugs } from "./DepartmentPicker";
 import { departmentLabel, shortDate } from "./format";
 import { SharingSection } from "./SharingSection";
 import { RawSkillFile, SkillMarkdown } from "./SkillMarkdown";
+import { useAction } from "./useAction";
+import { ErrorText } from "./ErrorText";
 
 export interface DetailPageProps {
   skill: Skill;
@@ -23,23 +25,6 @@ export interface DetailPageProps {
   onUnpublish: () => Promise<void>;
 }
 
-function useAction(failure: string) {
-  const [busy, setBusy] = useState(false);
-  const [error, setError] = useState<string | null>(null);
-  const run = async (action: () => Promise<void>) => {
-    setBusy(true);
-    setError(null);
-    try {
-      await action();
-    } catch {
-      setError(failure);
-    } finally {
-      setBusy(false);
-    }
-  };
-  return { busy, error, run };
-}
-
 export function DetailPage(props: DetailPageProps) {
   const { skill, canEdit, departments } = props;
   const [raw, setRaw] = useState(false);
@@ -47,9 +32,9 @@ export function DetailPage(props: DetailPageProps) {
   const [preview, setPreview] = useState(false);
   const [editDepartments, setEditDepartments] = useState<string[]>(skill.departments);
   const [confirmDelete, setConfirmDelete] = useState(false);
-  const install = useAction(installState(skill) === "installable" ? "Could not install this skill." : "Could not uninstall this skill.");
-  const save = useAction("Could not save this skill.");
-  const remove = useAction("Could not delete this skill.");
+  const install = useAction(() => (installState(skill) === "installable" ? "Could not install this skill." : "Could not uninstall this skill."));
+  const save = useAction(() => "Could not save this skill.");
+  const remove = useAction(() => "Could not delete this skill.");
   const sharing = useRef<HTMLElement>(null);
   const state = installState(skill);
   const count = installCountText(skill);
@@ -120,7 +105,7 @@ export function DetailPage(props: DetailPageProps) {
               >
                 {save.busy ? "Saving…" : "Save changes"}
               </button>
-              {save.error ? <span role="alert">{save.error}</span> : null}
+              <ErrorText text={save.error} />
             </div>
           )}
           <section className="skl-portability">
@@ -145,7 +130,7 @@ export function DetailPage(props: DetailPageProps) {
                 </button>
               ) : null}
               {state === "granted" ? <p>Provided by your organization</p> : null}
-              {install.error ? <p role="alert">{install.error}</p> : null}
+              <ErrorText text={install.error} />
             </div>
           ) : null}
           {canEdit ? null : <p>Published by someone else, so it is read-only for you.</p>}
@@ -188,7 +173,7 @@ export function DetailPage(props: DetailPageProps) {
                   Delete
                 </button>
               )}
-              {remove.error ? <p role="alert">{remove.error}</p> : null}
+              <ErrorText text={remove.error} />
             </div>
           ) : null}
         </aside>

@@ -13,6 +13,7 @@ import {
 import { DepartmentPicker, knownSlugs } from "./DepartmentPicker";
 import { failureText } from "./format";
 import { InstructionsEditor } from "./InstructionsEditor";
+import { ErrorText } from "./ErrorText";
 
 export interface NewSkillPageProps {
   catalogNames: readonly string[];
@@ -147,11 +148,7 @@ export function NewSkillPage({ catalogNames, departments, firstSkill, onSave, op
             <button type="button" disabled={saving || !canSave(draft, catalogNames)} onClick={() => save("sharing")}>
               Continue to sharing
             </button>
-            {error ? (
-              <span className="skl-error" role="alert">
-                {error}
-              </span>
-            ) : null}
+            <ErrorText text={error} />
           </div>
         </div>
         <aside className="skl-assembled" aria-label="Assembled skill">

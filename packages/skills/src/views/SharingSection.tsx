@@ -2,6 +2,8 @@ import { forwardRef, useState } from "react";
 import type { Department, Skill } from "../client/skillRecord";
 import { DepartmentPicker, knownSlugs } from "./DepartmentPicker";
 import { failureText } from "./format";
+import { useAction } from "./useAction";
+import { ErrorText } from "./ErrorText";
 
 export interface SharingSectionProps {
   skill: Skill;
@@ -30,24 +32,12 @@ export const SharingSection = forwardRef<HTMLElement, SharingSectionProps>(funct
   { skill, departments, onPublish, onUnpublish, onSaveDepartments },
   ref,
 ) {
-  const [busy, setBusy] = useState(false);
-  const [error, setError] = useState<string | null>(null);
+  const { busy, error, run } = useAction((failure) => failureText(failure, "failed"));
   const saved = knownSlugs(skill.departments, departments);
   const [chosen, setChosen] = useState<string[]>(saved);
   const [departmentState, setDepartmentState] = useState<"idle" | "saving" | "saved" | "failed">("idle");
   const published = skill.visibility !== "private";
 
-  const change = async (action: () => Promise<void>) => {
-    setBusy(true);
-    setError(null);
-    try {
-      await action();
-    } catch (failure) {
-      setError(failureText(failure, "failed"));
-    } finally {
-      setBusy(false);
-    }
-  };
   const saveDepartments = async () => {
     setDepartmentState("saving");
     try {
@@ -78,7 +68,7 @@ export const SharingSection = forwardRef<HTMLElement, SharingSectionProps>(funct
       ) : null}
       {published ? (
         <div>
-          <button type="button" disabled={busy} onClick={() => change(onUnpublish)}>
+          <button type="button" disabled={busy} onClick={() => run(onUnpublish)}>
             {busy ? "Unpublishing…" : "Unpublish"}
           </button>
           <p className="skl-hint">
@@ -87,15 +77,11 @@ export const SharingSection = forwardRef<HTMLElement, SharingSectionProps>(funct
           </p>
         </div>
       ) : (
-        <button type="button" disabled={busy} onClick={() => change(onPublish)}>
+        <button type="button" disabled={busy} onClick={() => run(onPublish)}>
           {busy ? "Publishing…" : "Publish to everyone"}
         </button>
       )}
-      {error ? (
-        <p className="skl-error" role="alert">
-          {error}
-        </p>
-      ) : null}
+      <ErrorText text={error} />
       <DepartmentPicker
         departments={departments}
         chosen={chosen}

@@ -4,6 +4,8 @@ import type { Department, Skill } from "../client/skillRecord";
 import { INSTALL_BADGES, installCountText, installState, skillInitials, visibilityLabel } from "../rules/skillState";
 import { departmentLabel, failureText, shortDate } from "./format";
 import { RawSkillFile, SkillMarkdown } from "./SkillMarkdown";
+import { useAction } from "./useAction";
+import { ErrorText } from "./ErrorText";
 
 export interface SkillRowProps {
   skill: Skill;
@@ -18,23 +20,10 @@ export interface SkillRowProps {
 
 export function SkillRow({ skill, departments, expanded, onToggle, onOpen, onInstall, onUninstall, gatewayBaseUrl }: SkillRowProps) {
   const [view, setView] = useState<"formatted" | "markdown">("formatted");
-  const [busy, setBusy] = useState(false);
-  const [error, setError] = useState<string | null>(null);
+  const { busy, error, run } = useAction((failure) => failureText(failure, "That did not work. Try again."));
   const state = installState(skill);
   const count = installCountText(skill);
   const shown = skill.departments.slice(0, 3);
-
-  const act = async (action: () => Promise<void>) => {
-    setBusy(true);
-    setError(null);
-    try {
-      await action();
-    } catch (failure) {
-      setError(failureText(failure, "That did not work. Try again."));
-    } finally {
-      setBusy(false);
-    }
-  };
 
   return (
     <li className="skl-row" data-skill-id={skill.skillId}>
@@ -73,21 +62,17 @@ export function SkillRow({ skill, departments, expanded, onToggle, onOpen, onIns
               Open
             </button>
             {state === "installable" ? (
-              <button type="button" disabled={busy} onClick={() => act(onInstall)}>
+              <button type="button" disabled={busy} onClick={() => run(onInstall)}>
                 Install
               </button>
             ) : null}
             {state === "installed" ? (
-              <button type="button" disabled={busy} onClick={() => act(onUninstall)}>
+              <button type="button" disabled={busy} onClick={() => run(onUninstall)}>
                 Uninstall
               </button>
             ) : null}
             {state === "granted" ? <span className="skl-granted">Provided by your organization</span> : null}
-            {error ? (
-              <span className="skl-error" role="alert">
-                {error}
-              </span>
-            ) : null}
+            <ErrorText text={error} />
           </div>
           <p className="skl-meta">
             v{skill.version ?? 1} · {shortDate(skill.updatedAt)}

@@ -1,5 +1,5 @@
 import { GatewayAuthError } from "@orvia-studio/sdk";
-import { TITLE_EVENT } from "@orvia-studio/page-contract";
+import { useAnnouncedTitle } from "@orvia-studio/page-title";
 import { useCallback, useEffect, useState } from "react";
 import { createPortal } from "react-dom";
 import type { Department, Skill } from "../client/skillRecord";
@@ -86,13 +86,7 @@ export function SkillsApp({ deps, sidebarSlot }: { deps: SkillsDeps; sidebarSlot
     };
   }, [openId, ownKnown, signedOut, guard, skills]);
 
-  const title = titleOf(route, open);
-  useEffect(() => {
-    const announce = () => window.dispatchEvent(new CustomEvent(TITLE_EVENT, { detail: title }));
-    announce();
-    window.addEventListener("single-spa:routing-event", announce);
-    return () => window.removeEventListener("single-spa:routing-event", announce);
-  }, [title]);
+  useAnnouncedTitle(titleOf(route, open));
 
   const navigate = useCallback((path: string, sharing = false) => {
     window.history.pushState(null, "", path);
