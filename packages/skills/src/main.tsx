@@ -18,6 +18,8 @@ const deps: SkillsDeps = {
   gatewayBaseUrl,
   auth,
   skills: createSkillsClient({ gatewayBaseUrl, getToken: () => auth.getToken(), fetchImpl }),
+  chatSession: { baseUrl: gatewayBaseUrl, getToken: () => auth.getToken(), fetchImpl },
+  loadChatEmbed: () => import("@orvia-studio/chat-embed"),
   bounce: () => bounceToSignIn({ tokenStorage, sessionStorage: window.sessionStorage, reload: () => window.location.reload() }),
 };
 

@@ -131,14 +131,18 @@ describe("skills library in the browser", () => {
     await page.close();
   });
 
-  it("hands the description to the chat cut at 2000 code points, an emoji at the limit kept whole", async () => {
+  it("hands the description to the chat page cut at 2000 code points, an emoji at the limit kept whole", async () => {
     const page = await open("/skills/new");
     const head =
       "Help me write a new Orvia skill. Ask me what it should do, then draft it with draft_skill so I can review and save it.\nWhat it is for: ";
     // A cut at 2000 UTF-16 units would end on the first emoji's first half.
     const description = "x".repeat(2000 - head.length - 1) + "🙂🙂";
     await page.getByLabel("Description").fill(description);
+    // The chat's component has loaded (its stylesheet is in): this chat cannot fill the form, so it offers the chat page.
+    await page.locator("style#orvia-chat-styles").waitFor({ state: "attached" });
     await page.getByRole("button", { name: "Describe it, and Orvia drafts the skill" }).click();
+    await page.getByText("This version of chat can’t fill in the form yet.").waitFor();
+    await page.getByRole("button", { name: "Describe it in chat instead" }).click();
     await page.waitForURL((url) => url.pathname === "/" && url.searchParams.has("q"));
     const message = new URL(page.url()).searchParams.get("q");
     assert.equal([...message].length, 2000);

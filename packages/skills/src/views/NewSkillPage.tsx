@@ -1,5 +1,5 @@
 import { otherFrontMatterKeys, readSkillFile } from "@orvia-studio/skill-file";
-import { useState } from "react";
+import { useState, type ReactNode } from "react";
 import type { Department } from "../client/skillRecord";
 import {
   assembledFile,
@@ -13,6 +13,7 @@ import {
 import { DepartmentPicker, knownSlugs } from "./DepartmentPicker";
 import { failureText } from "./format";
 import { InstructionsEditor } from "./InstructionsEditor";
+import type { SkillDraftFromChat } from "./SkillChatPanel";
 import { ErrorText } from "./ErrorText";
 
 export interface NewSkillPageProps {
@@ -22,9 +23,11 @@ export interface NewSkillPageProps {
   /** Saves the file; the page then goes to the new skill (sharing focused) or back to the library. */
   onSave: (content: string, departments: string[] | null, then: "library" | "sharing") => Promise<void>;
   openChat: (url: string) => void;
+  /** The chat beside the form, or null when the chat cannot be shown here (the hand-off is used). */
+  chatPanel: ((hooks: { onDraft: (draft: SkillDraftFromChat) => void; onHandoff: () => void }) => ReactNode) | null;
 }
 
-export function NewSkillPage({ catalogNames, departments, firstSkill, onSave, openChat }: NewSkillPageProps) {
+export function NewSkillPage({ catalogNames, departments, firstSkill, onSave, openChat, chatPanel }: NewSkillPageProps) {
   const [draft, setDraft] = useState<SkillDraft>({ name: "", description: "", body: "" });
   // The last raw text typed, and whether the form has changed since.
   const [raw, setRaw] = useState<string | null>(null);
@@ -34,6 +37,8 @@ export function NewSkillPage({ catalogNames, departments, firstSkill, onSave, op
   const [saving, setSaving] = useState(false);
   const [error, setError] = useState<string | null>(null);
   const [asideOpen, setAsideOpen] = useState(firstSkill);
+  const [chatOpen, setChatOpen] = useState(false);
+  const [draftRefused, setDraftRefused] = useState<string | null>(null);
 
   const file = assembledFile(draft);
   const rules = nameRules(draft.name, catalogNames);
@@ -53,6 +58,22 @@ export function NewSkillPage({ catalogNames, departments, firstSkill, onSave, op
     setRawCurrent(true);
     setDraft(readSkillFile(text));
   };
+  // A chat draft fills the form; its own text is kept as the file when it names itself and says what it is for.
+  const applyDraft = (chatDraft: SkillDraftFromChat) => {
+    if (chatDraft.replaces) {
+      setDraftRefused(
+        `That draft updates your existing skill “${chatDraft.replaces}”. Open it from the library to change it — this form only creates new skills.`,
+      );
+      return;
+    }
+    setDraftRefused(null);
+    const read = readSkillFile(chatDraft.content);
+    setDraft({ name: read.name || chatDraft.name, description: read.description || draft.description, body: read.body });
+    setRaw(chatDraft.content);
+    setRawCurrent(read.name !== "" && read.description !== "");
+  };
+  const handoff = () => openChat(chatHandoffUrl(draft.name, draft.description));
+  const describe = () => (chatPanel ? setChatOpen(true) : handoff());
   const save = async (then: "library" | "sharing") => {
     setSaving(true);
     setError(null);
@@ -124,7 +145,7 @@ export function NewSkillPage({ catalogNames, departments, firstSkill, onSave, op
               <InstructionsEditor value={draft.body} onChange={(body) => editForm({ body })} />
               {draft.body.trim() === "" ? (
                 <div className="skl-describe">
-                  <button type="button" onClick={() => openChat(chatHandoffUrl(draft.name, draft.description))}>
+                  <button type="button" onClick={describe}>
                     Describe it, and Orvia drafts the skill
                   </button>
                   <p className="skl-hint">
@@ -136,6 +157,7 @@ export function NewSkillPage({ catalogNames, departments, firstSkill, onSave, op
               <DepartmentPicker departments={departments} chosen={chosen} onChange={setChosen} hint="Optional" />
             </>
           )}
+          <ErrorText text={draftRefused} />
           {lost.length > 0 ? (
             <p className="skl-notice" role="status">
               Saving builds the file from the form, which drops these front-matter keys of the raw text: {lost.join(", ")}.
@@ -151,6 +173,7 @@ export function NewSkillPage({ catalogNames, departments, firstSkill, onSave, op
             <ErrorText text={error} />
           </div>
         </div>
+        {chatOpen && chatPanel ? chatPanel({ onDraft: applyDraft, onHandoff: handoff }) : null}
         <aside className="skl-assembled" aria-label="Assembled skill">
           <h2>Assembled skill</h2>
           <p>~{tokenEstimate(content)} tokens</p>

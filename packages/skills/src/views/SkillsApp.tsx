@@ -2,12 +2,14 @@ import { GatewayAuthError } from "@orvia-studio/sdk";
 import { useAnnouncedTitle } from "@orvia-studio/page-title";
 import { useCallback, useEffect, useState } from "react";
 import { createPortal } from "react-dom";
+import type * as ChatEmbed from "@orvia-studio/chat-embed";
 import type { Department, Skill } from "../client/skillRecord";
 import { parseSkillsPath, type SkillsRoute } from "../rules/skillsPath";
 import type { SkillsDeps } from "./deps";
 import { DetailPage } from "./DetailPage";
 import { LibraryPage } from "./LibraryPage";
 import { NewSkillPage } from "./NewSkillPage";
+import { SkillChatPanel } from "./SkillChatPanel";
 import { SkillsSidebar } from "./SkillsSidebar";
 
 interface Lists {
@@ -31,6 +33,7 @@ export function SkillsApp({ deps, sidebarSlot }: { deps: SkillsDeps; sidebarSlot
   const [lists, setLists] = useState<Lists>({ own: null, catalog: [], catalogFailed: false, departments: [] });
   const [open, setOpen] = useState<Skill | null>(null);
   const [openFailed, setOpenFailed] = useState(false);
+  const [embed, setEmbed] = useState<typeof ChatEmbed | null>(null);
 
   // Any unauthorized answer ends the page: nothing renders and the user goes back to sign-in.
   const guard = useCallback(async <T,>(work: Promise<T>): Promise<T> => {
@@ -88,6 +91,20 @@ export function SkillsApp({ deps, sidebarSlot }: { deps: SkillsDeps; sidebarSlot
 
   useAnnouncedTitle(titleOf(route, open));
 
+  // Without the chat's component the form hands the description to the chat page instead.
+  const onNewPage = route.page === "new";
+  useEffect(() => {
+    if (!onNewPage || embed) return;
+    let live = true;
+    deps.loadChatEmbed().then(
+      (loaded) => live && setEmbed(loaded),
+      () => undefined,
+    );
+    return () => {
+      live = false;
+    };
+  }, [onNewPage, embed, deps]);
+
   const navigate = useCallback((path: string, sharing = false) => {
     window.history.pushState(null, "", path);
     setFocusSharing(sharing);
@@ -113,6 +130,22 @@ export function SkillsApp({ deps, sidebarSlot }: { deps: SkillsDeps; sidebarSlot
         departments={lists.departments}
         firstSkill={lists.own !== null && !own.some((skill) => skill.owned)}
         openChat={(url) => window.location.assign(url)}
+        chatPanel={
+          embed
+            ? ({ onDraft, onHandoff }) => (
+                <SkillChatPanel
+                  embed={embed}
+                  session={deps.chatSession}
+                  ownSkills={own.filter((skill) => skill.owned)}
+                  createThread={(mode) => guard(skills.createAuthoringThread(mode))}
+                  setThreadApprovalMode={(threadId, mode) => guard(skills.setThreadApprovalMode(threadId, mode))}
+                  onDraft={onDraft}
+                  onAuthError={() => setSignedOut(true)}
+                  onHandoff={onHandoff}
+                />
+              )
+            : null
+        }
         onSave={async (content, departments, then) => {
           const created = await guard(skills.createSkill(content, departments));
           await reload();

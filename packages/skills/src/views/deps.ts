@@ -1,3 +1,5 @@
+import type { FetchLike } from "@orvia-studio/sdk";
+import type * as ChatEmbed from "@orvia-studio/chat-embed";
 import type { SkillsClient } from "../client/skillsClient";
 
 /** What the skills pages are given: built once per page load in main.tsx, fakes in tests. */
@@ -6,4 +8,8 @@ export interface SkillsDeps {
   auth: { isAuthenticated(): boolean };
   skills: SkillsClient;
   bounce: () => void;
+  /** What the chat beside the new-skill form signs its requests with. */
+  chatSession: { baseUrl: string; getToken: () => string | null; fetchImpl?: FetchLike };
+  /** The chat's component, loaded only when the new-skill form is open. */
+  loadChatEmbed: () => Promise<typeof ChatEmbed>;
 }
