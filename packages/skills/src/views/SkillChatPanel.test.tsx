@@ -10,6 +10,8 @@ function renderPanel(features: string[], createThread = vi.fn(async () => ({ id:
   let props: Record<string, unknown> = {};
   const embed = {
     CHAT_EMBED_FEATURES: features,
+    createChatClient: () => ({ listModels: async () => [{ id: "orvia-auto", disabled: false }] }),
+    isSignedOutError: () => false,
     ChatUiContext: { Provider: ({ children }: { children: unknown }) => children },
     OrviaChat: (given: Record<string, unknown>) => {
       props = given;

@@ -1,6 +1,6 @@
 import type * as ChatEmbed from "@orvia-studio/chat-embed";
 import type { FetchLike } from "@orvia-studio/sdk";
-import { useMemo, useRef, useState } from "react";
+import { useEffect, useMemo, useRef, useState } from "react";
 import type { ApprovalMode } from "../client/skillsClient";
 import type { Skill } from "../client/skillRecord";
 
@@ -29,11 +29,31 @@ export function SkillChatPanel(props: SkillChatPanelProps) {
   level.current = approvalLevel;
   const [selectedSkillName, setSelectedSkillName] = useState<string | null>(null);
   const [fullAccessAcknowledged, setFullAccessAcknowledged] = useState(false);
+  const [models, setModels] = useState<ChatEmbed.ChatModel[]>([]);
+  const [selectedModelId, setSelectedModelId] = useState<string | null>(null);
+
+  const authError = useRef(onAuthError);
+  authError.current = onAuthError;
+  // The chat's own client reads the model list once; a failure leaves the picker empty, except a signed-out session.
+  useEffect(() => {
+    let live = true;
+    const { baseUrl, getToken, fetchImpl } = session;
+    embed
+      .createChatClient({ gatewayBaseUrl: baseUrl, getToken, ...(fetchImpl ? { fetchImpl } : {}) })
+      .listModels()
+      .then(
+        (list) => live && setModels(list),
+        (error: unknown) => live && embed.isSignedOutError(error) && authError.current(),
+      );
+    return () => {
+      live = false;
+    };
+  }, [embed, session]);
   const settings = useMemo<ChatEmbed.ChatUiSettings>(
     () => ({
-      models: [],
-      selectedModelId: null,
-      setSelectedModelId: () => undefined,
+      models,
+      selectedModelId,
+      setSelectedModelId,
       approvalLevel,
       setApprovalLevel,
       fullAccessAcknowledged,
@@ -42,7 +62,7 @@ export function SkillChatPanel(props: SkillChatPanelProps) {
       selectedSkillName,
       setSelectedSkillName,
     }),
-    [approvalLevel, fullAccessAcknowledged, ownSkills, selectedSkillName],
+    [approvalLevel, fullAccessAcknowledged, models, ownSkills, selectedModelId, selectedSkillName],
   );
 
   if (!embed.CHAT_EMBED_FEATURES.includes("skill-draft")) {
