@@ -203,11 +203,11 @@ TEST_F(SkillRoutes, gateway_skills_catalog_lists_org_and_team_skills_for_everyon
     EXPECT_EQ(skill["ownerName"], "Ada Lindqvist");
   }
   EXPECT_EQ(seen, (std::vector<std::string>{"cycle-count-variance:org", "expense-policy-check:org",
-                                            "quarterly-forecast:team", "release-notes:org"}));
+                                            "merge-changelog:org", "quarterly-forecast:team"}));
   EXPECT_EQ(catalog[1]["installCount"], 5);
   EXPECT_EQ(names("/chat/skills", ada),
             (std::vector<std::string>{"cycle-count-variance", "expense-policy-check",
-                                      "quarterly-forecast", "release-notes"}));
+                                      "merge-changelog", "quarterly-forecast"}));
 }
 
 TEST_F(SkillRoutes, gateway_skills_edit_bumps_the_version_only_when_the_content_changes) {
@@ -253,7 +253,7 @@ TEST_F(SkillRoutes, gateway_skills_delete_drops_installs_and_the_chat_can_use_in
   };
   EXPECT_EQ(send("handover"), 200);
   EXPECT_EQ(send("expense-policy-check"), 200);
-  EXPECT_EQ(send("release-notes"), 400);
+  EXPECT_EQ(send("merge-changelog"), 400);
 
   EXPECT_EQ(call("DELETE", path, ben).status, 204);
   EXPECT_EQ(call("GET", path, ben).status, 404);

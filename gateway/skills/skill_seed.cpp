@@ -34,7 +34,7 @@ constexpr std::array<SeedSkill, 4> kSkills = {{
      "1. Find the category.\n2. Check the limit and the receipt rule.\n3. Name the approver.\n",
      "finance", true},
     {"8c2f4b1a-7d3e-4f5a-9b6c-0e1d2a3b4c03", "org",
-     "---\nname: release-notes\ndescription: \"Use when writing release notes from merged "
+     "---\nname: merge-changelog\ndescription: \"Use when writing a changelog from merged "
      "changes. Covers grouping, tone and what to leave out.\"\n---\n\n## Steps\n\n1. Group the "
      "changes by area.\n2. Write one line per change, for users.\n3. Leave out internal "
      "refactors.\n",

@@ -191,15 +191,15 @@ constexpr std::string_view kDraftedSkill =
     "1. Recount the bin.\n2. Compare the variance with the threshold.\n3. Write the adjustment "
     "memo.\n\n## Never\n\n- Adjust stock without a recount.\n";
 
-// A draft of a new skill, or one that replaces the seeded release-notes skill.
+// A draft of a new skill, or one that replaces the seeded merge-changelog skill.
 std::optional<Step> skill_draft_step(int index, bool replaces) {
   if (index > 1) return std::nullopt;
   if (index == 1) {
     return Step{"", "Review the draft, change what you like, then save it.", {}, {}, std::nullopt};
   }
-  Json input = {{"name", replaces ? "release-notes" : "cycle-count-recount"},
+  Json input = {{"name", replaces ? "merge-changelog" : "cycle-count-recount"},
                 {"content", kDraftedSkill}};
-  if (replaces) input["replaces"] = "release-notes";
+  if (replaces) input["replaces"] = "merge-changelog";
   return Step{"",
               "Here is a draft of the skill.",
               {{std::string(kSkillDraftTool), std::move(input), std::nullopt}},
