@@ -9,7 +9,7 @@ afterEach(() => cleanup());
 let handOver: ((draft: SkillDraftFromChat) => void) | null = null;
 const fakeChat = ({ onDraft }: { onDraft: (draft: SkillDraftFromChat) => void }) => {
   handOver = onDraft;
-  return <p>chat</p>;
+  return <p role="note">chat</p>;
 };
 
 function renderPage(chat: typeof fakeChat | null = null, openChat = vi.fn()) {
@@ -52,6 +52,21 @@ describe("drafts from the chat", () => {
       "That draft updates your existing skill “report”. Open it from the library to change it — this form only creates new skills.",
     );
     expect(value("Name")).toBe("");
+  });
+
+  it("the chat can take the full width, hide and come back without losing the form", () => {
+    renderPage(fakeChat);
+    fireEvent.change(screen.getByLabelText("Name"), { target: { value: "kept" } });
+    describeIt();
+    fireEvent.click(screen.getByRole("button", { name: "Expand" }));
+    expect(screen.queryByRole("textbox", { name: "Name" })).toBeNull();
+    fireEvent.click(screen.getByRole("button", { name: "Show form" }));
+    expect(screen.getByRole("textbox", { name: "Name" })).toBeTruthy();
+    fireEvent.click(screen.getByRole("button", { name: "Hide" }));
+    expect(screen.queryByRole("note")).toBeNull();
+    fireEvent.click(screen.getByRole("button", { name: "Chat" }));
+    expect(screen.getByRole("note")).toBeTruthy();
+    expect(value("Name")).toBe("kept");
   });
 
   it("hands over to the chat page when no chat can be shown here", () => {

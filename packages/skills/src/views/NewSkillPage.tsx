@@ -38,6 +38,8 @@ export function NewSkillPage({ catalogNames, departments, firstSkill, onSave, op
   const [error, setError] = useState<string | null>(null);
   const [asideOpen, setAsideOpen] = useState(firstSkill);
   const [chatOpen, setChatOpen] = useState(false);
+  // Where the chat sits beside the form; it starts beside it on every visit.
+  const [layout, setLayout] = useState<"split" | "expanded" | "collapsed">("split");
   const [draftRefused, setDraftRefused] = useState<string | null>(null);
 
   const file = assembledFile(draft);
@@ -101,8 +103,8 @@ export function NewSkillPage({ catalogNames, departments, firstSkill, onSave, op
           </button>
         </aside>
       ) : null}
-      <div className="skl-new-layout">
-        <div className="skl-form">
+      <div className="skl-new-layout" data-layout={chatOpen ? layout : "form"}>
+        <div className="skl-form" hidden={chatOpen && layout === "expanded"}>
           <button type="button" onClick={() => setRawMode(!rawMode)}>
             {rawMode ? "Edit in the form" : "Edit raw markdown"}
           </button>
@@ -173,8 +175,35 @@ export function NewSkillPage({ catalogNames, departments, firstSkill, onSave, op
             <ErrorText text={error} />
           </div>
         </div>
-        {chatOpen && chatPanel ? chatPanel({ onDraft: applyDraft, onHandoff: handoff }) : null}
-        <aside className="skl-assembled" aria-label="Assembled skill">
+        {chatOpen && chatPanel ? (
+          <div className="skl-chat-column">
+            <div className="skl-layout-buttons">
+              {layout === "collapsed" ? (
+                <button type="button" onClick={() => setLayout("split")}>
+                  Chat
+                </button>
+              ) : (
+                <>
+                  {layout === "expanded" ? (
+                    <button type="button" title="Show the skill form beside the chat again" onClick={() => setLayout("split")}>
+                      Show form
+                    </button>
+                  ) : (
+                    <button type="button" title="Give the chat the full width" onClick={() => setLayout("expanded")}>
+                      Expand
+                    </button>
+                  )}
+                  <button type="button" title="Hide the chat. Nothing in it is lost." onClick={() => setLayout("collapsed")}>
+                    Hide
+                  </button>
+                </>
+              )}
+            </div>
+            {/* Hidden, not unmounted: the conversation stays as it was. */}
+            <div hidden={layout === "collapsed"}>{chatPanel({ onDraft: applyDraft, onHandoff: handoff })}</div>
+          </div>
+        ) : null}
+        <aside className="skl-assembled" aria-label="Assembled skill" hidden={chatOpen && layout === "expanded"}>
           <h2>Assembled skill</h2>
           <p>~{tokenEstimate(content)} tokens</p>
           <p className="skl-path">
