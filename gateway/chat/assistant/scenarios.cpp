@@ -184,12 +184,13 @@ std::optional<Step> question_step(int index, const Json& previous) {
   return Step{"", "Without an answer I will leave it there.", {}, {}, std::nullopt};
 }
 
-constexpr std::string_view kDraftedSkill =
-    "---\nname: cycle-count-recount\ndescription: \"Use when a cycle count does not match the "
-    "on-hand quantity. Covers the recount, the variance threshold and the memo.\"\n---\n\n"
-    "## When to use\n\nA counted bin differs from the system's on-hand quantity.\n\n## Steps\n\n"
-    "1. Recount the bin.\n2. Compare the variance with the threshold.\n3. Write the adjustment "
-    "memo.\n\n## Never\n\n- Adjust stock without a recount.\n";
+// A scripted draft after its name line: the description, the closing line and the steps.
+constexpr std::string_view kDraftedSteps =
+    "description: \"Use when a cycle count does not match the on-hand quantity. Covers the "
+    "recount, the variance threshold and the memo.\"\n---\n\n## When to use\n\nA counted bin "
+    "differs from the system's on-hand quantity.\n\n## Steps\n\n1. Recount the bin.\n2. Compare "
+    "the variance with the threshold.\n3. Write the adjustment memo.\n\n## Never\n\n- Adjust stock "
+    "without a recount.\n";
 
 // A draft of a new skill, or one that replaces the seeded merge-changelog skill.
 std::optional<Step> skill_draft_step(int index, bool replaces) {
@@ -197,9 +198,10 @@ std::optional<Step> skill_draft_step(int index, bool replaces) {
   if (index == 1) {
     return Step{"", "Review the draft, change what you like, then save it.", {}, {}, std::nullopt};
   }
-  Json input = {{"name", replaces ? "merge-changelog" : "cycle-count-recount"},
-                {"content", kDraftedSkill}};
-  if (replaces) input["replaces"] = "merge-changelog";
+  const std::string name = replaces ? "merge-changelog" : "cycle-count-recount";
+  Json input = {{"name", name},
+                {"content", "---\nname: " + name + "\n" + std::string(kDraftedSteps)}};
+  if (replaces) input["replaces"] = name;
   return Step{"",
               "Here is a draft of the skill.",
               {{std::string(kSkillDraftTool), std::move(input), std::nullopt}},

@@ -150,6 +150,49 @@ describe("skills library in the browser", () => {
     await page.close();
   });
 
+  it("the Describe it chat fills the form from a scripted draft_skill, and a draft that replaces a skill stays out", async () => {
+    const page = await browser.context.newPage();
+    // The chat component hands drafts to its host already; it announces "skill-draft" once its own draft
+    // card ships. This page gets the word now, so the panel path runs against the real component.
+    await page.route("**/chat-embed/main.js", async (route) => {
+      const original = await route.fetch();
+      const body = (await original.text()).replace("[`hydrate`,`captured-run-readonly`]", "[`hydrate`,`captured-run-readonly`,`skill-draft`]");
+      assert.ok(body.includes("`skill-draft`"), "the component's feature list was not found");
+      await route.fulfill({ response: original, body });
+    });
+    await page.goto(gateway.site + "/skills/new");
+    await page.locator("style#orvia-chat-styles").waitFor({ state: "attached" });
+    await page.getByRole("button", { name: "Describe it, and Orvia drafts the skill" }).click();
+    const chat = page.getByRole("complementary", { name: "Chat" });
+    await chat.getByText("Describe the skill or ask for changes. Orvia fills in the form, and you save it there.").waitFor();
+    const input = chat.getByRole("textbox", { name: "Describe the skill…" });
+    await input.pressSequentially("Please draft a skill for cycle counts");
+    await input.press("Enter");
+
+    const name = page.getByLabel("Name", { exact: true });
+    await page.waitForFunction(() => document.querySelector("#skl-name")?.value === "cycle-count-recount");
+    assert.match(await page.getByLabel("Description").inputValue(), /^Use when a cycle count does not match the on-hand quantity\./);
+    assert.match(await page.getByLabel("Instructions").inputValue(), /^## When to use/);
+
+    // The scripted redraft replaces merge-changelog: it is not handed to the form.
+    const followUp = chat.getByRole("textbox", { name: "Ask for changes…" });
+    await followUp.pressSequentially("redraft my skill");
+    await followUp.press("Enter");
+    await chat.getByText("Review the draft, change what you like, then save it.").nth(1).waitFor();
+    assert.equal(await name.inputValue(), "cycle-count-recount");
+    // Both answers came in the one thread the panel created, at the panel's approval level.
+    assert.deepEqual(
+      (await api("GET", "/chat/threads")).threads.map((thread) => thread.approvalMode),
+      ["ask"],
+    );
+
+    await page.getByRole("button", { name: "Save", exact: true }).click();
+    await page.waitForURL((url) => url.pathname === "/skills");
+    const saved = (await api("GET", "/chat/skills")).skills.find((skill) => skill.name === "cycle-count-recount");
+    assert.match(saved.content, /^---\nname: cycle-count-recount\ndescription: "Use when a cycle count/);
+    await page.close();
+  });
+
   it("a skill written here is offered by the chat's / menu", async () => {
     // cycle-recount was saved by the first test.
     const page = await open("/");
