@@ -353,6 +353,12 @@ std::optional<AgentRow> find_agent(Call& call, Need need) {
   return agent;
 }
 
+void add_routes(http::Router& router, RunEngine& runs) {
+  add_agent_routes(router);
+  add_run_routes(router, runs);
+  add_test_run_routes(router, runs);
+}
+
 void add_agent_routes(http::Router& router) {
   const std::string agent = std::string("/chat/agents/") + kId;
   router.add("GET", "/chat/agents", Access::signed_in, list_agents);

@@ -8,8 +8,14 @@
 
 namespace orvia::gateway::agents {
 
-// Every /chat/agents… route: agents, drafts and revisions.
+class RunEngine;
+
+// Every /chat/agents… and /chat/agent-runs… route: agents, drafts, revisions, runs and tests.
+void add_routes(http::Router& router, RunEngine& runs);
+
 void add_agent_routes(http::Router& router);
+void add_run_routes(http::Router& router, RunEngine& runs);
+void add_test_run_routes(http::Router& router, RunEngine& runs);
 
 // Path pattern of an id in an agents route.
 inline constexpr const char* kId =
