@@ -206,8 +206,11 @@ void delete_agent(Call& call) {
 void save_draft(Call& call) {
   auto body = http::json_body(call.req, call.res);
   if (!body) return;
-  Json draft = Json::object();
-  if (!write_fields(call, *body, is_draft_field, draft)) return;
+  // Checked, but kept as sent: publish compares the editor's copy of it byte for byte in
+  // canonical JSON, and normalises what it folds into the record.
+  Json normalised = Json::object();
+  if (!write_fields(call, *body, is_draft_field, normalised)) return;
+  Json draft = std::move(*body);
   auto& db = call.ctx.db;
   auto guard = db.lock();
   auto agent = find_agent(call, Need::change);
@@ -265,9 +268,10 @@ void revert_draft(Call& call) {
       stale.push_back(field);
       continue;
     }
-    auto restored = checked_value(field, entry["restore"]);
-    if (!restored) return refuse(restored.error());
-    draft[field] = std::move(*restored);
+    if (auto restored = checked_value(field, entry["restore"]); !restored) {
+      return refuse(restored.error());
+    }
+    draft[field] = entry["restore"];  // kept as sent, as a saved draft is
   }
   if (!stale.empty()) {
     return http::send_json(call.res, 409,

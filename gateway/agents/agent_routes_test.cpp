@@ -119,9 +119,13 @@ TEST_F(AgentRoutes, DraftWritesBumpTheVersionAndPublishComparesCanonically) {
   EXPECT_EQ(second["publishedVersion"], 2);
   EXPECT_NE(second["behaviorHash"], first["behaviorHash"]);  // skills change behaviour
 
-  // A rename alone keeps the behaviour; the earlier revision is still there as it was.
-  member_->send("PUT", path(agent, "/draft"), json{{"name", "Renamed"}});
-  member_->post(path(agent, "/publish"), {{"expectedDraft", {{"name", "Renamed"}}}});
+  // A rename alone keeps the behaviour; the earlier revision is still there as it was. The
+  // draft keeps the name as sent, so the editor's copy still matches; the record trims it.
+  const auto renamed = member_->send("PUT", path(agent, "/draft"), json{{"name", " Renamed "}});
+  EXPECT_EQ(renamed.body["agent"]["draft"]["name"], " Renamed ");
+  EXPECT_EQ(member_->post(path(agent, "/publish"), {{"expectedDraft", {{"name", " Renamed "}}}})
+                .body["agent"]["name"],
+            "Renamed");
   const auto third = member_->get(path(agent, "/published-revision")).body["revision"];
   EXPECT_EQ(third["behaviorHash"], second["behaviorHash"]);
   EXPECT_EQ(member_->get("/chat/agent-revisions/" + first["revisionId"].get<std::string>())
