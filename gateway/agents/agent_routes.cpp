@@ -203,6 +203,14 @@ void delete_agent(Call& call) {
   call.res.status = 204;
 }
 
+// Every draft write bumps the version the studio's draft hash is taken over.
+void write_draft(Call& call, AgentRow& agent, Json draft) {
+  agent.draft = std::move(draft);
+  ++agent.version;
+  agent.updated_at = now(call);
+  update_agent(call.ctx.db, agent);
+}
+
 void save_draft(Call& call) {
   auto body = http::json_body(call.req, call.res);
   if (!body) return;
@@ -210,28 +218,21 @@ void save_draft(Call& call) {
   // canonical JSON, and normalises what it folds into the record.
   Json normalised = Json::object();
   if (!write_fields(call, *body, is_draft_field, normalised)) return;
-  Json draft = std::move(*body);
   auto& db = call.ctx.db;
   auto guard = db.lock();
-  auto agent = find_agent(call, Need::change);
-  if (!agent) return;
-  agent->draft = std::move(draft);
-  ++agent->version;
-  agent->updated_at = now(call);
-  update_agent(db, *agent);
-  send_agent(call, *agent);
+  if (auto agent = find_agent(call, Need::change)) {
+    write_draft(call, *agent, std::move(*body));
+    send_agent(call, *agent);
+  }
 }
 
 void discard_draft(Call& call) {
   auto& db = call.ctx.db;
   auto guard = db.lock();
-  auto agent = find_agent(call, Need::change);
-  if (!agent) return;
-  agent->draft = nullptr;
-  ++agent->version;
-  agent->updated_at = now(call);
-  update_agent(db, *agent);
-  send_agent(call, *agent);
+  if (auto agent = find_agent(call, Need::change)) {
+    write_draft(call, *agent, nullptr);
+    send_agent(call, *agent);
+  }
 }
 
 bool same_canonical(const Json& a, const Json& b) {
@@ -277,10 +278,7 @@ void revert_draft(Call& call) {
     return http::send_json(call.res, 409,
                            Json{{"ok", false}, {"error", kStaleError}, {"stale", stale}});
   }
-  agent->draft = std::move(draft);
-  ++agent->version;
-  agent->updated_at = now(call);
-  update_agent(db, *agent);
+  write_draft(call, *agent, std::move(draft));
   http::send_json(call.res, 200, Json{{"ok", true}, {"agent", agent_json(*agent)}});
 }
 

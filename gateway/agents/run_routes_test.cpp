@@ -12,18 +12,8 @@ constexpr const char* kDraftOnlyId = "5eed0000-a9e1-4c0d-8e00-1c0200000002";
 constexpr const char* kPausedId = "5eed0000-a9e1-4c0d-8e00-1c0200000004";
 constexpr const char* kTypedId = "5eed0000-a9e1-4c0d-8e00-1c0200000005";
 
-class RunRoutes : public ::testing::Test {
+class RunRoutes : public AgentsSuite {
  protected:
-  static void SetUpTestSuite() {
-    gateway_ = new gateway::testing::RunningGateway({.test_control = true});
-    admin_ = new AgentsApi(*gateway_, gateway_->sign_in(kAdminOid));
-    member_ = new AgentsApi(*gateway_, gateway_->sign_in(kMemberOid));
-  }
-  static void TearDownTestSuite() {
-    delete member_;
-    delete admin_;
-    delete gateway_;
-  }
   static std::string run_path(const std::string& agent_id) {
     return "/chat/agents/" + agent_id + "/run";
   }
@@ -41,10 +31,6 @@ class RunRoutes : public ::testing::Test {
     EXPECT_EQ(answer.status, 202) << answer.text;
     return answer.body;
   }
-
-  static inline gateway::testing::RunningGateway* gateway_ = nullptr;
-  static inline AgentsApi* admin_ = nullptr;
-  static inline AgentsApi* member_ = nullptr;
 };
 
 TEST_F(RunRoutes, RunNowRunsThePublishedRevisionToItsEnd) {

@@ -72,4 +72,23 @@ class AgentsApi {
   std::string token_;
 };
 
+// One gateway for a whole suite, with the administrator and a member signed in.
+class AgentsSuite : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    gateway_ = new gateway::testing::RunningGateway({.test_control = true});
+    admin_ = new AgentsApi(*gateway_, gateway_->sign_in(kAdminOid));
+    member_ = new AgentsApi(*gateway_, gateway_->sign_in(kMemberOid));
+  }
+  static void TearDownTestSuite() {
+    delete member_;
+    delete admin_;
+    delete gateway_;
+  }
+
+  static inline gateway::testing::RunningGateway* gateway_ = nullptr;
+  static inline AgentsApi* admin_ = nullptr;
+  static inline AgentsApi* member_ = nullptr;
+};
+
 }  // namespace orvia::gateway::agents::testing
