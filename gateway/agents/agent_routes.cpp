@@ -20,11 +20,6 @@ using http::Call;
 
 constexpr std::string_view kStaleError = "Some of these fields changed since. Nothing was undone.";
 
-std::string lower(std::string text) {
-  std::ranges::transform(text, text.begin(), [](unsigned char c) { return std::tolower(c); });
-  return text;
-}
-
 std::string now(const Call& call) { return iso8601(call.ctx.config.clock()); }
 
 void send_agent(Call& call, const AgentRow& agent, int status = 200) {
@@ -324,7 +319,7 @@ void published_revision(Call& call) {
 void read_revision(Call& call) {
   auto& db = call.ctx.db;
   auto guard = db.lock();
-  auto revision = load_revision(db, lower(call.params[0]));
+  auto revision = load_revision(db, stored_id(call.params[0]));
   const auto agent = revision ? load_agent(db, revision->agent_id) : std::nullopt;
   if (!revision || !revision->published_version || !agent || agent->status == "archived" ||
       agent->owner_oid != call.me().oid) {
@@ -335,8 +330,13 @@ void read_revision(Call& call) {
 
 }  // namespace
 
+std::string stored_id(std::string id) {
+  std::ranges::transform(id, id.begin(), [](unsigned char c) { return std::tolower(c); });
+  return id;
+}
+
 std::optional<AgentRow> find_agent(Call& call, Need need) {
-  auto agent = load_agent(call.ctx.db, lower(call.params[0]));
+  auto agent = load_agent(call.ctx.db, stored_id(call.params[0]));
   if (!agent || agent->status == "archived") {
     http::send_error(call.res, 404, "agent not found");
     return std::nullopt;

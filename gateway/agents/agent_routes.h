@@ -21,6 +21,9 @@ void add_test_run_routes(http::Router& router, RunEngine& runs);
 inline constexpr const char* kId =
     "([0-9a-fA-F]{8}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{12})";
 
+// An id from a path as the store keeps it: ids are issued in lower case and match in any case.
+std::string stored_id(std::string id);
+
 enum class Need {
   read,    // the owner, or anyone for a published company agent
   change,  // the owner only

@@ -1,15 +1,12 @@
 #include "agents/run_access.h"
 
-#include <algorithm>
-
+#include "agents/agent_routes.h"
 #include "http/responses.h"
 
 namespace orvia::gateway::agents {
 
 std::optional<RunRow> find_run(http::Call& call) {
-  std::string id = call.params[0];
-  std::ranges::transform(id, id.begin(), [](unsigned char c) { return std::tolower(c); });
-  auto run = load_run(call.ctx.db, id);
+  auto run = load_run(call.ctx.db, stored_id(call.params[0]));
   const auto agent = run ? load_agent(call.ctx.db, run->agent_id) : std::nullopt;
   const bool mine = agent && (run->test_mode ? run->started_by_oid == call.me().oid
                                              : agent->owner_oid == call.me().oid);

@@ -48,7 +48,8 @@ bool is_hex64(const Json& value) {
   });
 }
 
-// What a saved draft's hash is taken over, as the studio takes it.
+// What a saved draft's hash is taken over, as the studio takes it. A draft nested too deep to
+// hash matches no hash, as the studio cannot hash it either.
 std::string saved_draft_hash(const AgentRow& agent) {
   return canonical_hash(Json{{"draft", agent.draft}, {"version", agent.version}}).value_or("");
 }
@@ -151,9 +152,7 @@ void read_test_run(Call& call, RunEngine& engine) {
   auto guard = db.lock();
   auto agent = find_agent(call, Need::change);
   if (!agent) return;
-  std::string id = call.params[1];
-  std::ranges::transform(id, id.begin(), [](unsigned char c) { return std::tolower(c); });
-  auto run = load_run(db, id);
+  auto run = load_run(db, stored_id(call.params[1]));
   if (!run || !run->test_mode || run->agent_id != agent->id ||
       run->started_by_oid != call.me().oid) {
     return http::send_error(call.res, 404, "test not found");
