@@ -214,5 +214,23 @@ TEST_F(RunRoutes, FaultRulesReachTheRunRoutes) {
   EXPECT_EQ(member_->get("/chat/agent-runs/summary").status, 200);
 }
 
+// A run the gateway was stepping when it stopped goes on after the next start.
+TEST(RunRecovery, ARunningRunGoesOnAfterARestart) {
+  gateway::testing::RunningGateway gateway;
+  const auto token = gateway.sign_in(kMemberOid);
+  const AgentsApi member(gateway, token);
+  const auto agent =
+      member.create({{"toolAllowlist", {"jira_search_issues", "confluence_search_pages"}},
+                     {"approvalMode", "reads"},
+                     {"status", "published"}});
+  const auto started =
+      member.send("POST", "/chat/agents/" + agent["id"].get<std::string>() + "/run");
+  ASSERT_EQ(started.status, 202);
+  gateway.restart();
+  const auto run = member.settled_run(started.body["runId"]);
+  EXPECT_EQ(run["status"], "succeeded");
+  EXPECT_EQ(run["stepCount"], 2);
+}
+
 }  // namespace
 }  // namespace orvia::gateway::agents::testing
