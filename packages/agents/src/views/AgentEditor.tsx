@@ -1,4 +1,5 @@
-import { useState } from "react";
+import { useEffect, useState } from "react";
+import type { AuthoringCapabilities } from "../client/agentsClient";
 import { isUnauthorized } from "../client/agentsTransport";
 import { agentDisplayName, hasUnpublishedChanges, type Agent } from "../model/agentRecord";
 import { effectiveToolScope } from "../model/toolScope";
@@ -6,6 +7,7 @@ import { shortTriggerLabel } from "../model/triggerLabel";
 import { agentHomeHref, editorHref } from "../routes/agentsRoute";
 import { AgentsLink } from "./AgentsLink";
 import type { AgentsDeps } from "./deps";
+import { DraftTestSection } from "./DraftTestSection";
 import type { Navigate } from "./navigation";
 import { RunLogView, useRunLog } from "./RunLog";
 import { runNowState } from "./runNowState";
@@ -27,7 +29,19 @@ export function AgentEditor({ deps, agent, tab, runId, autonomyRelaxed, navigate
   const { log, reload } = useRunLog(deps, agent.id, onSignedOut);
   const [alert, setAlert] = useState<string | null>(null);
   const [busy, setBusy] = useState(false);
+  const [capabilities, setCapabilities] = useState<AuthoringCapabilities | null>(null);
   const pendingChanges = hasUnpublishedChanges(agent);
+
+  useEffect(() => {
+    let live = true;
+    deps.agents.getAuthoringCapabilities().then(
+      (answer) => live && setCapabilities(answer),
+      (error: unknown) => isUnauthorized(error) && onSignedOut(),
+    );
+    return () => {
+      live = false;
+    };
+  }, [deps, onSignedOut]);
   const runNow = runNowState({ status: agent.status, approvalMode: agent.approvalMode, autonomyRelaxed, busy, pendingChanges });
 
   const startRunNow = async () => {
@@ -75,6 +89,7 @@ export function AgentEditor({ deps, agent, tab, runId, autonomyRelaxed, navigate
       {tab === "runs" ? (
         <RunLogView log={log} selectedRunId={runId} alert={alert} />
       ) : (
+        <>
         <dl className="agt-config">
           <dt>Description</dt>
           <dd>{agent.description ?? "—"}</dd>
@@ -83,6 +98,19 @@ export function AgentEditor({ deps, agent, tab, runId, autonomyRelaxed, navigate
           <dt>Tools</dt>
           <dd>{scope.text ?? scope.providers.map((provider) => provider.label).join(", ")}</dd>
         </dl>
+        {capabilities !== null && (capabilities.draftRunV1 || capabilities.draftRunRestoreV1) && (
+          <DraftTestSection
+            deps={deps}
+            agent={agent}
+            canStart={capabilities.draftRunV1}
+            canRestore={capabilities.draftRunRestoreV1}
+            // The configuration form arrives with the editor; until then the saved draft is what is tested.
+            saveForm={async () => agent}
+            unsavedChanges={false}
+            onSignedOut={onSignedOut}
+          />
+        )}
+        </>
       )}
     </div>
   );

@@ -180,4 +180,48 @@ describe("agents module", () => {
       `/agents/${TYPED}?tab=runs&run=run-1`,
     );
   });
+
+  it("retries a draft test with the same prepared body, then restores the capture after a reload", async () => {
+    window.history.replaceState(null, "", `/agents/${TYPED}?tab=settings`);
+    const run = {
+      runId: "4b7f3c1e-2a4d-4e6f-9b7a-1c2d3e4f5a6b",
+      agentId: TYPED,
+      revisionId: "5b7f3c1e-2a4d-4e6f-9b7a-1c2d3e4f5a6b",
+      behaviorHash: "b".repeat(64),
+      mode: "fixture",
+      status: "running",
+      threadId: null,
+      inputs: { when: "2024-02-29" },
+      inputSchema: AGENTS[1]!.inputSchema,
+      matchesCurrentDraft: true,
+      currentDraftVersion: 1,
+    };
+    let latest: Response = json(404, {});
+    const posts: string[] = [];
+    const routes: Routes = {
+      ...galleryRoutes,
+      "GET /chat/authoring-capabilities": () => json(200, { schemaVersion: 1, draftRunV1: true, draftRunRestoreV1: true }),
+      [`GET /chat/agents/${TYPED}/test-runs/latest`]: () => latest.clone(),
+      [`POST /chat/agents/${TYPED}/test-runs`]: (request) => {
+        posts.push(request.body!);
+        return posts.length === 1 ? json(409, { code: "not_in_the_table" }) : json(202, { run });
+      },
+    };
+    setup(routes);
+    await userEvent.type(await screen.findByLabelText("when"), "2024-02-29");
+    await userEvent.click(screen.getByRole("button", { name: "Test draft" }));
+    expect(await screen.findByText("Draft testing is unavailable. Try again after checking the saved draft.")).toBeTruthy();
+    await userEvent.click(screen.getByRole("button", { name: "Retry test" }));
+    expect(await screen.findByText("Test started")).toBeTruthy();
+    expect(posts).toHaveLength(2);
+    expect(posts[1]).toBe(posts[0]);
+    expect(JSON.parse(posts[0]!)).toMatchObject({ mode: "fixture", inputs: { when: "2024-02-29" } });
+
+    cleanup();
+    latest = json(200, { run });
+    setup(routes);
+    expect(await screen.findByText("Test details")).toBeTruthy();
+    expect(screen.getByText(run.runId)).toBeTruthy();
+    expect(screen.getByText("2024-02-29")).toBeTruthy();
+  });
 });
