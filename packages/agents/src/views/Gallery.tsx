@@ -7,6 +7,7 @@ import type { AgentsDeps } from "./deps";
 import type { Navigate } from "./navigation";
 import { NeedsAttention } from "./NeedsAttention";
 import type { EntryState } from "./useAgentsEntry";
+import { useProgressiveCount } from "./useProgressiveCount";
 
 export const GALLERY_SUBTITLE =
   "Automations that run with your permissions — they can never see or do more than you can.";
@@ -29,6 +30,7 @@ export function searchAgents(agents: readonly Agent[], text: string): Agent[] {
 export function Gallery({ deps, entry, navigate }: GalleryProps) {
   const [search, setSearch] = useState("");
   const shown = useMemo(() => searchAgents(entry.agents, search), [entry.agents, search]);
+  const drawn = useProgressiveCount(shown.length);
   const agentsById = useMemo(() => new Map(entry.agents.map((agent) => [agent.id, agent])), [entry.agents]);
   const now = deps.now();
   const imageUrl = (imageId: string) => deps.gateway.imageUrl(imageId);
@@ -99,7 +101,7 @@ export function Gallery({ deps, entry, navigate }: GalleryProps) {
           <p className="agt-empty">No agents match your search.</p>
         ) : (
           <ul className="agt-rows">
-            {shown.map((agent) => (
+            {shown.slice(0, drawn).map((agent) => (
               <AgentRow
                 key={agent.id}
                 agent={agent}
