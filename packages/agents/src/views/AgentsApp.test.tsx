@@ -83,6 +83,14 @@ describe("agents module", () => {
       "Weekly digest, Manual, 3 runs, has unpublished changes, connects to Jira, Slack, Salesforce, Microsoft 365",
     );
     expect(screen.queryByText("Renamed digest")).toBeNull();
+    expect(screen.getAllByRole("link", { name: "Use template" }).map((link) => link.getAttribute("href"))).toEqual([
+      "/agents/new?template=scheduled-digest-slack",
+      "/agents/new?template=stale-ticket-nudge",
+      "/agents/new?template=call-insights-jira",
+    ]);
+    const soon = screen.getByRole("button", { name: "soon" });
+    expect((soon as HTMLButtonElement).disabled).toBe(true);
+    expect(soon.closest("li")!.getAttribute("title")).toBe("Form triggers are not available yet");
   });
 
   it("hides the inbox, watches and shared buttons when those features answer 404", async () => {

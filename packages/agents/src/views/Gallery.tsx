@@ -6,6 +6,7 @@ import { AgentsLink } from "./AgentsLink";
 import type { AgentsDeps } from "./deps";
 import type { Navigate } from "./navigation";
 import { NeedsAttention } from "./NeedsAttention";
+import { TemplatesSection } from "./TemplatesSection";
 import type { EntryState } from "./useAgentsEntry";
 import { useProgressiveCount } from "./useProgressiveCount";
 
@@ -115,6 +116,7 @@ export function Gallery({ deps, entry, navigate }: GalleryProps) {
           </ul>
         )}
       </section>
+      <TemplatesSection gatewayBaseUrl={deps.gatewayBaseUrl} imageUrl={imageUrl} navigate={navigate} />
     </div>
   );
 }
