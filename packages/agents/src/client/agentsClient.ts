@@ -1,4 +1,4 @@
-import { pathSegment, type FetchLike } from "@orvia-studio/sdk";
+import { pathSegment, readAuthoringCapabilities, type AuthoringCapabilities, type FetchLike } from "@orvia-studio/sdk";
 import { readAgent, readAgents, type Agent } from "../model/agentRecord";
 import { isObject, listOf, member } from "../model/read";
 import { readNeedsAttention, readRun, readSummary, type AgentRun, type NeedsAttentionRun, type RunSummary } from "../model/runs";
@@ -29,22 +29,6 @@ export interface TagCount {
   tag: string;
   count: number;
 }
-
-export const AUTHORING_FLAGS = [
-  "agentToolScopeV1",
-  "agentPlansV1",
-  "agentRevisionsV1",
-  "draftRunV1",
-  "draftRunRestoreV1",
-  "flowAuthoringV1",
-  "flowManualRunsV1",
-  "flowSchedulesV1",
-  "flowActionsV1",
-  "flowBranchesV1",
-  "flowReviewV1",
-  "flowConversationV1",
-] as const;
-export type AuthoringCapabilities = { schemaVersion: 1 } & Record<(typeof AUTHORING_FLAGS)[number], boolean>;
 
 export type PublishResult = { ok: true; agent: Agent } | { ok: false; error: string };
 export type RevertResult = { ok: true; agent: Agent } | { ok: false; stale: string[]; error?: string };
@@ -209,10 +193,7 @@ export function createAgentsClient(options: AgentsClientOptions): AgentsClient {
     async getAuthoringCapabilities() {
       const response = await send({ method: "GET", path: "/chat/authoring-capabilities" });
       if (response.status === 404) return null;
-      const body = await readOk(response);
-      if (!isObject(body) || body["schemaVersion"] !== 1) return null;
-      const flags = Object.fromEntries(AUTHORING_FLAGS.map((flag) => [flag, body[flag] === true]));
-      return { schemaVersion: 1, ...flags } as AuthoringCapabilities;
+      return readAuthoringCapabilities(await readOk(response));
     },
     async createAgentThread(id, approvalMode, purpose) {
       const body = await write("POST", "/chat/threads", { agentId: id, approvalMode, ...(purpose ? { purpose } : {}) });

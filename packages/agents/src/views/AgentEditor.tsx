@@ -1,5 +1,5 @@
 import { useEffect, useState } from "react";
-import type { AuthoringCapabilities } from "../client/agentsClient";
+import type { AuthoringCapabilities } from "@orvia-studio/sdk";
 import { isUnauthorized } from "../client/agentsTransport";
 import { agentDisplayName, hasUnpublishedChanges, type Agent } from "../model/agentRecord";
 import { effectiveToolScope } from "../model/toolScope";
