@@ -3,8 +3,9 @@ import { parseAgentsRoute, type AgentsRoute } from "../routes/agentsRoute";
 
 const currentRoute = (): AgentsRoute => parseAgentsRoute(window.location.pathname, window.location.search);
 
+/** The nearest scrollable box around the page (the page itself when it scrolls) goes back to the top. */
 function scrollPageToTop(): void {
-  let node: HTMLElement | null = document.getElementById("studio-root");
+  let node: HTMLElement | null = document.querySelector(".agt-page");
   while (node && node.scrollHeight <= node.clientHeight) node = node.parentElement;
   (node ?? document.scrollingElement)?.scrollTo?.({ top: 0 });
 }
