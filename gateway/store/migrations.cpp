@@ -8,7 +8,7 @@ namespace orvia::gateway::store {
 namespace {
 
 // Append only: a shipped migration is never edited, a new version is added instead.
-constexpr std::array<std::string_view, 3> kMigrations = {
+constexpr std::array<std::string_view, 4> kMigrations = {
     R"sql(
 CREATE TABLE settings (
   name TEXT PRIMARY KEY,
@@ -227,6 +227,19 @@ CREATE TABLE chat_tool_runs (
   ran_at TEXT NOT NULL
 );
 CREATE INDEX chat_tool_runs_by_call ON chat_tool_runs (thread_id, call_id);
+)sql",
+    R"sql(
+ALTER TABLE connections ADD COLUMN connect_verb TEXT;
+ALTER TABLE connections ADD COLUMN prerequisite TEXT;
+ALTER TABLE connections ADD COLUMN coming_soon INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE connections ADD COLUMN has_sign_in INTEGER NOT NULL DEFAULT 0;
+CREATE TABLE provider_tokens (
+  oid TEXT NOT NULL REFERENCES people(oid) ON DELETE CASCADE,
+  provider TEXT NOT NULL,
+  sealed TEXT NOT NULL,
+  saved_at TEXT NOT NULL,
+  PRIMARY KEY (oid, provider)
+);
 )sql",
 };
 
