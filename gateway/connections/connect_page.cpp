@@ -36,6 +36,14 @@ std::string connect_page(const ConnectRequest& request) {
   return page;
 }
 
+std::string return_page(std::string_view address) {
+  const auto escaped = html_escape(address);
+  std::string page = head("Back to Orvia Studio");
+  page.insert(page.find("<title>"),
+              "<meta http-equiv=\"refresh\" content=\"0; url=" + escaped + "\">");
+  return page + "<p><a href=\"" + escaped + "\">Return to Orvia Studio</a></p>\n</body></html>\n";
+}
+
 std::string connect_result_page(std::string_view title, std::string_view text) {
   return head(title) + "<h1>" + html_escape(title) + "</h1>\n<p>" + html_escape(text) +
          "</p>\n</body></html>\n";

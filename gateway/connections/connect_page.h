@@ -17,6 +17,9 @@ struct ConnectRequest {
 // ticket and the return address.
 std::string connect_page(const ConnectRequest& request);
 
+// Navigates to a studio page (checked by the caller) at once, with a link for when it does not.
+std::string return_page(std::string_view address);
+
 // The end of a flow that has nowhere to return to (opened from the desktop), or a refusal.
 std::string connect_result_page(std::string_view title, std::string_view text);
 

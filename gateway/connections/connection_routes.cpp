@@ -151,6 +151,17 @@ void show_page(Call& call, int status, std::string_view title, std::string_view 
   call.res.set_content(connections::connect_result_page(title, text), "text/html; charset=utf-8");
 }
 
+// Web pages get a redirect. WebKit refuses to follow one to another scheme ("Redirection to URL
+// with a scheme that is not HTTP(S)"), so the desktop window, on the app-private origin, is sent
+// back by a page that navigates there itself.
+void send_back(Call& call, const std::string& address) {
+  call.res.set_header("Cache-Control", "no-store");
+  if (address.starts_with("http://") || address.starts_with("https://")) {
+    return call.res.set_redirect(address, 303);
+  }
+  call.res.set_content(connections::return_page(address), "text/html; charset=utf-8");
+}
+
 // What a connect request names once its return address, ticket and provider have been checked.
 struct ConnectTarget {
   std::string oid;
@@ -170,7 +181,7 @@ std::optional<ConnectTarget> connect_target(Call& call, const std::string& retur
   const auto fail = [&] {
     if (!return_to.empty()) {
       call.res.set_header("Cache-Control", "no-store");
-      call.res.set_redirect(auth::with_result_parameter(return_to, "connect_error", provider), 303);
+      send_back(call, auth::with_result_parameter(return_to, "connect_error", provider));
     } else {
       show_page(call, 400, "Connection failed",
                 "This connect link is no longer valid. Start again from Orvia Studio.");
@@ -209,8 +220,8 @@ void finish_connect(Call& call) {
   const auto& label = target->row.label;
   if (call.req.get_param_value("decision") != "allow") {
     if (!return_to.empty()) {
-      return call.res.set_redirect(
-          auth::with_result_parameter(return_to, "connect_error", target->row.name), 303);
+      return send_back(call,
+                       auth::with_result_parameter(return_to, "connect_error", target->row.name));
     }
     return show_page(call, 200, label + " was not connected",
                      "You can close this tab and return to Orvia Studio.");
@@ -219,7 +230,7 @@ void finish_connect(Call& call) {
     auto guard = call.ctx.db.lock();
     connections::set_status(call.ctx.db, target->oid, target->row.name, "ok", "Connected");
   }
-  if (!return_to.empty()) return call.res.set_redirect(return_to, 303);
+  if (!return_to.empty()) return send_back(call, return_to);
   show_page(call, 200, label + " is connected",
             "You can close this tab and return to Orvia Studio.");
 }

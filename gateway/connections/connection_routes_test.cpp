@@ -123,11 +123,14 @@ TEST_F(ConnectionRoutes, ConnectPageChangesTheStatusAndReturnsToTheStudio) {
   EXPECT_NE(done->body.find("Gong is connected"), std::string::npos);
   EXPECT_EQ(reports(member_).at("gong")["status"], "ok");
 
-  // The app-private origin is a studio page too.
-  const auto app_page = "orvia://localhost/connections";
-  EXPECT_EQ(decide(connect_path(member_, "launchdarkly"), app_page, "allow")
-                ->get_header_value("Location"),
-            app_page);
+  // The app-private origin is a studio page too. WebKit follows no redirect to another scheme, so
+  // the answer is a page that navigates there.
+  const std::string app_page = "orvia://localhost/connections";
+  const auto back = decide(connect_path(member_, "launchdarkly"), app_page, "allow");
+  EXPECT_EQ(back->status, 200);
+  EXPECT_FALSE(back->has_header("Location"));
+  EXPECT_NE(back->body.find("content=\"0; url=orvia://localhost/connections\""), std::string::npos);
+  EXPECT_EQ(reports(member_).at("launchdarkly")["status"], "ok");
 }
 
 TEST_F(ConnectionRoutes, ReturnAddressesOutsideTheStudioAreRefusedWithoutARedirect) {
