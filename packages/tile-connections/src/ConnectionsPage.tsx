@@ -11,15 +11,15 @@ export function ConnectionsPage({ deps }: { deps: ConnectionsPageDeps }) {
   const { reports, error, reload } = useReports(deps.client, deps.signIn);
   const theme = useDocumentTheme();
   const [failedProvider, setFailedProvider] = useState(() => takeConnectError(window.location, window.history));
-  const [openName, setOpenName] = useState<string | null>(null);
+  const [opened, setOpened] = useState<ConnectionReport | null>(null);
   const opener = useRef<HTMLButtonElement | null>(null);
 
   const open = useCallback((report: ConnectionReport, button: HTMLButtonElement) => {
     opener.current = button;
-    setOpenName(report.name);
+    setOpened(report);
   }, []);
   const close = useCallback(() => {
-    setOpenName(null);
+    setOpened(null);
     opener.current?.focus();
   }, []);
 
@@ -33,7 +33,8 @@ export function ConnectionsPage({ deps }: { deps: ConnectionsPageDeps }) {
     );
   }
 
-  const openReport = reports?.find((report) => report.name === openName);
+  // A reload refreshes the open panel's report; one that went missing stays as it was.
+  const openReport = opened === null ? undefined : (reports?.find((report) => report.name === opened.name) ?? opened);
   const failedLabel =
     failedProvider === null
       ? null

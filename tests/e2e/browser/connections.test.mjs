@@ -1,6 +1,8 @@
 import assert from "node:assert/strict";
 import { after, before, describe, it } from "node:test";
-import { startSignedIn } from "./harness.mjs";
+import { addSessionCookie, launchBrowser, startSignedIn } from "./harness.mjs";
+
+const ADMIN_OID = "3f0c2a8e-5b1d-4c7a-9e21-6d4b8a0f1c01";
 
 let gateway;
 let browser;
@@ -121,6 +123,29 @@ describe("connections page against orvia-gateway", () => {
     assert.equal(await panel.getByRole("link", { name: "Connect" }).count(), 1);
     assert.equal(await panel.getByRole("button", { name: "Disconnect" }).count(), 0);
     await page.close();
+  });
+
+  it("an administrator enables the Zoom contact centre for the company; others see why they cannot", async () => {
+    const member = await openPanel(await connectionsPage(), "Zoom CC + QM");
+    assert.equal(await member.locator(".conn-access-denied").innerText(), "✗ Requires the Studio administrator role");
+    assert.equal(await member.getByRole("button", { name: "Enable company-wide access" }).count(), 0);
+
+    const admin = await launchBrowser();
+    try {
+      await addSessionCookie(admin.context, gateway.site, await gateway.tokenFor(ADMIN_OID));
+      const page = await admin.context.newPage();
+      await page.goto(gateway.site + "/connections");
+      const panel = await openPanel(page, "Zoom CC + QM");
+      assert.equal(await panel.locator(".conn-access-granted").innerText(), "✓ You have the Studio administrator role");
+      await panel.getByRole("button", { name: "Enable company-wide access" }).click();
+      await panel.locator(".conn-status-text", { hasText: "Enabled for the company" }).waitFor();
+    } finally {
+      await admin.close();
+    }
+    // Everyone's report changes; the member's page reads it again when its window regains focus.
+    await member.page().evaluate(() => window.dispatchEvent(new Event("focus")));
+    await member.locator(".conn-status-text", { hasText: "Enabled for the company" }).waitFor();
+    await member.page().close();
   });
 
   it("swaps connector logos for their dark variants when the shell's theme turns dark", async () => {
