@@ -1,5 +1,6 @@
 import { useId, useState, type FormEvent } from "react";
 import { failureText } from "./actionError";
+import { FailureNote } from "./FailureNote";
 
 interface GitLabTokenFormProps {
   busy: boolean;
@@ -35,11 +36,7 @@ export function GitLabTokenForm({ busy, save }: GitLabTokenFormProps) {
       <button type="submit" className="conn-action" disabled={busy}>
         Save token
       </button>
-      {error !== null && (
-        <p className="conn-form-error" role="alert">
-          {error}
-        </p>
-      )}
+      <FailureNote message={error} />
     </form>
   );
 }

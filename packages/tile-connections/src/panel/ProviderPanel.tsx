@@ -5,6 +5,7 @@ import { mainAction, showsDisconnect, showsEnableForm, showsTokenForm } from "..
 import type { ConnectionsPageDeps } from "../pageDeps";
 import { isAccessDenied, type ConnectionReport } from "../report";
 import { failureText } from "./actionError";
+import { FailureNote } from "./FailureNote";
 import { ConnectLink } from "./ConnectLink";
 import { trapTab } from "./focusTrap";
 import { GitLabTokenForm } from "./GitLabTokenForm";
@@ -122,11 +123,7 @@ export function ProviderPanel({ report, deps, theme, reload, onClose }: Provider
               Enable company-wide access
             </button>
           )}
-          {error !== null && (
-            <p className="conn-form-error" role="alert">
-              {error}
-            </p>
-          )}
+          <FailureNote message={error} />
         </div>
         <footer className="conn-panel-foot">
           {report.prerequisite !== undefined && <p className="conn-prerequisite">{report.prerequisite}</p>}
