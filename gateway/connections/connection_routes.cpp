@@ -165,6 +165,7 @@ void send_back(Call& call, const std::string& address) {
 // What a connect request names once its return address, ticket and provider have been checked.
 struct ConnectTarget {
   std::string oid;
+  std::string person;
   ConnectionRow row;
 };
 
@@ -180,7 +181,6 @@ std::optional<ConnectTarget> connect_target(Call& call, const std::string& retur
   }
   const auto fail = [&] {
     if (!return_to.empty()) {
-      call.res.set_header("Cache-Control", "no-store");
       send_back(call, auth::with_result_parameter(return_to, "connect_error", provider));
     } else {
       show_page(call, 400, "Connection failed",
@@ -194,23 +194,20 @@ std::optional<ConnectTarget> connect_target(Call& call, const std::string& retur
   if (!oid) return fail();
   auto guard = call.ctx.db.lock();
   auto row = connections::find_connection(call.ctx.db, *oid, provider);
-  if (!row || !connectable(*row) || !connections::person_name(call.ctx.db, *oid)) return fail();
-  return ConnectTarget{std::move(*oid), std::move(*row)};
+  auto person = connections::person_name(call.ctx.db, *oid);
+  if (!row || !connectable(*row) || !person) return fail();
+  return ConnectTarget{std::move(*oid), std::move(*person), std::move(*row)};
 }
 
 void show_connect(Call& call) {
   const auto return_to = call.req.get_param_value("return_to");
   const auto target = connect_target(call, return_to);
   if (!target) return;
-  std::string person;
-  {
-    auto guard = call.ctx.db.lock();
-    person = connections::person_name(call.ctx.db, target->oid).value_or("");
-  }
   call.res.set_header("Cache-Control", "no-store");
-  call.res.set_content(connections::connect_page({target->row.name, target->row.label, person,
-                                                  call.req.get_param_value("ticket"), return_to}),
-                       "text/html; charset=utf-8");
+  call.res.set_content(
+      connections::connect_page({target->row.name, target->row.label, target->person,
+                                 call.req.get_param_value("ticket"), return_to}),
+      "text/html; charset=utf-8");
 }
 
 void finish_connect(Call& call) {
