@@ -8,7 +8,7 @@ namespace orvia::gateway::store {
 namespace {
 
 // Append only: a shipped migration is never edited, a new version is added instead.
-constexpr std::array<std::string_view, 4> kMigrations = {
+constexpr std::array<std::string_view, 5> kMigrations = {
     R"sql(
 CREATE TABLE settings (
   name TEXT PRIMARY KEY,
@@ -282,6 +282,19 @@ CREATE TABLE images (
   preset TEXT NOT NULL,
   description TEXT NOT NULL,
   created_at TEXT NOT NULL
+);
+)sql",
+    R"sql(
+ALTER TABLE connections ADD COLUMN connect_verb TEXT;
+ALTER TABLE connections ADD COLUMN prerequisite TEXT;
+ALTER TABLE connections ADD COLUMN coming_soon INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE connections ADD COLUMN has_sign_in INTEGER NOT NULL DEFAULT 0;
+CREATE TABLE provider_tokens (
+  oid TEXT NOT NULL REFERENCES people(oid) ON DELETE CASCADE,
+  provider TEXT NOT NULL,
+  sealed TEXT NOT NULL,
+  saved_at TEXT NOT NULL,
+  PRIMARY KEY (oid, provider)
 );
 )sql",
 };
