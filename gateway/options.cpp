@@ -47,6 +47,8 @@ The local Orvia gateway: sign-in, the studio's API, the browser build and the CD
   --cdn-dir PATH        CDN stand-in directory (default dist-cdn)
   --token-ttl SECONDS   session token lifetime (default 3600)
   --token-rate N        chunks per second the scripted assistant streams (default 200)
+  --connect-origin URL  origin named in provider connect URLs, such as an https front
+                        (default: the API address)
   --test-control        enable the /__test/ routes (loopback hosts only)
   --help                show this text
 
@@ -104,6 +106,12 @@ std::expected<Options, std::string> parse_options(
       c.browser_dir = value;
     } else if (flag == "--cdn-dir") {
       c.cdn_dir = value;
+    } else if (flag == "--connect-origin") {
+      if (!value.starts_with("https://") && !value.starts_with("http://")) {
+        return std::unexpected("--connect-origin needs an http or https origin");
+      }
+      c.connect_origin = std::string(value);
+      while (c.connect_origin.ends_with('/')) c.connect_origin.pop_back();
     } else {
       return std::unexpected("unknown option: " + std::string(flag));
     }

@@ -54,3 +54,9 @@ export {
   type StorageListOptions,
   type StoragePutOptions,
 } from "./appDataClient";
+export {
+  AUTHORING_FLAGS,
+  readAuthoringCapabilities,
+  type AuthoringCapabilities,
+  type AuthoringFlag,
+} from "./authoringCapabilities";

@@ -212,7 +212,7 @@ describe("titlebar, active link and New Chat per route", () => {
   const routes = [
     ["/home", "Home", ["/home"], true],
     ["/announcements", "Announcements", [], true],
-    ["/agents/inbox", "Agents", ["/agents"], true],
+    ["/agents/inbox", "Inbox", ["/agents"], true],
     ["/apps/local-dev", "Apps", ["/apps"], true],
     ["/builder", "Builder", ["/builder"], false],
     ["/builder/new", "Builder", ["/builder"], false],
@@ -229,6 +229,8 @@ describe("titlebar, active link and New Chat per route", () => {
     for (const [path, title, marked, newChatShown] of routes) {
       await visit(page, path);
       await page.waitForFunction(() => window.__routed === true);
+      // A mounted module may name the titlebar after routing settles (the agents module names its view).
+      await page.locator("#shell-title", { hasText: title }).waitFor().catch(() => undefined);
       assert.equal(await page.locator("#shell-title").innerText(), title, path);
       assert.equal(await page.title(), "Orvia Studio", path);
       // Every marked element, anywhere in the document: the account menu's own Connections link never is.

@@ -127,11 +127,10 @@ describe("browser build against orvia-gateway", () => {
     const { page } = await freshPage();
     await signInWithCookie(page, oid);
     await page.goto(gateway.site + "/inbox/?run=7&view=all#item-3");
-    await mounted(page).waitFor();
+    await page.locator("#studio-root .agt-page", { hasText: "The inbox is not available yet." }).waitFor();
     const address = new URL(page.url());
     assert.equal(address.pathname + address.search + address.hash, "/agents/inbox?run=7&view=all#item-3");
-    assert.equal(await mounted(page).innerText(), "Agents is not available yet.");
-    assert.equal(await page.locator("#shell-title").innerText(), "Agents");
+    await page.locator("#shell-title", { hasText: "Inbox" }).waitFor();
     await page.close();
   });
 
