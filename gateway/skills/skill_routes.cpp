@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <regex>
 
+#include "agents/departments.h"
 #include "auth/secrets.h"
 #include "clock.h"
 #include "feature_routes.h"
@@ -20,7 +21,6 @@ using skills::SkillRow;
 
 constexpr std::string_view kId =
     "([0-9a-fA-F]{8}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{12})";
-const std::regex kSlug("[a-z0-9-]{1,40}");
 const std::regex kUuid{std::string(kId)};
 
 Json nullable(const std::optional<std::string>& text) { return text ? Json(*text) : Json(); }
@@ -106,15 +106,16 @@ std::optional<Content> checked_content(Call& call, const Json& value,
   return content;
 }
 
-// Department slugs, sorted and without repeats; answers 400 and gives nothing otherwise.
+// Known department slugs (the ones agents are filed under too), sorted and without repeats;
+// answers 400 and gives nothing otherwise.
 std::optional<std::vector<std::string>> checked_departments(Call& call, const Json& value) {
   std::vector<std::string> slugs;
-  const bool strings =
+  const bool known =
       value.is_array() && std::ranges::all_of(value, [](const Json& slug) {
-        return slug.is_string() && std::regex_match(slug.get_ref<const std::string&>(), kSlug);
+        return slug.is_string() && agents::is_department(slug.get_ref<const std::string&>());
       });
-  if (!strings) {
-    http::send_error(call.res, 400, "departments must be a list of department slugs");
+  if (!known) {
+    http::send_error(call.res, 400, "departments must be a list of known department slugs");
     return std::nullopt;
   }
   for (const auto& slug : value) slugs.push_back(slug.get<std::string>());
@@ -133,6 +134,13 @@ void list_own(Call& call) {
 void list_catalog(Call& call) {
   auto guard = call.ctx.db.lock();
   send_skills(call, skills::catalog(call.ctx.db, call.me().oid));
+}
+
+void list_departments(Call& call) {
+  Json list = Json::array();
+  for (const auto& d : agents::departments())
+    list.push_back({{"slug", d.slug}, {"label", d.label}});
+  http::send_json(call.res, 200, Json{{"departments", std::move(list)}});
 }
 
 void create(Call& call) {
@@ -283,6 +291,7 @@ void add_skill_routes(http::Router& router) {
   router.add("GET", "/chat/skills", Access::signed_in, list_own);
   router.add("POST", "/chat/skills", Access::signed_in, create, 2 * skills::kMaxContentBytes);
   router.add("GET", "/chat/skills/catalog", Access::signed_in, list_catalog);
+  router.add("GET", "/chat/skills/departments", Access::signed_in, list_departments);
   router.add("GET", one, Access::signed_in, read);
   router.add("PATCH", one, Access::signed_in, update, 2 * skills::kMaxContentBytes);
   router.add("DELETE", one, Access::signed_in, remove);

@@ -194,6 +194,14 @@ TEST_F(SkillRoutes, gateway_skills_install_uninstall_and_the_granted_skill) {
   EXPECT_EQ(call("GET", "/chat/skills/..", ben).status, 404);
 }
 
+TEST_F(SkillRoutes, gateway_skills_departments_are_the_ones_agents_are_filed_under) {
+  const auto skills = call("GET", "/chat/skills/departments", ben).body["departments"];
+  EXPECT_EQ(skills, call("GET", "/chat/agents/departments", ben).body["departments"]);
+  ASSERT_FALSE(skills.empty());
+  EXPECT_TRUE(skills[0]["slug"].is_string());
+  EXPECT_TRUE(skills[0]["label"].is_string());
+}
+
 TEST_F(SkillRoutes, gateway_skills_catalog_lists_org_and_team_skills_for_everyone) {
   const auto catalog = call("GET", "/chat/skills/catalog", chiara).body["skills"];
   std::vector<std::string> seen;
