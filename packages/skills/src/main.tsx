@@ -1,5 +1,11 @@
 import { bounceToSignIn, completeLoginReturnInPage } from "@orvia-studio/app-sign-in";
-import { createAuthClient, getRuntimeConfig, selectGatewayFetch, selectTokenStorage } from "@orvia-studio/sdk";
+import {
+  createAuthClient,
+  createGatewayClient,
+  getRuntimeConfig,
+  selectGatewayFetch,
+  selectTokenStorage,
+} from "@orvia-studio/sdk";
 import * as React from "react";
 import * as ReactDOMClient from "react-dom/client";
 import singleSpaReact from "single-spa-react";
@@ -18,6 +24,7 @@ const deps: SkillsDeps = {
   gatewayBaseUrl,
   auth,
   skills: createSkillsClient({ gatewayBaseUrl, getToken: () => auth.getToken(), fetchImpl }),
+  images: createGatewayClient({ gatewayBaseUrl, auth, appId: "skills", fetchImpl }),
   chatSession: { baseUrl: gatewayBaseUrl, getToken: () => auth.getToken(), fetchImpl },
   loadChatEmbed: () => import("@orvia-studio/chat-embed"),
   bounce: () => bounceToSignIn({ tokenStorage, sessionStorage: window.sessionStorage, reload: () => window.location.reload() }),

@@ -64,6 +64,15 @@ describe("skills library in the browser", () => {
     assert.match(page.url(), /\/skills\/[0-9a-f-]{36}$/);
     assert.equal(await page.evaluate(() => document.activeElement?.getAttribute("aria-labelledby")), "skl-sharing-title");
     assert.equal(await page.getByRole("heading", { level: 1 }).innerText(), "cycle-recount");
+    // Art is drawn in the background after the save, and the owner can draw it again from a direction.
+    const art = page.locator(".skl-detail-art img");
+    await art.waitFor();
+    const first = await art.getAttribute("src");
+    assert.match(first, /\/api\/images\/[0-9a-f-]{36}$/);
+    await page.getByLabel("Art direction (optional)").fill("a brass warehouse scale");
+    await page.getByRole("button", { name: "Regenerate art" }).click();
+    await page.waitForFunction((before) => document.querySelector(".skl-detail-art img")?.getAttribute("src") !== before, first);
+    assert.equal(await art.evaluate((img) => img.complete && img.naturalWidth > 0), true);
 
     await page.getByRole("link", { name: "All skills" }).click();
     await row(page, "cycle-recount").locator(".skl-badge", { hasText: "Yours" }).waitFor();

@@ -6,6 +6,7 @@ import { installCountText, installState, visibilityLabel } from "../rules/skillS
 import { DepartmentPicker, knownSlugs } from "./DepartmentPicker";
 import { departmentLabel, shortDate } from "./format";
 import { SharingSection } from "./SharingSection";
+import { SkillArt } from "./SkillArt";
 import { RawSkillFile, SkillMarkdown } from "./SkillMarkdown";
 import { useAction } from "./useAction";
 import { ErrorText } from "./ErrorText";
@@ -22,6 +23,8 @@ export interface DetailPageProps {
   onUpdate: (patch: { content?: string; departments?: string[] }) => Promise<void>;
   onDelete: () => Promise<void>;
   onPublish: () => Promise<void>;
+  imageUrl: (imageId: string) => string;
+  onRegenerateArt: (direction: string) => Promise<void>;
   onUnpublish: () => Promise<void>;
 }
 
@@ -58,6 +61,7 @@ export function DetailPage(props: DetailPageProps) {
         All skills
       </a>
       <header className="skl-detail-header">
+        <SkillArt skill={skill} imageUrl={props.imageUrl} onRegenerate={canEdit ? props.onRegenerateArt : null} />
         <h1 id="skl-detail-title">{skill.name}</h1>
         <p>{skill.description || "No description"}</p>
         <span className="skl-visibility">{visibilityLabel(skill.visibility)}</span>

@@ -12,6 +12,7 @@ export interface LibraryPageProps {
   onInstall: (skill: Skill) => Promise<void>;
   onUninstall: (skill: Skill) => Promise<void>;
   gatewayBaseUrl: string;
+  imageUrl: (imageId: string) => string;
 }
 
 type View = "mine" | "shared";
@@ -107,6 +108,7 @@ export function LibraryPage(props: LibraryPageProps) {
               onInstall={() => props.onInstall(skill)}
               onUninstall={() => props.onUninstall(skill)}
               gatewayBaseUrl={props.gatewayBaseUrl}
+              imageUrl={props.imageUrl}
             />
           ))}
         </ul>

@@ -16,9 +16,10 @@ export interface SkillRowProps {
   onInstall: () => Promise<void>;
   onUninstall: () => Promise<void>;
   gatewayBaseUrl: string;
+  imageUrl: (imageId: string) => string;
 }
 
-export function SkillRow({ skill, departments, expanded, onToggle, onOpen, onInstall, onUninstall, gatewayBaseUrl }: SkillRowProps) {
+export function SkillRow({ skill, departments, expanded, onToggle, onOpen, onInstall, onUninstall, gatewayBaseUrl, imageUrl }: SkillRowProps) {
   const [view, setView] = useState<"formatted" | "markdown">("formatted");
   const { busy, error, run } = useAction((failure) => failureText(failure, "That did not work. Try again."));
   const state = installState(skill);
@@ -28,7 +29,11 @@ export function SkillRow({ skill, departments, expanded, onToggle, onOpen, onIns
   return (
     <li className="skl-row" data-skill-id={skill.skillId}>
       <button type="button" className="skl-row-head" aria-expanded={expanded} onClick={onToggle}>
-        <span className="skl-initials">{skillInitials(skill.name)}</span>
+        {skill.iconImageId ? (
+          <img className="skl-art" src={imageUrl(skill.iconImageId)} alt="" width={40} height={40} />
+        ) : (
+          <span className="skl-initials">{skillInitials(skill.name)}</span>
+        )}
         <span className="skl-row-name">{skill.name}</span>
         {expanded ? null : <span className="skl-row-description">{skill.description}</span>}
         {count ? <span className="skl-row-count">{count}</span> : null}

@@ -17,6 +17,7 @@ function depsWith(signedIn: boolean, listSkills: () => Promise<never[]>) {
     gatewayBaseUrl: "https://gw.example",
     auth: { isAuthenticated: () => signedIn },
     skills,
+    images: { generateImage: vi.fn(), imageUrl: (id: string) => `https://gw.example/api/images/${id}` },
     bounce: vi.fn(),
     chatSession: { baseUrl: "https://gw.example", getToken: () => "tok" },
     loadChatEmbed: () => Promise.reject(new Error("not in this test")),

@@ -10,6 +10,7 @@ import { DetailPage } from "./DetailPage";
 import { LibraryPage } from "./LibraryPage";
 import { NewSkillPage } from "./NewSkillPage";
 import { SkillChatPanel } from "./SkillChatPanel";
+import { drawSkillArt } from "./skillArtwork";
 import { SkillsSidebar } from "./SkillsSidebar";
 
 interface Lists {
@@ -74,11 +75,13 @@ export function SkillsApp({ deps, sidebarSlot }: { deps: SkillsDeps; sidebarSlot
   }, []);
 
   const openId = route.page === "detail" ? route.skillId : null;
-  const ownKnown = lists.own !== null;
   useEffect(() => {
     setOpen(null);
     setOpenFailed(false);
-    if (openId === null || !ownKnown || signedOut) return;
+  }, [openId]);
+  // The open skill is read once the own list is known, and again whenever the lists are reloaded.
+  useEffect(() => {
+    if (openId === null || lists.own === null || signedOut) return;
     let live = true;
     guard(skills.getSkill(openId)).then(
       (skill) => live && setOpen(skill),
@@ -87,7 +90,7 @@ export function SkillsApp({ deps, sidebarSlot }: { deps: SkillsDeps; sidebarSlot
     return () => {
       live = false;
     };
-  }, [openId, ownKnown, signedOut, guard, skills]);
+  }, [openId, lists, signedOut, guard, skills]);
 
   useAnnouncedTitle(titleOf(route, open));
 
@@ -111,11 +114,10 @@ export function SkillsApp({ deps, sidebarSlot }: { deps: SkillsDeps; sidebarSlot
     setRoute(parseSkillsPath(path));
   }, []);
 
-  // Every change reloads both lists, and the open skill with them.
+  // Every change reloads both lists, and with them the open skill.
   const changed = async (work: Promise<unknown>) => {
     await guard(work);
     await reload();
-    if (openId !== null) setOpen(await guard(skills.getSkill(openId)));
   };
 
   if (signedOut) return null;
@@ -149,6 +151,8 @@ export function SkillsApp({ deps, sidebarSlot }: { deps: SkillsDeps; sidebarSlot
         onSave={async (content, departments, then) => {
           const created = await guard(skills.createSkill(content, departments));
           await reload();
+          // New skills get art in the background; a skill without it still shows its initials.
+          drawSkillArt(deps, created.skillId, content).then(reload, () => undefined);
           navigate(then === "sharing" ? `/skills/${created.skillId}` : "/skills", then === "sharing");
         }}
       />
@@ -169,6 +173,8 @@ export function SkillsApp({ deps, sidebarSlot }: { deps: SkillsDeps; sidebarSlot
           onUninstall={() => changed(skills.uninstallSkill(skillPath))}
           onUpdate={(patch) => changed(skills.updateSkill(skillPath, patch))}
           onPublish={() => changed(skills.publishSkill(skillPath))}
+          imageUrl={(imageId) => deps.images.imageUrl(imageId)}
+          onRegenerateArt={(direction) => changed(drawSkillArt(deps, skillPath, open.content, direction))}
           onUnpublish={() => changed(skills.unpublishSkill(skillPath))}
           onDelete={async () => {
             await guard(skills.deleteSkill(skillPath));
@@ -191,6 +197,7 @@ export function SkillsApp({ deps, sidebarSlot }: { deps: SkillsDeps; sidebarSlot
         onInstall={(skill) => changed(skills.installSkill(skill.skillId))}
         onUninstall={(skill) => changed(skills.uninstallSkill(skill.skillId))}
         gatewayBaseUrl={deps.gatewayBaseUrl}
+        imageUrl={(imageId) => deps.images.imageUrl(imageId)}
       />
     );
   }

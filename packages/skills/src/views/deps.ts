@@ -1,4 +1,4 @@
-import type { FetchLike } from "@orvia-studio/sdk";
+import type { FetchLike, GatewayClient } from "@orvia-studio/sdk";
 import type * as ChatEmbed from "@orvia-studio/chat-embed";
 import type { SkillsClient } from "../client/skillsClient";
 
@@ -7,6 +7,8 @@ export interface SkillsDeps {
   gatewayBaseUrl: string;
   auth: { isAuthenticated(): boolean };
   skills: SkillsClient;
+  /** Art: drawn by the gateway for the "skills" app, served without a token. */
+  images: Pick<GatewayClient, "generateImage" | "imageUrl">;
   bounce: () => void;
   /** What the chat beside the new-skill form signs its requests with. */
   chatSession: { baseUrl: string; getToken: () => string | null; fetchImpl?: FetchLike };
