@@ -99,7 +99,7 @@ export function monogram(name: string): string {
     .split(/\s+/)
     .map((word) => [...word].find((c) => LETTER_OR_DIGIT.test(c)))
     .filter((c): c is string => c !== undefined);
-  if (initials.length >= 2) return (initials[0] + initials[1]).toUpperCase();
+  if (initials.length >= 2) return initials.slice(0, 2).join("").toUpperCase();
   if (initials.length === 1) {
     return [...name]
       .filter((c) => LETTER_OR_DIGIT.test(c))
