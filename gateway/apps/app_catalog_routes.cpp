@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <array>
 
 #include "apps/app_files.h"
@@ -83,7 +84,7 @@ std::expected<std::optional<std::string>, std::string> read_manifest(const Json&
     manifest["llm"] = *llm;
   }
   if (const auto data = found->find("data"); data != found->end()) {
-    const auto admins = data->is_object() ? data->find("admins") : data->end();
+    const auto admins = data->find("admins");
     if (!data->is_object() || (admins != data->end() && *admins != "editors")) {
       return std::unexpected("manifest.data.admins may only be \"editors\"");
     }

@@ -128,6 +128,34 @@ TEST_F(AppCatalog, CreatedAppsArePrivateVersionOneAndHiddenLikeMissingOnes) {
             1);
 }
 
+TEST_F(AppCatalog, ManifestsKeepToolNamesTheModelFlagAndEditorsData) {
+  struct Case {
+    json manifest;
+    int status;
+    json stored;
+  };
+  const Case cases[] = {
+      {{{"tools", {"jira_search", "sf_find"}}, {"llm", true}, {"extra", 1}},
+       201,
+       {{"tools", {"jira_search", "sf_find"}}, {"llm", true}}},
+      {{{"data", {{"admins", "editors"}}}},
+       201,
+       {{"tools", json::array()}, {"llm", false}, {"data", {{"admins", "editors"}}}}},
+      {{{"tools", {"Not A Tool"}}}, 400, nullptr},
+      {{{"llm", "yes"}}, 400, nullptr},
+      {{{"data", {{"admins", "everyone"}}}}, 400, nullptr},
+      {json::array(), 400, nullptr},
+  };
+  for (const auto& c : cases) {
+    auto answer = send("POST", ben_, "/api/apps",
+                       {{"name", "With manifest"}, {"files", page()}, {"manifest", c.manifest}});
+    ASSERT_EQ(answer->status, c.status) << c.manifest.dump();
+    if (c.status == 201) {
+      EXPECT_EQ(json_of(answer)["app"]["manifest"], c.stored) << c.manifest.dump();
+    }
+  }
+}
+
 TEST_F(AppCatalog, EveryStoredPathIsCheckedAgainWhateverTheClientDid) {
   struct Case {
     std::string path;
