@@ -6,6 +6,7 @@
 
 #include "agents/agent_seed.h"
 #include "connections/connection_seed.h"
+#include "apps/app_seed.h"
 
 namespace orvia::gateway::store {
 
@@ -205,6 +206,7 @@ void seed(Database& db) {
   insert_people(db);
   insert_announcements(db);
   agents::seed_agents(db);
+  apps::seed_apps(db);
 }
 
 }  // namespace
