@@ -85,6 +85,8 @@ export function treeResidentAloneMiB(root) {
       if (pagemap !== undefined) closeSync(pagemap);
     }
   }
+  // Without CAP_SYS_ADMIN the kernel shows every frame number as zero.
+  if (frames.has(0)) throw new Error("page frame numbers are hidden: measure as root (CAP_SYS_ADMIN)");
   return (frames.size * pageBytes) / (1024 * 1024);
 }
 

@@ -81,8 +81,6 @@ async function chromiumIdleMemory(gateway, token) {
   }
 }
 
-const cell = (value, digits = 1) => value.toFixed(digits).padStart(16);
-
 const home = tempDir("orvia-bench-home-");
 const profile = { env: { HOME: home }, xdg: tempDir("orvia-bench-xdg-") };
 const gateway = await startGateway();
@@ -140,7 +138,7 @@ const medians = { app: medianOf("app"), chromium: medianOf("chromium"), bare: me
 row("median", medians);
 console.log(
   `\nbudget: orvia-studio ≤ ${budgetMiB} MiB and ≤ ${budgetRatio} × Chromium (${(budgetRatio * medians.chromium.alone).toFixed(1)} MiB at the median);` +
-    ` the bare page alone is ${(medians.bare.alone / medians.chromium.alone).toFixed(2)} × Chromium.` +
+    ` the bare page is ${(medians.bare.alone / medians.chromium.alone).toFixed(2)} × Chromium.` +
     `\nMemory of each whole process tree in MiB, ${idleMs / 1000} s after the signed-in chat page rendered (new chat, same person` +
     "\nshape, same gateway build): first as if alone on the machine (every resident page of the tree counted once, in" +
     "\nfull; the budget's figure), then its PSS as measured, which falls when other programs on this machine map the" +
