@@ -62,14 +62,17 @@ const pfnMask = (1n << 55n) - 1n;
 
 // The tree's resident memory with each physical page counted once, in full, whoever else maps it: the
 // PSS the tree would have with nothing else on the machine sharing its pages. Unlike PSS it does not
-// move with what other programs run. Reads page frame numbers from /proc/<pid>/pagemap (needs
+// move with what other programs run. `counts(path)` leaves out the pages of the mapped files it
+// refuses (anonymous memory always counts). Reads page frame numbers from /proc/<pid>/pagemap (needs
 // CAP_SYS_ADMIN), only over the mappings smaps shows resident.
-export function treeResidentAloneMiB(root) {
+export function treeResidentAloneMiB(root, counts = () => true) {
   const frames = new Set();
   for (const pid of treePids(root)) {
     let pagemap;
     try {
-      const ranges = residentRanges(readFileSync(`/proc/${pid}/smaps`, "utf8"));
+      const ranges = residentRanges(readFileSync(`/proc/${pid}/smaps`, "utf8")).filter(
+        ({ path }) => !path.startsWith("/") || counts(path),
+      );
       pagemap = openSync(`/proc/${pid}/pagemap`, "r");
       for (const { firstPage, pages } of ranges) {
         const entries = Buffer.alloc(pages * 8);
@@ -90,15 +93,15 @@ export function treeResidentAloneMiB(root) {
   return (frames.size * pageBytes) / (1024 * 1024);
 }
 
-// The address ranges of a process's mappings that have resident pages, in pages.
+// The address ranges (in pages) and mapped paths of a process's mappings that have resident pages.
 function residentRanges(smaps) {
   const ranges = [];
   let mapping;
   for (const line of smaps.split("\n")) {
-    const header = /^([0-9a-f]+)-([0-9a-f]+) /.exec(line);
+    const header = /^([0-9a-f]+)-([0-9a-f]+) \S+ \S+ \S+ \S+\s*(.*)$/.exec(line);
     if (header) {
       const [start, end] = [Number.parseInt(header[1], 16), Number.parseInt(header[2], 16)];
-      mapping = { firstPage: start / pageBytes, pages: (end - start) / pageBytes };
+      mapping = { firstPage: start / pageBytes, pages: (end - start) / pageBytes, path: header[3] };
     } else if (mapping && line.startsWith("Rss:")) {
       if (!/^Rss:\s+0 kB/.test(line)) ranges.push(mapping);
       mapping = undefined;

@@ -28,9 +28,20 @@ const chromiumBinary = "/usr/bin/chromium";
 const budgetMiB = 300;
 const budgetRatio = 0.6;
 
-// Both figures of a process tree: its PSS on this machine as it is, and alone (each of its pages
-// counted in full), the one the budget is taken on.
-const treeMemory = (root) => ({ pss: treePssMiB(root), alone: treeResidentAloneMiB(root) });
+// The engines' own files: this build's programs, WebKitGTK's libraries and helper programs, the Mesa
+// driver and LLVM that only the web process loads, and everything Chromium ships in its folder.
+const engineFile = /^\/usr\/lib\/chromium\/|libwebkit2gtk|libjavascriptcoregtk|\/webkit2gtk-4\.1\/|\/dri\/|libLLVM|\/orvia-/;
+// A system library outside the engines (GTK, GLib, ICU, the C and C++ runtimes...), which a desktop
+// session keeps mapped anyway.
+const systemLibrary = (path) => /^\/(usr\/)?lib\//.test(path) && !engineFile.test(path);
+
+// The figures of a process tree: alone (each of its pages counted in full), the same without the pages
+// of system libraries, and its PSS on this machine as it is.
+const treeMemory = (root) => ({
+  alone: treeResidentAloneMiB(root),
+  ownPages: treeResidentAloneMiB(root, (path) => !systemLibrary(path)),
+  pss: treePssMiB(root),
+});
 
 async function desktopIdleMemory(profile) {
   const app = await launch(profile);
@@ -95,7 +106,7 @@ try {
       round,
       app: await desktopIdleMemory(profile),
       chromium: await chromiumIdleMemory(browserGateway, token),
-      bare: await measureBarePage({ idleMs }).then(({ pssMiB, aloneMiB }) => ({ pss: pssMiB, alone: aloneMiB })),
+      bare: await measureBarePage({ idleMs }),
     });
   }
 } finally {
@@ -110,39 +121,42 @@ const columns = [
   ["Chromium --app", 16],
   ["ratio", 7],
   ["bare page", 11],
+  ["| no system libs: studio", 25],
+  ["Chromium", 10],
   ["ratio", 7],
   ["| PSS: studio", 14],
   ["Chromium", 10],
-  ["ratio", 7],
 ];
-const row = (label, { app, chromium: browser, bare }) => {
+const row = (label, { app, chromium: browser, bareMiB }) => {
   const cells = [
     app.alone.toFixed(1),
     browser.alone.toFixed(1),
     (app.alone / browser.alone).toFixed(2),
-    bare.alone.toFixed(1),
-    (app.alone / bare.alone).toFixed(2),
+    bareMiB.toFixed(1),
+    app.ownPages.toFixed(1),
+    browser.ownPages.toFixed(1),
+    (app.ownPages / browser.ownPages).toFixed(2),
     app.pss.toFixed(1),
     browser.pss.toFixed(1),
-    (app.pss / browser.pss).toFixed(2),
   ];
   console.log(`${label.padEnd(8)}${cells.map((cell, i) => cell.padStart(columns[i][1])).join("")}`);
 };
 console.log(`${"round".padEnd(8)}${columns.map(([name, width]) => name.padStart(width)).join("")}`);
-for (const result of results) row(String(result.round), result);
-const medianOf = (tree) => ({
-  alone: median(results.map((r) => r[tree].alone)),
-  pss: median(results.map((r) => r[tree].pss)),
-});
-const medians = { app: medianOf("app"), chromium: medianOf("chromium"), bare: medianOf("bare") };
+for (const result of results) row(String(result.round), { ...result, bareMiB: result.bare.aloneMiB });
+const medianOf = (tree) =>
+  Object.fromEntries(["alone", "ownPages", "pss"].map((kind) => [kind, median(results.map((r) => r[tree][kind]))]));
+const medians = { app: medianOf("app"), chromium: medianOf("chromium"), bareMiB: median(results.map((r) => r.bare.aloneMiB)) };
 row("median", medians);
 console.log(
-  `\nbudget: orvia-studio ≤ ${budgetMiB} MiB and ≤ ${budgetRatio} × Chromium (${(budgetRatio * medians.chromium.alone).toFixed(1)} MiB at the median);` +
-    ` the bare page is ${(medians.bare.alone / medians.chromium.alone).toFixed(2)} × Chromium.` +
+  `\nbudget: orvia-studio ≤ ${budgetMiB} MiB and ≤ ${budgetRatio} × Chromium, on the figures alone: ${medians.app.alone.toFixed(1)} MiB,` +
+    ` ${(medians.app.alone / medians.chromium.alone).toFixed(2)} × (${(budgetRatio * medians.chromium.alone).toFixed(1)} MiB at the median);` +
+    ` without system libraries ${(medians.app.ownPages / medians.chromium.ownPages).toFixed(2)} ×.` +
+    ` The bare page alone is ${(medians.bareMiB / medians.chromium.alone).toFixed(2)} × Chromium.` +
     `\nMemory of each whole process tree in MiB, ${idleMs / 1000} s after the signed-in chat page rendered (new chat, same person` +
-    "\nshape, same gateway build): first as if alone on the machine (every resident page of the tree counted once, in" +
-    "\nfull; the budget's figure), then its PSS as measured, which falls when other programs on this machine map the" +
-    "\nsame library files. Chromium: headed on its own Xvfb display, a fresh profile, the browser build." +
-    "\nBare page: a static page from a custom scheme in a WebKitGTK window painted as the app paints (on the CPU" +
-    "\nwithout a GPU), 5 s after it loaded.",
+    "\nshape, same gateway build). Alone: every resident page of the tree counted once, in full, as if nothing else ran" +
+    "\non the machine. No system libraries: the same without the pages of libraries outside the engines (GTK, GLib," +
+    "\nICU, the C and C++ runtimes), as on a desktop whose session keeps them mapped. PSS: as measured, which falls" +
+    "\nwhen other programs on this machine map the same files. Chromium: headed on its own Xvfb display, a fresh" +
+    "\nprofile, the browser build. Bare page: a static page from a custom scheme in a WebKitGTK window painted as the" +
+    "\napp paints (on the CPU without a GPU), 5 s after it loaded.",
 );
