@@ -28,9 +28,9 @@ const chromiumBinary = "/usr/bin/chromium";
 const budgetMiB = 300;
 const budgetRatio = 0.6;
 
-// The engines' own files: this build's programs, WebKitGTK's libraries and helper programs, the Mesa
-// driver and LLVM that only the web process loads, and everything Chromium ships in its folder.
-const engineFile = /^\/usr\/lib\/chromium\/|libwebkit2gtk|libjavascriptcoregtk|\/webkit2gtk-4\.1\/|\/dri\/|libLLVM|\/orvia-/;
+// The engines' own files among the system's: WebKitGTK's and JavaScriptCore's libraries and helper
+// programs, the Mesa driver and LLVM that only the web process loads, and all Chromium ships.
+const engineFile = /^\/usr\/lib\/chromium\/|libwebkit2gtk|libjavascriptcoregtk|\/webkit2gtk-4\.1\/|\/dri\/|libLLVM/;
 // A system library outside the engines (GTK, GLib, ICU, the C and C++ runtimes...), which a desktop
 // session keeps mapped anyway.
 const systemLibrary = (path) => /^\/(usr\/)?lib\//.test(path) && !engineFile.test(path);
