@@ -16,7 +16,7 @@ struct SeedConnection {
   bool has_sign_in = false;  // the gateway's connect page can sign this provider in
 };
 
-constexpr std::array<SeedConnection, 10> kConnections = {{
+constexpr std::array<SeedConnection, 11> kConnections = {{
     {"slack",
      "Slack",
      "ok",
@@ -82,6 +82,9 @@ constexpr std::array<SeedConnection, 10> kConnections = {{
      {},
      {},
      true},
+    // The people directory (owner names, people search) is reached through this connection.
+    {"microsoft", "Microsoft 365", "ok", "Connected",
+     "Mail, calendar, files and the people directory.", "user", true},
     {"confluence", "Confluence", "ok", "Connected", "Read the company wiki.", "always-on", false},
     {"datadog", "Datadog", "degraded", "Slow responses", "Query dashboards and monitors.",
      "always-on", false},

@@ -272,11 +272,11 @@ TEST_F(SkillRoutes, gateway_skills_delete_drops_installs_and_the_chat_can_use_in
 TEST_F(SkillRoutes, gateway_skills_move_the_chat_skills_of_an_older_database) {
   gateway.stop();
   {
-    // The database as the gateway left it before skills had their own tables (migration 6).
+    // The database as the gateway left it before skills had their own tables (migration 7).
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(gateway.db_path().c_str(), &db), SQLITE_OK);
     const auto sql = std::string(R"sql(
-      DELETE FROM schema_version WHERE version = 6;
+      DELETE FROM schema_version WHERE version = 7;
       DROP TABLE skill_installs; DROP TABLE skill_departments; DROP TABLE skills;
       CREATE TABLE chat_skills (skill_id TEXT PRIMARY KEY, owner_oid TEXT NOT NULL, name TEXT NOT NULL,
         description TEXT NOT NULL, content TEXT NOT NULL, updated_at TEXT NOT NULL,

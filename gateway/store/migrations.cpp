@@ -8,7 +8,7 @@ namespace orvia::gateway::store {
 namespace {
 
 // Append only: a shipped migration is never edited, a new version is added instead.
-constexpr std::array<std::string_view, 6> kMigrations = {
+constexpr std::array<std::string_view, 7> kMigrations = {
     R"sql(
 CREATE TABLE settings (
   name TEXT PRIMARY KEY,
@@ -295,6 +295,78 @@ CREATE TABLE provider_tokens (
   sealed TEXT NOT NULL,
   saved_at TEXT NOT NULL,
   PRIMARY KEY (oid, provider)
+);
+)sql",
+    R"sql(
+CREATE TABLE apps (
+  app_id TEXT PRIMARY KEY,
+  owner_oid TEXT NOT NULL REFERENCES people(oid) ON DELETE CASCADE,
+  name TEXT NOT NULL,
+  description TEXT NOT NULL,
+  visibility TEXT NOT NULL CHECK (visibility IN ('private', 'shared', 'org')),
+  tier TEXT NOT NULL CHECK (tier IN ('artifact', 'mife')),
+  is_template INTEGER NOT NULL DEFAULT 0,
+  latest_version INTEGER NOT NULL DEFAULT 0,
+  version_label TEXT,
+  manifest TEXT,
+  view_count INTEGER NOT NULL DEFAULT 0,
+  created_at TEXT NOT NULL,
+  updated_at TEXT NOT NULL
+);
+CREATE TABLE app_versions (
+  app_id TEXT NOT NULL REFERENCES apps(app_id) ON DELETE CASCADE,
+  version INTEGER NOT NULL,
+  author_oid TEXT NOT NULL,
+  created_at TEXT NOT NULL,
+  PRIMARY KEY (app_id, version)
+);
+CREATE TABLE app_files (
+  app_id TEXT NOT NULL,
+  version INTEGER NOT NULL,
+  path TEXT NOT NULL,
+  encoding TEXT NOT NULL CHECK (encoding IN ('utf8', 'base64')),
+  content TEXT NOT NULL,
+  PRIMARY KEY (app_id, version, path),
+  FOREIGN KEY (app_id, version) REFERENCES app_versions(app_id, version) ON DELETE CASCADE
+);
+CREATE TABLE app_members (
+  app_id TEXT NOT NULL REFERENCES apps(app_id) ON DELETE CASCADE,
+  oid TEXT NOT NULL REFERENCES people(oid) ON DELETE CASCADE,
+  role TEXT NOT NULL CHECK (role IN ('viewer', 'editor')),
+  PRIMARY KEY (app_id, oid)
+);
+CREATE TABLE app_pins (
+  app_id TEXT NOT NULL REFERENCES apps(app_id) ON DELETE CASCADE,
+  oid TEXT NOT NULL REFERENCES people(oid) ON DELETE CASCADE,
+  pinned_at TEXT NOT NULL,
+  PRIMARY KEY (app_id, oid)
+);
+CREATE TABLE app_signals (
+  app_id TEXT NOT NULL REFERENCES apps(app_id) ON DELETE CASCADE,
+  oid TEXT NOT NULL REFERENCES people(oid) ON DELETE CASCADE,
+  kind TEXT NOT NULL CHECK (kind IN ('uses', 'not_for_me')),
+  recorded_at TEXT NOT NULL,
+  PRIMARY KEY (app_id, oid, kind)
+);
+CREATE TABLE app_reports (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  app_id TEXT NOT NULL REFERENCES apps(app_id) ON DELETE CASCADE,
+  reporter_oid TEXT NOT NULL,
+  reason TEXT NOT NULL,
+  note TEXT,
+  created_at TEXT NOT NULL
+);
+CREATE TABLE app_promotions (
+  app_id TEXT PRIMARY KEY REFERENCES apps(app_id) ON DELETE CASCADE,
+  promoted_by_name TEXT NOT NULL,
+  promoted_at TEXT NOT NULL,
+  expires_at TEXT NOT NULL
+);
+CREATE TABLE app_grants (
+  app_id TEXT NOT NULL REFERENCES apps(app_id) ON DELETE CASCADE,
+  oid TEXT NOT NULL REFERENCES people(oid) ON DELETE CASCADE,
+  capability TEXT NOT NULL,
+  PRIMARY KEY (app_id, oid, capability)
 );
 )sql",
     R"sql(

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "agents/agent_seed.h"
+#include "apps/app_seed.h"
 #include "connections/connection_seed.h"
 #include "skills/skill_seed.h"
 
@@ -206,6 +207,7 @@ void seed(Database& db) {
   insert_people(db);
   insert_announcements(db);
   agents::seed_agents(db);
+  apps::seed_apps(db);
   skills::seed_skills(db);
 }
 

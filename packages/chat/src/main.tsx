@@ -1,11 +1,12 @@
 import {
+  completePageLoginReturn,
   createAuthClient,
   createGatewayClient,
   getRuntimeConfig,
   selectGatewayFetch,
   selectTokenStorage,
 } from "@orvia-studio/sdk";
-import { bounceToSignIn, completeLoginReturnInPage } from "@orvia-studio/app-sign-in";
+import { bounceToSignIn } from "@orvia-studio/app-sign-in";
 import { createAlwaysAllowStore, createChatClient, loadMarkdownRenderer } from "@orvia-studio/chat-embed";
 import * as React from "react";
 import * as ReactDOMClient from "react-dom/client";
@@ -63,8 +64,9 @@ export const bootstrap = lifecycles.bootstrap;
 export const unmount = lifecycles.unmount;
 
 export async function mount(props: Parameters<typeof lifecycles.mount>[0]): Promise<unknown> {
+  const exchanged = await completePageLoginReturn((code) => auth.exchangeCode(code));
   // A successful exchange reloads the page; mounting now would only flash.
-  if (await completeLoginReturnInPage((code) => auth.exchangeCode(code))) return undefined;
+  if (exchanged) return undefined;
   const threadId = parseThreadPath(window.location.pathname);
   threadReads.start(threadId);
   // A stored thread opens with answers to show: their renderer loads beside the thread's read.

@@ -8,6 +8,7 @@ export {
 } from "./tokenStorage";
 export {
   completeLoginReturn,
+  completePageLoginReturn,
   createAuthClient,
   loginReturnUrl,
   type AuthClient,

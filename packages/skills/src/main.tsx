@@ -1,5 +1,6 @@
-import { bounceToSignIn, completeLoginReturnInPage } from "@orvia-studio/app-sign-in";
+import { bounceToSignIn } from "@orvia-studio/app-sign-in";
 import {
+  completePageLoginReturn,
   createAuthClient,
   createGatewayClient,
   getRuntimeConfig,
@@ -56,7 +57,7 @@ export const unmount = lifecycles.unmount;
 
 export async function mount(props: Parameters<typeof lifecycles.mount>[0]): Promise<unknown> {
   // A successful exchange reloads the page; mounting now would only flash.
-  if (await completeLoginReturnInPage((code) => auth.exchangeCode(code))) return undefined;
+  if (await completePageLoginReturn((code) => auth.exchangeCode(code))) return undefined;
   injectStyles();
   return lifecycles.mount(props);
 }

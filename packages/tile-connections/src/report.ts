@@ -36,6 +36,7 @@ const PROVIDERS: Record<string, { label: string; icon: string }> = {
   gong: { label: "Gong", icon: "mic" },
   jira: { label: "Jira", icon: "kanban" },
   confluence: { label: "Confluence", icon: "file-text" },
+  microsoft: { label: "Microsoft 365", icon: "microsoft" },
   datadog: { label: "Datadog", icon: "activity" },
   kapa: { label: "Kapa", icon: "question-circle" },
   launchdarkly: { label: "LaunchDarkly", icon: "flag" },

@@ -1,5 +1,3 @@
-import { completeLoginReturn } from "@orvia-studio/sdk";
-
 export const SESSION_EXPIRED_KEY = "orvia.session-expired";
 
 export interface BounceOptions {
@@ -28,17 +26,4 @@ export function takeSessionExpiredFlag(sessionStorage: Pick<Storage, "getItem" |
   } catch {
     return false;
   }
-}
-
-/**
- * Finishes a sign-in return in this page's address (the code leaves the address at once). True when
- * the page is reloading to finish it, so the caller should not mount.
- */
-export function completeLoginReturnInPage(exchangeCode: (code: string) => Promise<unknown>): Promise<boolean> {
-  return completeLoginReturn({
-    exchangeCode,
-    url: new URL(window.location.href),
-    replaceUrl: (url) => window.history.replaceState(window.history.state, "", url.pathname + url.search + url.hash),
-    reload: () => window.location.reload(),
-  });
 }
