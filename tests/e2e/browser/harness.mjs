@@ -12,8 +12,8 @@ export const repoRoot = path.resolve(path.dirname(fileURLToPath(import.meta.url)
 const CHROMIUM = "/usr/bin/chromium";
 const START_TIMEOUT_MS = 15000;
 
-// What the gateway prints once its three ports listen.
-const LISTENING = /orvia-gateway on http:\/\/127\.0\.0\.1:(\d+) \(browser build :(\d+), CDN :(\d+)\)/;
+// What the gateway prints once its four ports listen.
+const LISTENING = /orvia-gateway on http:\/\/127\.0\.0\.1:(\d+) \(browser build :(\d+), CDN :(\d+), artifacts https :(\d+)\)/;
 
 /**
  * The ports a starting gateway names once it listens; fails, with what it printed, if it exits or stays
@@ -74,13 +74,14 @@ export async function startGateway({ tokenRate } = {}) {
   // The gateway picks its own free ports and names them when it listens: ports chosen here and freed
   // before it binds could be taken meanwhile by another test file starting its own gateway. A restart
   // after a crash asks for the same ports again, so the page keeps its origins.
-  const ports = { api: 0, browser: 0, cdn: 0 };
+  const ports = { api: 0, browser: 0, cdn: 0, artifacts: 0 };
   const args = () => [
     "--test-control",
     "--db", path.join(workDir, "gateway.db"),
     "--port", String(ports.api),
     "--browser-port", String(ports.browser),
     "--cdn-port", String(ports.cdn),
+    "--artifact-port", String(ports.artifacts),
     "--browser-dir", browserDir,
     "--cdn-dir", path.join(repoRoot, "dist-cdn"),
     ...(tokenRate === undefined ? [] : ["--token-rate", String(tokenRate)]),
@@ -89,8 +90,8 @@ export async function startGateway({ tokenRate } = {}) {
   async function spawnGateway() {
     child = spawn(binary, args(), { stdio: ["ignore", "pipe", "pipe"] });
     try {
-      const [api, browser, cdn] = await listeningPorts(child);
-      Object.assign(ports, { api, browser, cdn });
+      const [api, browser, cdn, artifacts] = await listeningPorts(child);
+      Object.assign(ports, { api, browser, cdn, artifacts });
       await waitForHttp(`http://127.0.0.1:${ports.api}/auth/login`, child);
     } catch (error) {
       child.kill("SIGKILL");
@@ -111,6 +112,9 @@ export async function startGateway({ tokenRate } = {}) {
     api,
     cdn,
     site: `http://127.0.0.1:${ports.browser}`,
+    /** The HTTPS artifact origin, and the authority a browser must trust for it. */
+    artifacts: `https://127.0.0.1:${ports.artifacts}`,
+    artifactAuthority: path.join(workDir, "artifact-ca.crt"),
     browserDir,
     /** Calls a test-control route (`/__test/...`) and answers its JSON; anything but 200 throws. */
     async control(method, route, body) {
