@@ -53,6 +53,7 @@ http::Router build_router(bool test_control, chat::TurnEngine& turns) {
   routes::add_tool_routes(router);
   routes::add_app_routes(router);
   routes::add_app_catalog_routes(router);
+  routes::add_app_grant_routes(router);
   routes::add_app_data_routes(router);
   routes::add_llm_routes(router);
   routes::add_chat_routes(router);
