@@ -1,6 +1,7 @@
 // Starts orvia-gateway on free loopback ports serving a copy of the browser build, and Debian's Chromium
 // with a fresh profile. Everything started here is stopped by the returned close functions.
 import { spawn } from "node:child_process";
+import { createHash, X509Certificate } from "node:crypto";
 import { cpSync, existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
@@ -112,9 +113,9 @@ export async function startGateway({ tokenRate } = {}) {
     api,
     cdn,
     site: `http://127.0.0.1:${ports.browser}`,
-    /** The HTTPS artifact origin, and the authority a browser must trust for it. */
+    /** The HTTPS artifact origin, and the key hash a browser is told to trust for it. */
     artifacts: `https://127.0.0.1:${ports.artifacts}`,
-    artifactAuthority: path.join(workDir, "artifact-ca.crt"),
+    artifactSpki: spkiHash(path.join(workDir, "artifact-origin.crt")),
     browserDir,
     /** Calls a test-control route (`/__test/...`) and answers its JSON; anything but 200 throws. */
     async control(method, route, body) {
@@ -158,7 +159,14 @@ export async function startGateway({ tokenRate } = {}) {
   };
 }
 
-export async function launchBrowser() {
+// Chromium's certificate allow-list names a server key by the SHA-256 of its SubjectPublicKeyInfo.
+function spkiHash(certificateFile) {
+  const key = new X509Certificate(readFileSync(certificateFile)).publicKey.export({ type: "spki", format: "der" });
+  return createHash("sha256").update(key).digest("base64");
+}
+
+/** `trustedSpki` lets the browser accept the gateway's artifact origin (and nothing else) without a public authority. */
+export async function launchBrowser({ trustedSpki } = {}) {
   const profileDir = mkdtempSync(path.join(tmpdir(), "orvia-chromium-"));
   const context = await chromium.launchPersistentContext(profileDir, {
     executablePath: CHROMIUM,
@@ -173,6 +181,7 @@ export async function launchBrowser() {
       "--disable-background-networking",
       "--disable-component-update",
       "--disable-sync",
+      ...(trustedSpki ? [`--ignore-certificate-errors-spki-list=${trustedSpki}`] : []),
     ],
   });
   context.setDefaultTimeout(10000);
@@ -195,7 +204,7 @@ export async function startSignedIn(displayName) {
   const gateway = await startGateway();
   let browser;
   try {
-    browser = await launchBrowser();
+    browser = await launchBrowser({ trustedSpki: gateway.artifactSpki });
     const oid = await gateway.seedPerson({ displayName });
     const token = await gateway.tokenFor(oid);
     await addSessionCookie(browser.context, gateway.site, token);
