@@ -235,7 +235,8 @@ std::expected<std::unique_ptr<Gateway>, std::string> Gateway::start(Config confi
   state->io_threads.emplace_back([io = &state->accept_io] { io->run(); });
   spdlog::info("orvia-gateway on http://{}:{} (browser build :{}, CDN :{}, artifacts https :{})",
                cfg.host, port, browser_port, state->cdn->port(), state->artifacts->port());
-  spdlog::info("artifact origin trusts the authority in {}", tls_files->ca_cert.string());
+  spdlog::info("artifact origin certificate authority (for clients to trust): {}",
+               tls_files->ca_cert.string());
   return std::unique_ptr<Gateway>(new Gateway(std::move(state)));
 }
 
