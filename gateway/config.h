@@ -11,9 +11,10 @@ namespace orvia::gateway {
 
 struct Config {
   std::string host = "127.0.0.1";
-  int port = 47800;          // 0 picks a free port
-  int browser_port = 47801;  // 0 picks a free port
-  int cdn_port = 47802;      // 0 picks a free port
+  int port = 47800;           // 0 picks a free port
+  int browser_port = 47801;   // 0 picks a free port
+  int cdn_port = 47802;       // 0 picks a free port
+  int artifact_port = 47803;  // HTTPS; 0 picks a free port
   std::filesystem::path db_path;
   std::filesystem::path browser_dir = "dist-browser";
   std::filesystem::path cdn_dir = "dist-cdn";

@@ -14,6 +14,7 @@ void add_announcement_routes(http::Router& router);
 void add_tool_routes(http::Router& router);
 void add_app_routes(http::Router& router);
 void add_app_catalog_routes(http::Router& router);
+void add_app_grant_routes(http::Router& router);
 void add_app_data_routes(http::Router& router);
 void add_llm_routes(http::Router& router);
 void add_chat_routes(http::Router& router);

@@ -10,6 +10,8 @@
 
 #include "agents/agent_routes.h"
 #include "agents/run_engine.h"
+#include "artifacts/artifact_origin.h"
+#include "artifacts/test_authority.h"
 #include "auth/session.h"
 #include "chat/routes/chat_routes.h"
 #include "chat/turns/turn_engine.h"
@@ -53,6 +55,7 @@ http::Router build_router(bool test_control, chat::TurnEngine& turns, agents::Ru
   routes::add_tool_routes(router);
   routes::add_app_routes(router);
   routes::add_app_catalog_routes(router);
+  routes::add_app_grant_routes(router);
   routes::add_app_data_routes(router);
   routes::add_llm_routes(router);
   routes::add_chat_routes(router);
@@ -88,6 +91,7 @@ struct Gateway::State {
   std::unique_ptr<http::Server> api;
   std::unique_ptr<http::Server> browser;
   std::unique_ptr<http::Server> cdn;
+  std::unique_ptr<http::Server> artifacts;
   std::vector<std::thread> io_threads;
   bool stopped = false;
 
@@ -205,6 +209,17 @@ std::expected<std::unique_ptr<Gateway>, std::string> Gateway::start(Config confi
   const int browser_port = state->browser->port();
 
   const std::string browser_origin = "http://127.0.0.1:" + std::to_string(browser_port);
+  auto tls_files = artifacts::ensure_test_authority(cfg.db_path.parent_path());
+  if (!tls_files) return std::unexpected(tls_files.error());
+  auto tls = artifacts::server_context(*tls_files);
+  if (!tls) return std::unexpected(tls.error());
+  auto artifact_origin = http::Server::listen(
+      state->server_threads(), cfg.host, cfg.artifact_port,
+      artifacts::artifact_origin_service(
+          *state->db, {cfg.browser_dir, browser_origin + " " + std::string(kAppOrigin)}),
+      cfg.http_limits, std::move(*tls));
+  if (!artifact_origin) return std::unexpected(artifact_origin.error());
+  state->artifacts = std::move(*artifact_origin);
   state->ctx.reset(new Context{*state->db,
                                state->config,
                                auth::load_or_create_signing_key(*state->db),
@@ -225,14 +240,17 @@ std::expected<std::unique_ptr<Gateway>, std::string> Gateway::start(Config confi
     state->io_threads.emplace_back([io = &state->io] { io->run(); });
   }
   state->io_threads.emplace_back([io = &state->accept_io] { io->run(); });
-  spdlog::info("orvia-gateway on http://{}:{} (browser build :{}, CDN :{})", cfg.host, port,
-               browser_port, state->cdn->port());
+  spdlog::info("orvia-gateway on http://{}:{} (browser build :{}, CDN :{}, artifacts https :{})",
+               cfg.host, port, browser_port, state->cdn->port(), state->artifacts->port());
+  spdlog::info("artifact origin certificate authority (for clients to trust): {}",
+               tls_files->ca_cert.string());
   return std::unique_ptr<Gateway>(new Gateway(std::move(state)));
 }
 
 int Gateway::port() const { return state_->api->port(); }
 int Gateway::browser_port() const { return state_->browser->port(); }
 int Gateway::cdn_port() const { return state_->cdn->port(); }
+int Gateway::artifact_port() const { return state_->artifacts->port(); }
 int Gateway::listen_backlog() const { return state_->api->kernel_backlog(); }
 
 void Gateway::wait() {
@@ -248,7 +266,7 @@ void Gateway::stop() {
   state_->stopped = true;
   if (state_->turns) state_->turns->shutdown();
   if (state_->runs) state_->runs->shutdown();
-  for (auto* server : {&state_->api, &state_->browser, &state_->cdn}) {
+  for (auto* server : {&state_->api, &state_->browser, &state_->cdn, &state_->artifacts}) {
     if (*server) (*server)->stop();
   }
   state_->work.join();

@@ -41,6 +41,8 @@ The local Orvia gateway: sign-in, the studio's API, the browser build and the CD
   --port N              API port (default 47800; 0 picks a free port)
   --browser-port N      port serving the browser build (default 47801)
   --cdn-port N          port serving the CDN stand-in (default 47802)
+  --artifact-port N     HTTPS port serving artifact apps (default 47803); its certificate
+                        authority is created on first start beside the database
   --db PATH             database file (default $XDG_DATA_HOME/orvia-gateway/gateway.db,
                         else ~/.local/share/orvia-gateway/gateway.db)
   --browser-dir PATH    browser build directory (default dist-browser)
@@ -85,12 +87,14 @@ std::expected<Options, std::string> parse_options(
     auto& c = options.config;
     if (flag == "--host") {
       c.host = value;
-    } else if (flag == "--port" || flag == "--browser-port" || flag == "--cdn-port") {
+    } else if (flag == "--port" || flag == "--browser-port" || flag == "--cdn-port" ||
+               flag == "--artifact-port") {
       auto port = number(flag, value, 0, 65535);
       if (!port) return std::unexpected(port.error());
       (flag == "--port"           ? c.port
        : flag == "--browser-port" ? c.browser_port
-                                  : c.cdn_port) = static_cast<int>(*port);
+       : flag == "--cdn-port"     ? c.cdn_port
+                                  : c.artifact_port) = static_cast<int>(*port);
     } else if (flag == "--token-rate") {
       auto rate = number(flag, value, 1, 100000);
       if (!rate) return std::unexpected(rate.error());
