@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <string>
 
+#include "store/database.h"
+#include "store/migrations.h"
 #include "testing/running_gateway.h"
 
 namespace orvia::gateway::testing {
@@ -269,36 +273,79 @@ TEST_F(SkillRoutes, gateway_skills_delete_drops_installs_and_the_chat_can_use_in
   EXPECT_EQ(send("handover"), 400);
 }
 
-TEST_F(SkillRoutes, gateway_skills_move_the_chat_skills_of_an_older_database) {
+// A database from before the skills tables, with one skill in the chat's old table, brought up to
+// date: the skill moves over with its id, text and time, private and at version 1.
+TEST(SkillMigration, gateway_skills_move_the_chat_skills_of_an_older_database) {
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("skills-migration-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  auto opened = store::Database::open(dir / "gateway.db");
+  ASSERT_TRUE(opened) << opened.error();
+  auto& db = **opened;
+  const auto has_table = [&](const char* name) {
+    auto guard = db.lock();
+    return db.prepare("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?")
+        .bind(1, name)
+        .step();
+  };
+  // Migrations are ordered when branches meet, so the one that makes the skills table is found
+  // here.
+  int before = 0;
+  while (!has_table("skills")) {
+    ASSERT_TRUE(store::migrate(db, ++before)) << before;
+    ASSERT_LT(before, 100);
+  }
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  auto old = store::Database::open(dir / "gateway.db");
+  ASSERT_TRUE(old) << old.error();
+  ASSERT_TRUE(store::migrate(**old, before - 1));
+  {
+    auto guard = (*old)->lock();
+    (*old)->exec(
+        "INSERT INTO people (oid, display_name, given_name, email, department, job_title, org, "
+        "photo_color) VALUES ('p1', 'Pat', 'Pat', 'pat@example.com', 'Sales', 'Rep', 'Brinwell', "
+        "'#000');"
+        "INSERT INTO chat_skills VALUES ('5d1f0c2e-0000-4000-8000-000000000001', 'p1', 'Old-One', "
+        "'Kept', 'the content', '2026-01-02T03:04:05.000Z');");
+  }
+  ASSERT_TRUE(store::migrate(**old));
+  auto guard = (*old)->lock();
+  auto row = (*old)->prepare(
+      "SELECT skill_id, owner_oid, name, description, content, version, visibility, created_at, "
+      "updated_at FROM skills");
+  ASSERT_TRUE(row.step());
+  EXPECT_EQ(row.text(0), "5d1f0c2e-0000-4000-8000-000000000001");
+  EXPECT_EQ(row.text(1), "p1");
+  EXPECT_EQ(row.text(2), "Old-One");
+  EXPECT_EQ(row.text(3), "Kept");
+  EXPECT_EQ(row.text(4), "the content");
+  EXPECT_EQ(row.integer(5), 1);
+  EXPECT_EQ(row.text(6), "private");
+  EXPECT_EQ(row.text(7), "2026-01-02T03:04:05.000Z");
+  EXPECT_EQ(row.text(8), "2026-01-02T03:04:05.000Z");
+  EXPECT_FALSE(row.step());
+  EXPECT_FALSE((*old)->prepare("SELECT 1 FROM sqlite_master WHERE name = 'chat_skills'").step());
+  std::filesystem::remove_all(dir);
+}
+
+// Names from before the name rules still hold their name in any case.
+TEST_F(SkillRoutes, gateway_skills_names_that_break_the_rules_still_hold_their_name) {
   gateway.stop();
   {
-    // The database as the gateway left it before skills had their own tables (migration 7).
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(gateway.db_path().c_str(), &db), SQLITE_OK);
-    const auto sql = std::string(R"sql(
-      DELETE FROM schema_version WHERE version = 7;
-      DROP TABLE skill_installs; DROP TABLE skill_departments; DROP TABLE skills;
-      CREATE TABLE chat_skills (skill_id TEXT PRIMARY KEY, owner_oid TEXT NOT NULL, name TEXT NOT NULL,
-        description TEXT NOT NULL, content TEXT NOT NULL, updated_at TEXT NOT NULL,
-        UNIQUE (owner_oid, name));
-      INSERT INTO chat_skills VALUES ('5d1f0c2e-0000-4000-8000-000000000001', ')sql") +
-                     kMemberOid +
-                     R"sql(', 'Old-One', 'Kept', 'the content', '2026-01-02T03:04:05.000Z');
-    )sql";
+    const std::string sql =
+        std::string(
+            "INSERT INTO skills (skill_id, owner_oid, name, description, content, created_at, "
+            "updated_at) VALUES ('5d1f0c2e-0000-4000-8000-000000000001', '") +
+        kMemberOid +
+        "', 'Old-One', 'Kept', 'c', '2026-01-02T03:04:05.000Z', '2026-01-02T03:04:05.000Z')";
     ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK)
         << sqlite3_errmsg(db);
     sqlite3_close(db);
   }
   gateway.start();
-  const auto skills = call("GET", "/chat/skills", ben).body["skills"];
-  ASSERT_EQ(skills.size(), 1u);
-  EXPECT_EQ(skills[0]["skillId"], "5d1f0c2e-0000-4000-8000-000000000001");
-  EXPECT_EQ(skills[0]["name"], "Old-One");
-  EXPECT_EQ(skills[0]["content"], "the content");
-  EXPECT_EQ(skills[0]["version"], 1);
-  EXPECT_EQ(skills[0]["visibility"], "private");
-  EXPECT_EQ(skills[0]["updatedAt"], "2026-01-02T03:04:05.000Z");
-  // Names from before the name rules still hold their name in any case.
   EXPECT_EQ(call("POST", "/chat/skills", ben, {{"content", skill_md("old-one", "d")}}).status, 409);
 }
 

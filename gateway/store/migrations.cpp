@@ -1,5 +1,6 @@
 #include "store/migrations.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -413,7 +414,7 @@ int current_version(Database& db) {
 
 }  // namespace
 
-std::expected<int, std::string> migrate(Database& db) {
+std::expected<int, std::string> migrate(Database& db, std::optional<int> up_to) {
   auto guard = db.lock();
   try {
     int version = current_version(db);
@@ -421,7 +422,9 @@ std::expected<int, std::string> migrate(Database& db) {
       return std::unexpected("database schema version " + std::to_string(version) +
                              " is newer than this gateway");
     }
-    for (; version < static_cast<int>(kMigrations.size()); ++version) {
+    const int last = std::min(up_to.value_or(static_cast<int>(kMigrations.size())),
+                              static_cast<int>(kMigrations.size()));
+    for (; version < last; ++version) {
       in_transaction(db, [&] {
         db.exec(kMigrations[static_cast<std::size_t>(version)]);
         db.prepare("INSERT INTO schema_version (version) VALUES (?)").bind(1, version + 1).run();
