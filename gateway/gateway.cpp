@@ -19,6 +19,7 @@
 #include "http/router.h"
 #include "http/server.h"
 #include "http/static_site.h"
+#include "schedules/scheduler.h"
 #include "store/migrations.h"
 #include "store/seed.h"
 
@@ -57,6 +58,7 @@ http::Router build_router(bool test_control, chat::TurnEngine& turns) {
   routes::add_telemetry_routes(router);
   if (test_control) {
     routes::add_test_control_routes(router);
+    routes::add_clock_control_routes(router);
     control::add_chat_control_routes(router);
   }
   return router;
@@ -82,6 +84,8 @@ struct Gateway::State {
   std::unique_ptr<http::Server> browser;
   std::unique_ptr<http::Server> cdn;
   std::vector<std::thread> io_threads;
+  // After io: its timer must go before the context does.
+  std::unique_ptr<schedules::Scheduler> scheduler;
   bool stopped = false;
 
   http::ServerThreads server_threads() { return {io, accept_io, work}; }
@@ -205,7 +209,16 @@ std::expected<std::unique_ptr<Gateway>, std::string> Gateway::start(Config confi
                                browser_origin,
                                browser_port,
                                {},
+                               {},
                                {}});
+  // Every reader of the clock sees test control's moves; the scheduler looks again at each one.
+  state->config.clock = [base = std::move(state->config.clock),
+                         control = &state->ctx->clock_control] {
+    return base() + control->offset();
+  };
+  state->scheduler = std::make_unique<schedules::Scheduler>(state->io, state->work, cfg.clock,
+                                                            cfg.scheduler_period);
+  state->ctx->clock_control.on_advance([scheduler = state->scheduler.get()] { scheduler->wake(); });
   state->cors = std::make_unique<http::CorsPolicy>(browser_origin);
   state->turns = std::make_unique<chat::TurnEngine>(
       *state->ctx, chat::EngineSettings{cfg.token_rate, cfg.stream_keep_alive});
@@ -217,6 +230,7 @@ std::expected<std::unique_ptr<Gateway>, std::string> Gateway::start(Config confi
     state->io_threads.emplace_back([io = &state->io] { io->run(); });
   }
   state->io_threads.emplace_back([io = &state->accept_io] { io->run(); });
+  state->scheduler->start();
   spdlog::info("orvia-gateway on http://{}:{} (browser build :{}, CDN :{})", cfg.host, port,
                browser_port, state->cdn->port());
   return std::unique_ptr<Gateway>(new Gateway(std::move(state)));
@@ -238,6 +252,7 @@ void Gateway::wait() {
 void Gateway::stop() {
   if (!state_ || state_->stopped) return;
   state_->stopped = true;
+  if (state_->scheduler) state_->scheduler->stop();
   if (state_->turns) state_->turns->shutdown();
   for (auto* server : {&state_->api, &state_->browser, &state_->cdn}) {
     if (*server) (*server)->stop();
