@@ -8,6 +8,7 @@
 #include <optional>
 #include <thread>
 
+#include "agents/agent_routes.h"
 #include "auth/session.h"
 #include "chat/routes/chat_routes.h"
 #include "chat/turns/turn_engine.h"
@@ -56,6 +57,8 @@ http::Router build_router(bool test_control, chat::TurnEngine& turns) {
   routes::add_chat_routes(router);
   chat::add_routes(router, turns);
   routes::add_telemetry_routes(router);
+  agents::add_agent_routes(router);
+  routes::add_image_routes(router);
   if (test_control) {
     routes::add_test_control_routes(router);
     routes::add_clock_control_routes(router);

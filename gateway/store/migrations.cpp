@@ -8,7 +8,7 @@ namespace orvia::gateway::store {
 namespace {
 
 // Append only: a shipped migration is never edited, a new version is added instead.
-constexpr std::array<std::string_view, 3> kMigrations = {
+constexpr std::array<std::string_view, 4> kMigrations = {
     R"sql(
 CREATE TABLE settings (
   name TEXT PRIMARY KEY,
@@ -227,6 +227,62 @@ CREATE TABLE chat_tool_runs (
   ran_at TEXT NOT NULL
 );
 CREATE INDEX chat_tool_runs_by_call ON chat_tool_runs (thread_id, call_id);
+)sql",
+    R"sql(
+CREATE TABLE agents (
+  id TEXT PRIMARY KEY,
+  owner_oid TEXT NOT NULL REFERENCES people(oid) ON DELETE CASCADE,
+  status TEXT NOT NULL,
+  config TEXT NOT NULL,
+  draft TEXT,
+  version INTEGER NOT NULL,
+  published_revision_id TEXT,
+  created_at TEXT NOT NULL,
+  updated_at TEXT NOT NULL
+);
+CREATE INDEX agents_by_owner ON agents (owner_oid, created_at);
+CREATE TABLE agent_revisions (
+  id TEXT PRIMARY KEY,
+  agent_id TEXT NOT NULL REFERENCES agents(id) ON DELETE CASCADE,
+  published_version INTEGER,
+  behavior_hash TEXT NOT NULL,
+  config TEXT NOT NULL,
+  created_at TEXT NOT NULL
+);
+CREATE INDEX agent_revisions_by_agent ON agent_revisions (agent_id, published_version);
+CREATE TABLE agent_runs (
+  id TEXT PRIMARY KEY,
+  agent_id TEXT NOT NULL REFERENCES agents(id) ON DELETE CASCADE,
+  revision_id TEXT NOT NULL REFERENCES agent_revisions(id),
+  started_by_oid TEXT NOT NULL,
+  trigger_kind TEXT NOT NULL,
+  test_mode TEXT,
+  status TEXT NOT NULL,
+  ended_reason TEXT,
+  inputs TEXT NOT NULL,
+  step_count INTEGER NOT NULL DEFAULT 0,
+  error TEXT,
+  thread_id TEXT,
+  approval_id TEXT,
+  result TEXT,
+  draft_hash TEXT,
+  draft_version INTEGER,
+  operation_key TEXT,
+  request_digest TEXT,
+  started_at TEXT NOT NULL,
+  finished_at TEXT
+);
+CREATE INDEX agent_runs_by_agent ON agent_runs (agent_id, started_at);
+CREATE UNIQUE INDEX agent_test_operations ON agent_runs (started_by_oid, operation_key)
+  WHERE operation_key IS NOT NULL;
+CREATE TABLE images (
+  id TEXT PRIMARY KEY,
+  app_id TEXT NOT NULL,
+  owner_oid TEXT NOT NULL REFERENCES people(oid) ON DELETE CASCADE,
+  preset TEXT NOT NULL,
+  description TEXT NOT NULL,
+  created_at TEXT NOT NULL
+);
 )sql",
 };
 

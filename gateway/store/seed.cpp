@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "agents/agent_seed.h"
+
 namespace orvia::gateway::store {
 
 namespace {
@@ -219,6 +221,7 @@ Json sample_answer(const SampleExchange& exchange, int number) {
 void seed(Database& db) {
   insert_people(db);
   insert_announcements(db);
+  agents::seed_agents(db);
 }
 
 }  // namespace

@@ -10,9 +10,9 @@ void authoring_capabilities(http::Call& call) {
   // A flag turns true when this gateway serves the routes behind it.
   http::send_json(call.res, 200,
                   Json{{"schemaVersion", 1},
-                       {"agentToolScopeV1", false},
+                       {"agentToolScopeV1", true},
                        {"agentPlansV1", false},
-                       {"agentRevisionsV1", false},
+                       {"agentRevisionsV1", true},
                        {"draftRunV1", false},
                        {"draftRunRestoreV1", false},
                        {"flowAuthoringV1", false},
