@@ -15,6 +15,7 @@
 #include "context.h"
 #include "control/chat_control_routes.h"
 #include "feature_routes.h"
+#include "flows/flow_routes.h"
 #include "http/cors.h"
 #include "http/responses.h"
 #include "http/router.h"
@@ -58,6 +59,7 @@ http::Router build_router(bool test_control, chat::TurnEngine& turns) {
   chat::add_routes(router, turns);
   routes::add_telemetry_routes(router);
   agents::add_agent_routes(router);
+  flows::add_flow_routes(router);
   routes::add_image_routes(router);
   if (test_control) {
     routes::add_test_control_routes(router);
