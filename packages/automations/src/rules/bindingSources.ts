@@ -1,4 +1,5 @@
 import type { AgentRevision, FlowDefinition } from "../client/flowTypes";
+import { walkChain } from "./chain";
 import { DEFAULT_MAX_LENGTH, type SchemaField } from "./schemaFields";
 
 /**
@@ -21,24 +22,10 @@ export function isCompatible(source: SchemaField, input: SchemaField): boolean {
  * or a step that is not on that chain.
  */
 export function earlierSteps(definition: FlowDefinition, nodeId: string): string[] | null {
-  const { nodes, edges } = definition;
-  if (nodes.length > 32 || edges.some((edge) => edge.port !== "next")) return null;
-  const ids = new Set(nodes.map((node) => node.id));
-  if (ids.size !== nodes.length) return null;
-  const next = new Map<string, string>();
-  const incoming = new Set<string>();
-  for (const edge of edges) {
-    if (next.has(edge.from) || incoming.has(edge.to)) return null;
-    next.set(edge.from, edge.to);
-    incoming.add(edge.to);
-  }
-  const chain: string[] = [];
-  for (let step: string | undefined = definition.entryNodeId; step !== undefined; step = next.get(step)) {
-    if (chain.includes(step) || !ids.has(step)) return null;
-    chain.push(step);
-  }
-  const position = chain.indexOf(nodeId);
-  return position < 0 ? null : chain.slice(0, position);
+  if (definition.nodes.length > 32) return null;
+  const chain = walkChain(definition);
+  const position = chain ? chain.indexOf(nodeId) : -1;
+  return chain && position >= 0 ? chain.slice(0, position) : null;
 }
 
 export interface OutputChoice {

@@ -1,6 +1,7 @@
 import { describe, expect, it } from "vitest";
 import type { AgentRevision, FlowDefinition, FlowNode } from "../client/flowTypes";
 import { earlierSteps, isCompatible, outputChoices } from "./bindingSources";
+import { isLinearChain, stepOrder } from "./chain";
 import { cronOfTime, timeOfCron } from "./dailyTime";
 import { convertInput, convertInputs } from "./inputValues";
 import { issueLabel, issueMessage } from "./issueText";
@@ -154,5 +155,23 @@ describe("input conversion", () => {
       const schema = JSON.parse(`{"type":"object","properties":{"${name}":{"type":"string"}},"additionalProperties":false}`);
       expect(readSchemaFields(schema, 50)).toBeNull();
     }
+  });
+});
+
+describe("isLinearChain and stepOrder", () => {
+  it.each([
+    ["one step", chain(["a"]), true],
+    ["31 steps", chain(Array.from({ length: 31 }, (_, i) => "n" + i)), true],
+    ["32 steps", chain(Array.from({ length: 32 }, (_, i) => "n" + i)), false],
+    ["no steps", { ...chain(["a"]), nodes: [] }, false],
+    ["a branch", chain(["a", "b", "c"], [{ from: "a", to: "b", port: "next" }, { from: "a", to: "c", port: "next" }]), false],
+    ["an unreachable step", chain(["a", "b", "c"], [{ from: "a", to: "b", port: "next" }, { from: "c", to: "c", port: "next" }]), false],
+  ])("%s", (_name, definition, linear) => {
+    expect(isLinearChain(definition)).toBe(linear);
+  });
+
+  it("lists the line from the entry first, then the steps it does not reach", () => {
+    const definition = { ...chain(["a", "b"]), nodes: [node("z"), node("b"), node("a")] };
+    expect(stepOrder(definition)).toEqual(["a", "b", "z"]);
   });
 });
