@@ -46,3 +46,22 @@ export function convertInputs(fields: readonly SchemaField[], texts: Readonly<Re
   }
   return values;
 }
+
+/**
+ * Whether stored values fill a schema well enough to enable a schedule: at most 32 KiB as JSON,
+ * an empty schema with no values, every required property present, nothing undeclared, and each
+ * value of its property's type passing the conversion rules.
+ */
+export function inputsComplete(fields: readonly SchemaField[] | null, values: Record<string, unknown>): boolean {
+  if (fields === null || JSON.stringify(values).length > 32 * 1024) return false;
+  const names = new Set(fields.map((field) => field.name));
+  if (Object.keys(values).some((name) => !names.has(name))) return false;
+  return fields.every((field) => {
+    const value = Object.prototype.hasOwnProperty.call(values, field.name) ? values[field.name] : undefined;
+    if (value === undefined) return !field.required;
+    if (typeof value !== field.type) return false;
+    if (typeof value === "string" && value === "" && field.format !== undefined) return false;
+    const converted = convertInput(field, String(value));
+    return converted.ok && converted.value === value;
+  });
+}

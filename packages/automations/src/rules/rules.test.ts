@@ -3,7 +3,7 @@ import type { AgentRevision, FlowDefinition, FlowNode } from "../client/flowType
 import { earlierSteps, isCompatible, outputChoices } from "./bindingSources";
 import { isLinearChain, stepOrder } from "./chain";
 import { cronOfTime, timeOfCron } from "./dailyTime";
-import { convertInput, convertInputs } from "./inputValues";
+import { convertInput, convertInputs, inputsComplete } from "./inputValues";
 import { issueLabel, issueMessage } from "./issueText";
 import { readSchemaFields, type SchemaField } from "./schemaFields";
 
@@ -173,5 +173,34 @@ describe("isLinearChain and stepOrder", () => {
   it("lists the line from the entry first, then the steps it does not reach", () => {
     const definition = { ...chain(["a", "b"]), nodes: [node("z"), node("b"), node("a")] };
     expect(stepOrder(definition)).toEqual(["a", "b", "z"]);
+  });
+});
+
+describe("inputsComplete", () => {
+  const fields = readSchemaFields(
+    {
+      type: "object",
+      properties: { topic: { type: "string", maxLength: 10 }, count: { type: "number" }, day: { type: "string", format: "date" } },
+      required: ["topic"],
+      additionalProperties: false,
+    },
+    50,
+  );
+  it.each<[string, Record<string, unknown>, boolean]>([
+    ["the required value", { topic: "rivers" }, true],
+    ["all of them", { topic: "rivers", count: 3, day: "2024-02-29" }, true],
+    ["a required one missing", { count: 3 }, false],
+    ["one undeclared", { topic: "rivers", tone: "calm" }, false],
+    ["a number as text", { topic: "rivers", count: "3" }, false],
+    ["text too long", { topic: "far too long" }, false],
+    ["an impossible date", { topic: "rivers", day: "2026-02-30" }, false],
+    ["an empty date", { topic: "rivers", day: "" }, false],
+  ])("%s", (_name, values, complete) => {
+    expect(inputsComplete(fields, values)).toBe(complete);
+  });
+  it("takes no values for an empty schema and refuses a schema it cannot read", () => {
+    expect(inputsComplete([], {})).toBe(true);
+    expect(inputsComplete([], { topic: "x" })).toBe(false);
+    expect(inputsComplete(null, {})).toBe(false);
   });
 });
