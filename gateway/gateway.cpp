@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "agents/agent_routes.h"
+#include "agents/run_engine.h"
 #include "auth/session.h"
 #include "chat/routes/chat_routes.h"
 #include "chat/turns/turn_engine.h"
@@ -44,7 +45,7 @@ namespace asio = boost::asio;
 constexpr int kIoThreads = 1;
 constexpr int kWorkThreads = 2;
 
-http::Router build_router(bool test_control, chat::TurnEngine& turns) {
+http::Router build_router(bool test_control, chat::TurnEngine& turns, agents::RunEngine& runs) {
   http::Router router;
   routes::add_auth_routes(router);
   routes::add_profile_routes(router);
@@ -58,7 +59,7 @@ http::Router build_router(bool test_control, chat::TurnEngine& turns) {
   routes::add_chat_routes(router);
   chat::add_routes(router, turns);
   routes::add_telemetry_routes(router);
-  agents::add_agent_routes(router);
+  agents::add_routes(router, runs);
   flows::add_flow_routes(router);
   routes::add_image_routes(router);
   if (test_control) {
@@ -78,6 +79,7 @@ struct Gateway::State {
   std::unique_ptr<store::Database> db;
   std::unique_ptr<Context> ctx;
   std::unique_ptr<chat::TurnEngine> turns;
+  std::unique_ptr<agents::RunEngine> runs;
   http::Router router;
   std::unique_ptr<http::CorsPolicy> cors;
   asio::io_context io;
@@ -227,7 +229,8 @@ std::expected<std::unique_ptr<Gateway>, std::string> Gateway::start(Config confi
   state->cors = std::make_unique<http::CorsPolicy>(browser_origin);
   state->turns = std::make_unique<chat::TurnEngine>(
       *state->ctx, chat::EngineSettings{cfg.token_rate, cfg.stream_keep_alive});
-  state->router = build_router(cfg.test_control, *state->turns);
+  state->runs = std::make_unique<agents::RunEngine>(*state->ctx);
+  state->router = build_router(cfg.test_control, *state->turns, *state->runs);
 
   state->io_guard.emplace(state->io.get_executor());
   state->accept_guard.emplace(state->accept_io.get_executor());
@@ -259,6 +262,7 @@ void Gateway::stop() {
   state_->stopped = true;
   if (state_->scheduler) state_->scheduler->stop();
   if (state_->turns) state_->turns->shutdown();
+  if (state_->runs) state_->runs->shutdown();
   for (auto* server : {&state_->api, &state_->browser, &state_->cdn}) {
     if (*server) (*server)->stop();
   }

@@ -20,11 +20,6 @@ using http::Call;
 
 constexpr std::string_view kStaleError = "Some of these fields changed since. Nothing was undone.";
 
-std::string lower(std::string text) {
-  std::ranges::transform(text, text.begin(), [](unsigned char c) { return std::tolower(c); });
-  return text;
-}
-
 std::string now(const Call& call) { return iso8601(call.ctx.config.clock()); }
 
 void send_agent(Call& call, const AgentRow& agent, int status = 200) {
@@ -203,32 +198,36 @@ void delete_agent(Call& call) {
   call.res.status = 204;
 }
 
+// Every draft write bumps the version the studio's draft hash is taken over.
+void write_draft(Call& call, AgentRow& agent, Json draft) {
+  agent.draft = std::move(draft);
+  ++agent.version;
+  agent.updated_at = now(call);
+  update_agent(call.ctx.db, agent);
+}
+
 void save_draft(Call& call) {
   auto body = http::json_body(call.req, call.res);
   if (!body) return;
-  Json draft = Json::object();
-  if (!write_fields(call, *body, is_draft_field, draft)) return;
+  // Checked, but kept as sent: publish compares the editor's copy of it byte for byte in
+  // canonical JSON, and normalises what it folds into the record.
+  Json normalised = Json::object();
+  if (!write_fields(call, *body, is_draft_field, normalised)) return;
   auto& db = call.ctx.db;
   auto guard = db.lock();
-  auto agent = find_agent(call, Need::change);
-  if (!agent) return;
-  agent->draft = std::move(draft);
-  ++agent->version;
-  agent->updated_at = now(call);
-  update_agent(db, *agent);
-  send_agent(call, *agent);
+  if (auto agent = find_agent(call, Need::change)) {
+    write_draft(call, *agent, std::move(*body));
+    send_agent(call, *agent);
+  }
 }
 
 void discard_draft(Call& call) {
   auto& db = call.ctx.db;
   auto guard = db.lock();
-  auto agent = find_agent(call, Need::change);
-  if (!agent) return;
-  agent->draft = nullptr;
-  ++agent->version;
-  agent->updated_at = now(call);
-  update_agent(db, *agent);
-  send_agent(call, *agent);
+  if (auto agent = find_agent(call, Need::change)) {
+    write_draft(call, *agent, nullptr);
+    send_agent(call, *agent);
+  }
 }
 
 bool same_canonical(const Json& a, const Json& b) {
@@ -265,18 +264,16 @@ void revert_draft(Call& call) {
       stale.push_back(field);
       continue;
     }
-    auto restored = checked_value(field, entry["restore"]);
-    if (!restored) return refuse(restored.error());
-    draft[field] = std::move(*restored);
+    if (auto restored = checked_value(field, entry["restore"]); !restored) {
+      return refuse(restored.error());
+    }
+    draft[field] = entry["restore"];  // kept as sent, as a saved draft is
   }
   if (!stale.empty()) {
     return http::send_json(call.res, 409,
                            Json{{"ok", false}, {"error", kStaleError}, {"stale", stale}});
   }
-  agent->draft = std::move(draft);
-  ++agent->version;
-  agent->updated_at = now(call);
-  update_agent(db, *agent);
+  write_draft(call, *agent, std::move(draft));
   http::send_json(call.res, 200, Json{{"ok", true}, {"agent", agent_json(*agent)}});
 }
 
@@ -322,7 +319,7 @@ void published_revision(Call& call) {
 void read_revision(Call& call) {
   auto& db = call.ctx.db;
   auto guard = db.lock();
-  auto revision = load_revision(db, lower(call.params[0]));
+  auto revision = load_revision(db, stored_id(call.params[0]));
   const auto agent = revision ? load_agent(db, revision->agent_id) : std::nullopt;
   if (!revision || !revision->published_version || !agent || agent->status == "archived" ||
       agent->owner_oid != call.me().oid) {
@@ -333,8 +330,13 @@ void read_revision(Call& call) {
 
 }  // namespace
 
+std::string stored_id(std::string id) {
+  std::ranges::transform(id, id.begin(), [](unsigned char c) { return std::tolower(c); });
+  return id;
+}
+
 std::optional<AgentRow> find_agent(Call& call, Need need) {
-  auto agent = load_agent(call.ctx.db, lower(call.params[0]));
+  auto agent = load_agent(call.ctx.db, stored_id(call.params[0]));
   if (!agent || agent->status == "archived") {
     http::send_error(call.res, 404, "agent not found");
     return std::nullopt;
@@ -351,6 +353,12 @@ std::optional<AgentRow> find_agent(Call& call, Need need) {
     return std::nullopt;
   }
   return agent;
+}
+
+void add_routes(http::Router& router, RunEngine& runs) {
+  add_agent_routes(router);
+  add_run_routes(router, runs);
+  add_test_run_routes(router, runs);
 }
 
 void add_agent_routes(http::Router& router) {

@@ -8,12 +8,21 @@
 
 namespace orvia::gateway::agents {
 
-// Every /chat/agents… route: agents, drafts and revisions.
+class RunEngine;
+
+// Every /chat/agents… and /chat/agent-runs… route: agents, drafts, revisions, runs and tests.
+void add_routes(http::Router& router, RunEngine& runs);
+
 void add_agent_routes(http::Router& router);
+void add_run_routes(http::Router& router, RunEngine& runs);
+void add_test_run_routes(http::Router& router, RunEngine& runs);
 
 // Path pattern of an id in an agents route.
 inline constexpr const char* kId =
     "([0-9a-fA-F]{8}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{12})";
+
+// An id from a path as the store keeps it: ids are issued in lower case and match in any case.
+std::string stored_id(std::string id);
 
 enum class Need {
   read,    // the owner, or anyone for a published company agent

@@ -5,25 +5,11 @@
 namespace orvia::gateway::agents::testing {
 namespace {
 
-class AgentRoutes : public ::testing::Test {
+class AgentRoutes : public AgentsSuite {
  protected:
-  static void SetUpTestSuite() {
-    gateway_ = new gateway::testing::RunningGateway();
-    admin_ = new AgentsApi(*gateway_, gateway_->sign_in(kAdminOid));
-    member_ = new AgentsApi(*gateway_, gateway_->sign_in(kMemberOid));
-  }
-  static void TearDownTestSuite() {
-    delete member_;
-    delete admin_;
-    delete gateway_;
-  }
   static std::string path(const json& agent, const std::string& rest = "") {
     return "/chat/agents/" + agent["id"].get<std::string>() + rest;
   }
-
-  static inline gateway::testing::RunningGateway* gateway_ = nullptr;
-  static inline AgentsApi* admin_ = nullptr;
-  static inline AgentsApi* member_ = nullptr;
 };
 
 TEST_F(AgentRoutes, AFreshDatabaseShowsALiveGallery) {
@@ -31,7 +17,9 @@ TEST_F(AgentRoutes, AFreshDatabaseShowsALiveGallery) {
   ASSERT_EQ(list.status, 200);
   EXPECT_EQ(list.body["autonomyRelaxed"], false);
   std::map<std::string, json> by_name;
-  for (const auto& agent : list.body["agents"]) by_name[agent["name"]] = agent;
+  for (const auto& agent : list.body["agents"]) {
+    if (agent["id"].get<std::string>().starts_with("5eed0000-")) by_name[agent["name"]] = agent;
+  }
   ASSERT_EQ(by_name.size(), 5u) << list.text;
   EXPECT_EQ(by_name["Weekly Jira digest"]["status"], "published");
   EXPECT_EQ(by_name["Release notes helper"]["status"], "draft");
@@ -119,9 +107,13 @@ TEST_F(AgentRoutes, DraftWritesBumpTheVersionAndPublishComparesCanonically) {
   EXPECT_EQ(second["publishedVersion"], 2);
   EXPECT_NE(second["behaviorHash"], first["behaviorHash"]);  // skills change behaviour
 
-  // A rename alone keeps the behaviour; the earlier revision is still there as it was.
-  member_->send("PUT", path(agent, "/draft"), json{{"name", "Renamed"}});
-  member_->post(path(agent, "/publish"), {{"expectedDraft", {{"name", "Renamed"}}}});
+  // A rename alone keeps the behaviour; the earlier revision is still there as it was. The
+  // draft keeps the name as sent, so the editor's copy still matches; the record trims it.
+  const auto renamed = member_->send("PUT", path(agent, "/draft"), json{{"name", " Renamed "}});
+  EXPECT_EQ(renamed.body["agent"]["draft"]["name"], " Renamed ");
+  EXPECT_EQ(member_->post(path(agent, "/publish"), {{"expectedDraft", {{"name", " Renamed "}}}})
+                .body["agent"]["name"],
+            "Renamed");
   const auto third = member_->get(path(agent, "/published-revision")).body["revision"];
   EXPECT_EQ(third["behaviorHash"], second["behaviorHash"]);
   EXPECT_EQ(member_->get("/chat/agent-revisions/" + first["revisionId"].get<std::string>())

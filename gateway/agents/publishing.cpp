@@ -8,6 +8,12 @@ namespace orvia::gateway::agents {
 std::expected<void, PublishRefusal> publish(store::Database& db, AgentRow& agent,
                                             const std::string& now) {
   Json config = effective_config(agent.config, agent.draft);
+  // Drafts keep values as they were sent (checked when saved); the record keeps them normalised.
+  if (agent.draft.is_object()) {
+    for (const auto& [field, value] : agent.draft.items()) {
+      if (auto normalised = checked_value(field, value)) config[field] = std::move(*normalised);
+    }
+  }
   if (config["triggerKind"] != "schedule") config["scheduleCron"] = nullptr;
   const auto scope = effective_tool_scope(config);
   if (config["triggerKind"] == "schedule" && scope && (*scope)["mode"] == "none") {

@@ -47,6 +47,18 @@ class AgentsApi {
     return send("POST", path, body);
   }
 
+  // The run once it has stopped running, following it with long polls (at most about 20 s).
+  json settled_run(const std::string& run_id) const {
+    json run;
+    for (int attempt = 0; attempt < 4; ++attempt) {
+      const auto answer = get("/chat/agent-runs/" + run_id + "?wait=5");
+      EXPECT_EQ(answer.status, 200) << answer.text;
+      run = answer.body;
+      if (answer.status != 200 || run.value("status", "") != "running") break;
+    }
+    return run;
+  }
+
   // A new agent of this person; fails the test unless it is created.
   json create(json fields) const {
     if (!fields.contains("name")) fields["name"] = "Test agent";
@@ -58,6 +70,25 @@ class AgentsApi {
  private:
   const gateway::testing::RunningGateway& gateway_;
   std::string token_;
+};
+
+// One gateway for a whole suite, with the administrator and a member signed in.
+class AgentsSuite : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    gateway_ = new gateway::testing::RunningGateway({.test_control = true});
+    admin_ = new AgentsApi(*gateway_, gateway_->sign_in(kAdminOid));
+    member_ = new AgentsApi(*gateway_, gateway_->sign_in(kMemberOid));
+  }
+  static void TearDownTestSuite() {
+    delete member_;
+    delete admin_;
+    delete gateway_;
+  }
+
+  static inline gateway::testing::RunningGateway* gateway_ = nullptr;
+  static inline AgentsApi* admin_ = nullptr;
+  static inline AgentsApi* member_ = nullptr;
 };
 
 }  // namespace orvia::gateway::agents::testing
