@@ -17,6 +17,7 @@
 #include "control/chat_control_routes.h"
 #include "feature_routes.h"
 #include "flows/flow_routes.h"
+#include "flows/flow_runs.h"
 #include "http/cors.h"
 #include "http/responses.h"
 #include "http/router.h"
@@ -60,7 +61,7 @@ http::Router build_router(bool test_control, chat::TurnEngine& turns, agents::Ru
   chat::add_routes(router, turns);
   routes::add_telemetry_routes(router);
   agents::add_routes(router, runs);
-  flows::add_flow_routes(router);
+  flows::add_flow_routes(router, runs);
   routes::add_image_routes(router);
   if (test_control) {
     routes::add_test_control_routes(router);
@@ -231,6 +232,10 @@ std::expected<std::unique_ptr<Gateway>, std::string> Gateway::start(Config confi
       *state->ctx, chat::EngineSettings{cfg.token_rate, cfg.stream_keep_alive});
   state->runs = std::make_unique<agents::RunEngine>(*state->ctx);
   state->router = build_router(cfg.test_control, *state->turns, *state->runs);
+  state->scheduler->add("automation schedules", [ctx = state->ctx.get(), runs = state->runs.get()](
+                                                    schedules::TimePoint now) {
+    flows::run_flow_schedules(*ctx, *runs, now);
+  });
 
   state->io_guard.emplace(state->io.get_executor());
   state->accept_guard.emplace(state->accept_io.get_executor());

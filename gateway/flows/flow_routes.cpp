@@ -8,6 +8,7 @@
 #include "clock.h"
 #include "flows/flow_activation.h"
 #include "flows/flow_json.h"
+#include "flows/flow_route_access.h"
 #include "flows/flow_store.h"
 #include "flows/pinned_revisions.h"
 #include "http/responses.h"
@@ -24,12 +25,6 @@ constexpr std::size_t kMaxName = 120;
 constexpr std::size_t kMaxCron = 200;
 constexpr std::size_t kMaxZone = 100;
 
-std::string lower(std::string text) {
-  std::ranges::transform(text, text.begin(),
-                         [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
-
 std::string now(const Call& call) { return iso8601(call.ctx.config.clock()); }
 
 std::string trimmed(const std::string& text) {
@@ -40,18 +35,6 @@ std::string trimmed(const std::string& text) {
 
 void refuse_field(Call& call, const char* field, const std::string& message) {
   http::send_json(call.res, 400, Json{{"error", message}, {"field", field}});
-}
-
-// The flow named by the first path parameter when it is the caller's; otherwise a 404 answer
-// (another person's flow is not told apart from an unknown one). Callers hold the database lock.
-std::optional<FlowRow> find_flow(Call& call) {
-  const auto& id = call.params[0];
-  auto flow = routes::is_uuid(id) ? load_flow(call.ctx.db, lower(id)) : std::nullopt;
-  if (!flow || flow->owner_oid != call.me().oid) {
-    http::send_error(call.res, 404, "flow not found");
-    return std::nullopt;
-  }
-  return flow;
 }
 
 Json full_flow(store::Database& db, const FlowRow& flow, bool with_draft) {
@@ -278,7 +261,23 @@ void pause_schedule(Call& call) {
 
 }  // namespace
 
-void add_flow_routes(http::Router& router) {
+std::string lower(std::string text) {
+  std::ranges::transform(text, text.begin(),
+                         [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return text;
+}
+
+std::optional<FlowRow> find_flow(Call& call) {
+  const auto& id = call.params[0];
+  auto flow = routes::is_uuid(id) ? load_flow(call.ctx.db, lower(id)) : std::nullopt;
+  if (!flow || flow->owner_oid != call.me().oid) {
+    http::send_error(call.res, 404, "flow not found");
+    return std::nullopt;
+  }
+  return flow;
+}
+
+void add_flow_routes(http::Router& router, agents::RunEngine& runs) {
   const std::string flow = "/chat/flows/([^/]+)";
   router.add("GET", "/chat/flows", Access::signed_in, list_flows);
   router.add("POST", "/chat/flows", Access::signed_in, create_flow);
@@ -289,6 +288,7 @@ void add_flow_routes(http::Router& router) {
   router.add("GET", flow + "/activation", Access::signed_in, read_activation);
   router.add("POST", flow + "/activation", Access::signed_in, enable_schedule);
   router.add("POST", flow + "/pause", Access::signed_in, pause_schedule);
+  add_flow_run_routes(router, runs);
 }
 
 }  // namespace orvia::gateway::flows

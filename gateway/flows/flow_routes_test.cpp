@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <set>
+#include <thread>
 
 #include "agents/testing/agents_api.h"
 
@@ -26,7 +28,9 @@ const json kSummarySchema = {
 class FlowRoutes : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    gateway_ = new gateway::testing::RunningGateway({.test_control = true});
+    // Tokens outlive the clock moves of the schedule tests.
+    gateway_ = new gateway::testing::RunningGateway(
+        {.test_control = true, .token_ttl_seconds = 30 * 24 * 3600});
     member_ = new AgentsApi(*gateway_, gateway_->sign_in(kMemberOid));
     admin_ = new AgentsApi(*gateway_, gateway_->sign_in(kAdminOid));
   }
@@ -299,6 +303,146 @@ TEST_F(FlowRoutes, EnablingNeedsADailyScheduleWithCompleteInputs) {
   const auto read = member_->get(path(flow));
   EXPECT_EQ(read.body["flow"]["enabled"], false);
   EXPECT_EQ(read.body["flow"]["activeRevisionId"], scheduled);
+}
+
+}  // namespace
+}  // namespace orvia::gateway::flows
+
+namespace orvia::gateway::flows {
+namespace {
+
+class FlowRuns : public FlowRoutes {
+ protected:
+  // A one-step flow of `agent`'s published revision, published with `trigger`; its revision id.
+  static std::pair<json, std::string> published_flow(const json& agent,
+                                                     json trigger = {{"kind", "manual"}}) {
+    const auto revision =
+        member_->get("/chat/agents/" + agent["id"].get<std::string>() + "/published-revision")
+            .body["revision"]["revisionId"]
+            .get<std::string>();
+    const auto flow = create_flow();
+    EXPECT_EQ(save(flow, 1, one_step(revision, json::object()), std::move(trigger)).status, 200);
+    const auto published = member_->post(path(flow, "/publish"), {{"expectedVersion", 2}});
+    EXPECT_EQ(published.status, 201) << published.text;
+    return {flow, published.body["revision"]["id"].get<std::string>()};
+  }
+  static json reading_agent() {
+    return member_->create({{"name", "Issue reader"},
+                            {"toolAllowlist", {"jira_search_issues"}},
+                            {"approvalMode", "reads"},
+                            {"status", "published"}});
+  }
+  // Its one tool asks before it writes, so its runs wait on their owner.
+  static json asking_agent() {
+    return member_->create({{"name", "Issue filer"},
+                            {"toolAllowlist", {"jira_create_issue"}},
+                            {"approvalMode", "ask"},
+                            {"status", "published"}});
+  }
+  // Stops the agent run of a run's waiting first step, as its owner may.
+  static void end_step(const json& read) {
+    member_->post("/chat/agent-runs/" + read["steps"][0]["childRunId"].get<std::string>() +
+                  "/cancel");
+  }
+  static Answer start(const json& flow, const std::string& revision, const std::string& key,
+                      json inputs = json::object()) {
+    return member_->post(path(flow, "/runs"),
+                         {{"revisionId", revision}, {"operationKey", key}, {"inputs", inputs}});
+  }
+  // Reads the run until its status is no longer one of `passing` (bounded: about ten seconds).
+  static json run_past(const json& flow, const std::string& run_id,
+                       const std::set<std::string>& passing) {
+    json read;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      read = member_->get(path(flow, "/runs/" + run_id)).body;
+      if (!passing.contains(read["run"].value("status", ""))) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return read;
+  }
+};
+
+TEST_F(FlowRuns, AManualRunStartsOnceAndStepsThroughRealAgentRuns) {
+  const auto [flow, revision] = published_flow(reading_agent());
+  const auto key = fresh_key();
+  const auto started = start(flow, revision, key);
+  ASSERT_EQ(started.status, 202) << started.text;
+  const auto run_id = started.body["run"]["runId"].get<std::string>();
+  EXPECT_EQ(started.body["run"]["revisionId"], revision);
+  EXPECT_EQ(start(flow, revision, key).body["run"]["runId"], run_id) << "same operation key";
+  EXPECT_EQ(start(flow, revision, key, {{"extra", 1}}).status, 409);
+  EXPECT_EQ(start(flow, revision, fresh_key(), {{"extra", 1}}).status, 422);
+  EXPECT_EQ(start(flow, "6a0b9f40-1111-4c7a-9e21-00000000ffff", fresh_key()).status, 404);
+  EXPECT_EQ(member_->post(path(flow, "/runs"), {{"revisionId", revision}}).status, 400);
+
+  const auto done = run_past(flow, run_id, {"queued", "running"});
+  EXPECT_EQ(done["run"]["status"], "succeeded") << done.dump();
+  ASSERT_EQ(done["steps"].size(), 1u);
+  const auto& step = done["steps"][0];
+  EXPECT_EQ(step["status"], "succeeded");
+  const auto child = member_->get("/chat/agent-runs/" + step["childRunId"].get<std::string>());
+  EXPECT_EQ(child.status, 200);
+  EXPECT_EQ(child.body["agentId"], step["agentId"]);
+  EXPECT_EQ(child.body["triggerKind"], "automation");
+}
+
+TEST_F(FlowRuns, CapacityRefusesAFourthRunAndCancelEndsAWaitingOne) {
+  const auto [flow, revision] = published_flow(asking_agent());
+  std::vector<std::string> runs;
+  for (int i = 0; i < 3; ++i) {
+    const auto started = start(flow, revision, fresh_key());
+    ASSERT_EQ(started.status, 202) << started.text;
+    runs.push_back(started.body["run"]["runId"]);
+  }
+  const auto busy = start(flow, revision, fresh_key());
+  EXPECT_EQ(busy.status, 429);
+  EXPECT_EQ(busy.body["error"], "flow_run_capacity");
+
+  const auto waiting = run_past(flow, runs[0], {"queued", "running"});
+  ASSERT_EQ(waiting["run"]["status"], "waiting") << waiting.dump();
+  EXPECT_EQ(waiting["steps"][0]["status"], "needs_attention");
+  EXPECT_TRUE(waiting["steps"][0]["threadId"].is_string());
+
+  const auto cancelling = member_->post(path(flow, "/runs/" + runs[0] + "/cancel"));
+  ASSERT_EQ(cancelling.status, 200);
+  EXPECT_EQ(cancelling.body["status"], "cancelling") << "its step is still waiting";
+  // The step's agent run ends (its owner stops it), and the run is cancelled, not failed.
+  end_step(waiting);
+  EXPECT_EQ(run_past(flow, runs[0], {"cancelling"})["run"]["status"], "cancelled");
+  const auto again = start(flow, revision, fresh_key());
+  EXPECT_EQ(again.status, 202) << "a slot is free again";
+
+  // The other tests of the suite start runs of their own.
+  runs[0] = again.body["run"]["runId"];
+  for (const auto& run_id : runs) {
+    member_->post(path(flow, "/runs/" + run_id + "/cancel"));
+    end_step(run_past(flow, run_id, {"queued", "running"}));
+    EXPECT_EQ(run_past(flow, run_id, {"cancelling"})["run"]["status"], "cancelled");
+  }
+}
+
+TEST_F(FlowRuns, TheSchedulerStartsADueRunWhenTheClockMovesPastIt) {
+  const auto [flow, revision] = published_flow(reading_agent(), daily(json::object()));
+  const auto enabled = member_->post(path(flow, "/activation"), {{"revisionId", revision}});
+  ASSERT_EQ(enabled.status, 200) << enabled.text;
+  const auto first_due = enabled.body["activation"]["nextRunAt"].get<std::string>();
+  const auto none = member_->get(path(flow, "/runs"));
+  ASSERT_EQ(none.status, 200) << none.text;
+  EXPECT_TRUE(none.body["runs"].empty()) << none.text;
+
+  // A daily schedule is due within a day.
+  ASSERT_EQ(member_->post("/__test/clock", {{"advanceSeconds", 24 * 3600 + 60}}).status, 200);
+  json runs;
+  for (int attempt = 0; attempt < 100 && runs.empty(); ++attempt) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    runs = member_->get(path(flow, "/runs")).body["runs"];
+  }
+  ASSERT_EQ(runs.size(), 1u) << "one run for the one due time";
+  EXPECT_EQ(runs[0]["triggerKind"], "schedule");
+  EXPECT_EQ(runs[0]["revisionId"], revision);
+  const auto next = member_->get(path(flow, "/activation")).body["activation"]["nextRunAt"];
+  EXPECT_GT(next.get<std::string>(), first_due);
+  EXPECT_GT(next.get<std::string>(), member_->get("/__test/clock").body["now"].get<std::string>());
 }
 
 }  // namespace

@@ -318,6 +318,29 @@ CREATE TABLE flow_activations (
   updated_at TEXT NOT NULL
 );
 CREATE INDEX flow_activations_due ON flow_activations (enabled, next_run_at);
+CREATE TABLE flow_runs (
+  id TEXT PRIMARY KEY,
+  flow_id TEXT NOT NULL REFERENCES flows(id) ON DELETE CASCADE,
+  revision_id TEXT NOT NULL REFERENCES flow_revisions(id),
+  owner_oid TEXT NOT NULL,
+  trigger_kind TEXT NOT NULL,
+  operation_key TEXT NOT NULL,
+  request_digest TEXT NOT NULL,
+  status TEXT NOT NULL,
+  inputs TEXT NOT NULL,
+  created_at TEXT NOT NULL,
+  updated_at TEXT NOT NULL
+);
+CREATE UNIQUE INDEX flow_run_operations ON flow_runs (owner_oid, operation_key);
+CREATE INDEX flow_runs_by_status ON flow_runs (owner_oid, status);
+CREATE TABLE flow_run_steps (
+  run_id TEXT NOT NULL REFERENCES flow_runs(id) ON DELETE CASCADE,
+  position INTEGER NOT NULL,
+  node_id TEXT NOT NULL,
+  revision_id TEXT NOT NULL,
+  child_run_id TEXT,
+  PRIMARY KEY (run_id, position)
+);
 )sql",
 };
 

@@ -16,7 +16,7 @@ void authoring_capabilities(http::Call& call) {
                        {"draftRunV1", true},
                        {"draftRunRestoreV1", true},
                        {"flowAuthoringV1", true},
-                       {"flowManualRunsV1", false},
+                       {"flowManualRunsV1", true},
                        {"flowSchedulesV1", true},
                        {"flowActionsV1", false},
                        {"flowBranchesV1", false},
