@@ -11,6 +11,7 @@ import * as ReactDOMClient from "react-dom/client";
 import singleSpaReact from "single-spa-react";
 import { createAutomationsClient } from "./client/automationsClient";
 import { getFlowCapabilities } from "./client/capabilities";
+import { createRunsClient } from "./client/runsClient";
 import { AutomationsPage } from "./page/AutomationsPage";
 import { injectAutomationsStyles } from "./page/styles";
 
@@ -22,10 +23,11 @@ const getToken = () => auth.getToken();
 const bounce = () =>
   bounceToSignIn({ tokenStorage, sessionStorage: window.sessionStorage, reload: () => window.location.reload() });
 const client = createAutomationsClient({ gatewayBaseUrl, getToken, fetchImpl, onCreateUnauthorized: bounce });
+const runs = createRunsClient({ gatewayBaseUrl, getToken, fetchImpl });
 const loadCapabilities = () => getFlowCapabilities({ gatewayBaseUrl, getToken, fetchImpl });
 
 function AutomationsRoot() {
-  return <AutomationsPage client={client} loadCapabilities={loadCapabilities} bounce={bounce} />;
+  return <AutomationsPage client={client} runs={runs} loadCapabilities={loadCapabilities} bounce={bounce} />;
 }
 
 const lifecycles = singleSpaReact({

@@ -1,5 +1,6 @@
-import { pathSegment, readJsonOrNull, sendGatewayRequest, type FetchLike, type GatewayRequest } from "@orvia-studio/sdk";
+import { pathSegment, readJsonOrNull, type FetchLike, type GatewayRequest } from "@orvia-studio/sdk";
 import { AutomationsError, AutomationsUnauthorizedError, DraftConflictError, FlowValidationError } from "./errors";
+import { sendFlowRequest } from "./flowRequest";
 import {
   readActivation,
   readAgentRevision,
@@ -59,18 +60,7 @@ function flowPath(id: string, rest = ""): string {
 export function createAutomationsClient(options: AutomationsClientOptions): AutomationsClient {
   const connection = { gatewayBaseUrl: options.gatewayBaseUrl, getToken: options.getToken, fetchImpl: options.fetchImpl };
 
-  // Bearer only: these routes take no session id. A network failure reads as the call's failure text.
-  async function send(request: GatewayRequest, failure: string): Promise<Response> {
-    let response: Response;
-    try {
-      response = await sendGatewayRequest(connection, { ...request, sessionId: false });
-    } catch (error) {
-      if (error instanceof DOMException && error.name === "AbortError") throw error;
-      throw new AutomationsError(failure);
-    }
-    if (response.status === 401) throw new AutomationsUnauthorizedError();
-    return response;
-  }
+  const send = (request: GatewayRequest, failure: string) => sendFlowRequest(connection, request, failure);
 
   async function okBody(request: GatewayRequest, failure: string): Promise<unknown> {
     const response = await send(request, failure);

@@ -3,12 +3,14 @@ import type { AutomationsClient } from "../client/automationsClient";
 import type { FlowCapabilities } from "../client/capabilities";
 import { AutomationsUnauthorizedError } from "../client/errors";
 import type { Flow, FlowSummary } from "../client/flowTypes";
+import type { RunsClient } from "../client/runsClient";
 import { CreateFlowDialog } from "./CreateFlowDialog";
 import { FlowEditor } from "./FlowEditor";
 import { FlowList } from "./FlowList";
 
 export interface AutomationsPageProps {
   client: AutomationsClient;
+  runs: RunsClient;
   loadCapabilities: () => Promise<FlowCapabilities>;
   bounce: () => void;
 }
@@ -16,7 +18,7 @@ export interface AutomationsPageProps {
 type Gate = "checking" | "closed" | "signed-out" | FlowCapabilities;
 
 /** List and editor are states of one page: the address never changes. */
-export function AutomationsPage({ client, loadCapabilities, bounce }: AutomationsPageProps) {
+export function AutomationsPage({ client, runs, loadCapabilities, bounce }: AutomationsPageProps) {
   const [gate, setGate] = useState<Gate>("checking");
   const [flows, setFlows] = useState<FlowSummary[] | null>(null);
   const [listFailed, setListFailed] = useState(false);
@@ -84,6 +86,7 @@ export function AutomationsPage({ client, loadCapabilities, bounce }: Automation
         client={client}
         flow={open}
         schedulesOn={gate.schedules}
+        runs={gate.manualRuns ? runs : null}
         onUnauthorized={unauthorized}
         onBack={() => {
           setOpen(null);

@@ -50,7 +50,7 @@ function fakeClient(overrides: Partial<AutomationsClient> = {}): AutomationsClie
 }
 
 function renderEditor(client: AutomationsClient, opened = flow()) {
-  return render(<FlowEditor client={client} flow={opened} schedulesOn={false} onBack={() => {}} onUnauthorized={() => {}} />);
+  return render(<FlowEditor client={client} flow={opened} schedulesOn={false} runs={null} onBack={() => {}} onUnauthorized={() => {}} />);
 }
 
 const button = (name: string) => screen.getByRole("button", { name });

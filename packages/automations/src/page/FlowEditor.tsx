@@ -8,7 +8,9 @@ import { canEdit, canRedo, canUndo, editorReducer, initialEditorState, isDirty, 
 import { automationInputNames, inputNameProblem, withAutomationInput, withBinding, withStep } from "../editor/draftEdits";
 import { isLinearChain } from "../rules/chain";
 import { issueLabel } from "../rules/issueText";
+import type { RunsClient } from "../client/runsClient";
 import { AddStepDialog } from "./AddStepDialog";
+import { RunPanel } from "./RunPanel";
 import { SchedulePanel } from "./SchedulePanel";
 import { StepDetails } from "./StepDetails";
 import { StepList } from "./StepList";
@@ -18,6 +20,8 @@ export interface FlowEditorProps {
   client: AutomationsClient;
   flow: Flow;
   schedulesOn: boolean;
+  /** Set when manual runs are on: the "Run" panel starts runs of the latest published version. */
+  runs: RunsClient | null;
   onBack: () => void;
   onUnauthorized: () => void;
 }
@@ -31,7 +35,7 @@ function inTextField(target: EventTarget | null): boolean {
   return target.isContentEditable || ["INPUT", "TEXTAREA", "SELECT"].includes(target.tagName);
 }
 
-export function FlowEditor({ client, flow: opened, schedulesOn, onBack, onUnauthorized }: FlowEditorProps) {
+export function FlowEditor({ client, flow: opened, schedulesOn, runs, onBack, onUnauthorized }: FlowEditorProps) {
   const [flow, setFlow] = useState(opened);
   const [state, dispatch] = useReducer(editorReducer, opened, initialEditorState);
   const [revisions, setRevisions] = useState<Record<string, AgentRevision | "failed">>({});
@@ -43,6 +47,7 @@ export function FlowEditor({ client, flow: opened, schedulesOn, onBack, onUnauth
   const [inputName, setInputName] = useState("");
   const [inputProblem, setInputProblem] = useState<string | null>(null);
   const [editorKey, setEditorKey] = useState(0);
+  const [running, setRunning] = useState(false);
   // Reloading makes answers to earlier loads, saves and publishes stale.
   const generation = useRef(0);
   useEffect(() => () => void (generation.current += 1), []);
@@ -192,7 +197,15 @@ export function FlowEditor({ client, flow: opened, schedulesOn, onBack, onUnauth
         <h1>{flow.name}</h1>
         <p>{status}</p>
         {state.phase === "reloading" && <p>Loading latest draft…</p>}
+        {runs && flow.latestPublishedRevisionId !== null && (
+          <Button variant="secondary" onClick={() => setRunning((open) => !open)}>
+            Run
+          </Button>
+        )}
       </header>
+      {running && runs && flow.latestPublishedRevisionId !== null && (
+        <RunPanel key={flow.latestPublishedRevisionId} runs={runs} flowId={flow.id} revisionId={flow.latestPublishedRevisionId} onUnauthorized={onUnauthorized} />
+      )}
       {(schedulesOn || flow.activeRevisionId !== null) && (
         <SchedulePanel
           client={client}
