@@ -47,21 +47,24 @@ void start_run(Call& call, agents::RunEngine& engine) {
   send_run(call, engine, 202, started->run);
 }
 
-std::optional<FlowRunRow> find_run(Call& call, const FlowRow& flow) {
+// The run named by the second path parameter, of the caller's flow named by the first, moved on
+// to what its steps did; otherwise a 404 answer. Callers hold the database lock.
+std::optional<FlowRunRow> find_run(Call& call, agents::RunEngine& engine) {
+  const auto flow = find_flow(call);
+  if (!flow) return std::nullopt;
   const auto& id = call.params[1];
-  auto run = routes::is_uuid(id) ? load_flow_run(call.ctx.db, flow.id, lower(id)) : std::nullopt;
-  if (!run) refuse(call, 404, "not found");
+  auto run = routes::is_uuid(id) ? load_flow_run(call.ctx.db, flow->id, lower(id)) : std::nullopt;
+  if (!run) {
+    refuse(call, 404, "not found");
+    return std::nullopt;
+  }
+  advance_flow_run(call.ctx, engine, *run);
   return run;
 }
 
 void read_run(Call& call, agents::RunEngine& engine) {
   auto guard = call.ctx.db.lock();
-  const auto flow = find_flow(call);
-  if (!flow) return;
-  auto run = find_run(call, *flow);
-  if (!run) return;
-  advance_flow_run(call.ctx, engine, *run);
-  send_run(call, engine, 200, *run);
+  if (const auto run = find_run(call, engine)) send_run(call, engine, 200, *run);
 }
 
 void list_runs(Call& call, agents::RunEngine& engine) {
@@ -80,11 +83,8 @@ void list_runs(Call& call, agents::RunEngine& engine) {
 // is cancelled.
 void cancel_run(Call& call, agents::RunEngine& engine) {
   auto guard = call.ctx.db.lock();
-  const auto flow = find_flow(call);
-  if (!flow) return;
-  auto run = find_run(call, *flow);
+  auto run = find_run(call, engine);
   if (!run) return;
-  advance_flow_run(call.ctx, engine, *run);
   if (!is_finished_flow_run(run->status)) {
     run->status = "cancelling";
     update_flow_run(call.ctx.db, *run);

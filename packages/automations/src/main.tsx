@@ -1,11 +1,10 @@
 import {
-  completeLoginReturn,
   createAuthClient,
   getRuntimeConfig,
   selectGatewayFetch,
   selectTokenStorage,
 } from "@orvia-studio/sdk";
-import { bounceToSignIn } from "@orvia-studio/app-sign-in";
+import { bounceToSignIn, completeModuleLoginReturn } from "@orvia-studio/app-sign-in";
 import * as React from "react";
 import * as ReactDOMClient from "react-dom/client";
 import singleSpaReact from "single-spa-react";
@@ -42,14 +41,7 @@ export const bootstrap = lifecycles.bootstrap;
 export const unmount = lifecycles.unmount;
 
 export async function mount(props: Parameters<typeof lifecycles.mount>[0]): Promise<unknown> {
-  const exchanged = await completeLoginReturn({
-    exchangeCode: (code) => auth.exchangeCode(code),
-    url: new URL(window.location.href),
-    replaceUrl: (url) => window.history.replaceState(window.history.state, "", url.pathname + url.search + url.hash),
-    reload: () => window.location.reload(),
-  });
-  // A successful exchange reloads the page; mounting now would only flash.
-  if (exchanged) return undefined;
+  if (await completeModuleLoginReturn((code) => auth.exchangeCode(code))) return undefined;
   injectAutomationsStyles();
   return lifecycles.mount(props);
 }
