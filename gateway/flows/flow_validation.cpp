@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 
@@ -25,12 +26,15 @@ bool is_node_id(const Json& value) {
 
 std::string node_field(std::size_t index) { return "nodes." + std::to_string(index); }
 
+// YYYY-MM-DD naming a day the calendar has.
 bool is_calendar_date(const std::string& text) {
-  if (text.size() != 10) return false;
-  std::istringstream in(text);
-  date::year_month_day day{};
-  in >> date::parse("%F", day);
-  return !in.fail() && in.peek() == std::char_traits<char>::eof() && day.ok();
+  static const std::regex form("^([0-9]{4})-([0-9]{2})-([0-9]{2})$");
+  std::smatch parts;
+  if (!std::regex_match(text, parts, form)) return false;
+  const date::year_month_day day{date::year{std::stoi(parts[1])},
+                                 date::month{static_cast<unsigned>(std::stoi(parts[2]))},
+                                 date::day{static_cast<unsigned>(std::stoi(parts[3]))}};
+  return day.ok();
 }
 
 bool is_five_field_cron(const std::string& cron) {
