@@ -1,11 +1,12 @@
 import {
+  completeLoginReturn,
   createAuthClient,
   createGatewayClient,
   getRuntimeConfig,
   selectGatewayFetch,
   selectTokenStorage,
 } from "@orvia-studio/sdk";
-import { bounceToSignIn, completeModuleLoginReturn } from "@orvia-studio/app-sign-in";
+import { bounceToSignIn } from "@orvia-studio/app-sign-in";
 import { createAlwaysAllowStore, createChatClient, loadMarkdownRenderer } from "@orvia-studio/chat-embed";
 import * as React from "react";
 import * as ReactDOMClient from "react-dom/client";
@@ -63,7 +64,14 @@ export const bootstrap = lifecycles.bootstrap;
 export const unmount = lifecycles.unmount;
 
 export async function mount(props: Parameters<typeof lifecycles.mount>[0]): Promise<unknown> {
-  if (await completeModuleLoginReturn((code) => auth.exchangeCode(code))) return undefined;
+  const exchanged = await completeLoginReturn({
+    exchangeCode: (code) => auth.exchangeCode(code),
+    url: new URL(window.location.href),
+    replaceUrl: (url) => window.history.replaceState(window.history.state, "", url.pathname + url.search + url.hash),
+    reload: () => window.location.reload(),
+  });
+  // A successful exchange reloads the page; mounting now would only flash.
+  if (exchanged) return undefined;
   const threadId = parseThreadPath(window.location.pathname);
   threadReads.start(threadId);
   // A stored thread opens with answers to show: their renderer loads beside the thread's read.
