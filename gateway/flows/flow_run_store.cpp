@@ -107,12 +107,10 @@ std::vector<FlowRunStep> flow_run_steps(store::Database& db, std::string_view ru
   return steps;
 }
 
-std::int64_t active_flow_run_count(store::Database& db, std::string_view owner_oid) {
-  auto query =
-      db.prepare("SELECT COUNT(*) FROM flow_runs WHERE owner_oid = ? AND " + std::string(kActive));
+std::vector<FlowRunRow> active_flow_runs_of(store::Database& db, std::string_view owner_oid) {
+  auto query = db.prepare(select("WHERE owner_oid = ? AND " + std::string(kActive)));
   query.bind(1, owner_oid);
-  query.step();
-  return query.integer(0);
+  return all(std::move(query));
 }
 
 std::vector<FlowRunRow> active_flow_runs(store::Database& db) {

@@ -42,8 +42,9 @@ std::optional<FlowRunRow> load_flow_run(store::Database& db, std::string_view fl
 std::optional<FlowRunRow> flow_run_by_operation(store::Database& db, std::string_view owner_oid,
                                                 std::string_view operation_key);
 std::vector<FlowRunStep> flow_run_steps(store::Database& db, std::string_view run_id);
-// Runs not yet ended: the person's (capacity), or everyone's (the scheduler moves them on).
-std::int64_t active_flow_run_count(store::Database& db, std::string_view owner_oid);
+// Runs not yet ended as last saved: the person's (capacity), or everyone's (the scheduler moves
+// them on).
+std::vector<FlowRunRow> active_flow_runs_of(store::Database& db, std::string_view owner_oid);
 std::vector<FlowRunRow> active_flow_runs(store::Database& db);
 // The flow's runs, newest first.
 std::vector<FlowRunRow> flow_runs_of(store::Database& db, std::string_view flow_id,

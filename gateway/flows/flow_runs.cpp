@@ -100,7 +100,13 @@ std::expected<StartedRun, RunRefusal> start_flow_run(Context& ctx, agents::RunEn
   }
   const auto chain = linear_chain(revision.definition);
   if (!chain) return std::unexpected(RunRefusal{422, "invalid_flow_run"});
-  if (active_flow_run_count(db, flow.owner_oid) >= kMaxActiveRuns) {
+  // Counted as they stand now: a run whose last step has ended since it was saved frees its slot.
+  auto active = active_flow_runs_of(db, flow.owner_oid);
+  std::erase_if(active, [&](FlowRunRow& run) {
+    advance_flow_run(ctx, engine, run);
+    return is_finished_flow_run(run.status);
+  });
+  if (static_cast<std::int64_t>(active.size()) >= kMaxActiveRuns) {
     return std::unexpected(RunRefusal{429, "flow_run_capacity"});
   }
   std::vector<FlowRunStep> steps;

@@ -1,6 +1,6 @@
 import assert from "node:assert/strict";
 import { after, before, describe, it } from "node:test";
-import { startSignedIn } from "./harness.mjs";
+import { addSessionCookie, startSignedIn } from "./harness.mjs";
 
 let gateway;
 let browser;
@@ -177,6 +177,60 @@ describe("automations in the browser", () => {
     }
     assert.equal(runs.length, 1);
     assert.equal(runs[0].triggerKind, "schedule");
+    await page.close();
+  });
+
+  it("runs a published version by hand: a 500 retried with the same start, 429 at capacity, steps and Stop", async () => {
+    // A session issued on the gateway's clock as it stands now (an earlier test moves it).
+    token = await gateway.tokenFor(agent.ownerOid);
+    await addSessionCookie(browser.context, gateway.site, token);
+    const asking = (
+      await call("POST", "/chat/agents", { name: "Issue filer", status: "published", toolAllowlist: ["jira_create_issue"], approvalMode: "ask" })
+    ).body.agent;
+    const revisionId = (await call("GET", `/chat/agents/${asking.id}/published-revision`)).body.revision.revisionId;
+    const flow = (await call("POST", "/chat/flows", { name: "Filing", operationKey: crypto.randomUUID() })).body.flow;
+    const definition = { schemaVersion: 1, entryNodeId: "s1", inputSchema: {}, nodes: [{ id: "s1", kind: "agent", revisionId, inputs: {} }], edges: [] };
+    await call("PUT", `/chat/flows/${flow.id}/draft`, { expectedVersion: 1, definition, layout: flow.draft.layout, trigger: { kind: "manual" } });
+    const revision = (await call("POST", `/chat/flows/${flow.id}/publish`, { expectedVersion: 2 })).body.revision;
+
+    const page = await openAutomations();
+    await page.getByRole("listitem").filter({ hasText: "Filing" }).getByRole("button", { name: "Open" }).click();
+    await page.getByRole("button", { name: "Run", exact: true }).click();
+    const panel = page.getByRole("region", { name: "Run automation" });
+    await panel.getByText("This run uses published version 2.").waitFor();
+
+    await gateway.control("POST", "/__test/faults", { method: "POST", path: `/chat/flows/${flow.id}/runs`, status: 500, count: 1 });
+    await panel.getByRole("button", { name: "Start run" }).click();
+    await panel.getByText("This automation could not be started").waitFor();
+    await panel.getByRole("button", { name: "Retry start" }).click();
+    await panel.getByText("Step details are unavailable. Refresh status to try again.").waitFor();
+    let runs = (await call("GET", `/chat/flows/${flow.id}/runs`)).body.runs;
+    assert.equal(runs.length, 1, "the retried start made one run");
+
+    // The step's agent run reaches the call that must ask within a few of its steps.
+    const needsAttention = panel.getByText("Step 1: Needs attention");
+    for (let attempt = 0; attempt < 50 && !(await needsAttention.isVisible()); attempt += 1) {
+      await panel.getByRole("button", { name: "Refresh status" }).click();
+      await page.waitForTimeout(200);
+    }
+    await needsAttention.waitFor();
+    assert.match(await panel.getByRole("link", { name: "Open conversation" }).getAttribute("href"), /^\/agents\/[0-9a-f-]{36}\?tab=runs&run=/);
+    await panel.getByRole("button", { name: "Stop run" }).click();
+    await panel.getByText("Cancelling").waitFor();
+
+    // Two more waiting runs fill the three slots: the next start is refused and drops its request.
+    for (let i = 0; i < 2; i += 1) {
+      const started = await call("POST", `/chat/flows/${flow.id}/runs`, { revisionId: revision.id, operationKey: crypto.randomUUID(), inputs: {} });
+      assert.equal(started.status, 202);
+    }
+    await page.reload();
+    await page.getByRole("listitem").filter({ hasText: "Filing" }).getByRole("button", { name: "Open" }).click();
+    await page.getByRole("button", { name: "Run", exact: true }).click();
+    await panel.getByRole("button", { name: "Start run" }).click();
+    await panel.getByText("All automation slots are busy. Try again shortly.").waitFor();
+    assert.equal(await panel.getByRole("button", { name: "Start run" }).isEnabled(), true);
+    runs = (await call("GET", `/chat/flows/${flow.id}/runs`)).body.runs;
+    assert.equal(runs.length, 3);
     await page.close();
   });
 });
