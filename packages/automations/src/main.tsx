@@ -1,10 +1,11 @@
 import {
+  completePageLoginReturn,
   createAuthClient,
   getRuntimeConfig,
   selectGatewayFetch,
   selectTokenStorage,
 } from "@orvia-studio/sdk";
-import { bounceToSignIn, completeModuleLoginReturn } from "@orvia-studio/app-sign-in";
+import { bounceToSignIn } from "@orvia-studio/app-sign-in";
 import * as React from "react";
 import * as ReactDOMClient from "react-dom/client";
 import singleSpaReact from "single-spa-react";
@@ -41,7 +42,7 @@ export const bootstrap = lifecycles.bootstrap;
 export const unmount = lifecycles.unmount;
 
 export async function mount(props: Parameters<typeof lifecycles.mount>[0]): Promise<unknown> {
-  if (await completeModuleLoginReturn((code) => auth.exchangeCode(code))) return undefined;
+  if (await completePageLoginReturn((code) => auth.exchangeCode(code))) return undefined;
   injectAutomationsStyles();
   return lifecycles.mount(props);
 }

@@ -1,5 +1,3 @@
-import { completeLoginReturn } from "@orvia-studio/sdk";
-
 export const SESSION_EXPIRED_KEY = "orvia.session-expired";
 
 export interface BounceOptions {
@@ -28,17 +26,4 @@ export function takeSessionExpiredFlag(sessionStorage: Pick<Storage, "getItem" |
   } catch {
     return false;
   }
-}
-
-/**
- * A routed module's sign-in return at mount, against this page's address: true when the code was
- * exchanged and the page is reloading (mounting then would only flash).
- */
-export function completeModuleLoginReturn(exchangeCode: (code: string) => Promise<unknown>): Promise<boolean> {
-  return completeLoginReturn({
-    exchangeCode,
-    url: new URL(window.location.href),
-    replaceUrl: (url) => window.history.replaceState(window.history.state, "", url.pathname + url.search + url.hash),
-    reload: () => window.location.reload(),
-  });
 }
