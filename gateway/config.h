@@ -28,6 +28,8 @@ struct Config {
   std::chrono::milliseconds stream_keep_alive{15000};
   http::ServerLimits http_limits;
   Clock clock = [] { return std::chrono::system_clock::now(); };
+  // How often the scheduler looks for due work when nothing wakes it sooner.
+  std::chrono::milliseconds scheduler_period{15000};
 };
 
 inline constexpr std::string_view kAppOrigin = "orvia://localhost";

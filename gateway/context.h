@@ -3,6 +3,7 @@
 #include <string>
 
 #include "config.h"
+#include "control/clock_control.h"
 #include "control/fault_rules.h"
 #include "control/request_log.h"
 #include "store/database.h"
@@ -19,6 +20,7 @@ struct Context {
   int browser_port = 0;
   control::FaultRules faults;
   control::RequestLog request_log;
+  control::ClockControl clock_control;  // moves config.clock forward under test control
 };
 
 }  // namespace orvia::gateway

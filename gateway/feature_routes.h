@@ -22,5 +22,6 @@ void add_skill_routes(http::Router& router);
 void add_telemetry_routes(http::Router& router);
 void add_image_routes(http::Router& router);
 void add_test_control_routes(http::Router& router);
+void add_clock_control_routes(http::Router& router);
 
 }  // namespace orvia::gateway::routes

@@ -18,11 +18,14 @@
 #include "context.h"
 #include "control/chat_control_routes.h"
 #include "feature_routes.h"
+#include "flows/flow_routes.h"
+#include "flows/flow_runs.h"
 #include "http/cors.h"
 #include "http/responses.h"
 #include "http/router.h"
 #include "http/server.h"
 #include "http/static_site.h"
+#include "schedules/scheduler.h"
 #include "store/migrations.h"
 #include "store/seed.h"
 
@@ -63,9 +66,11 @@ http::Router build_router(bool test_control, chat::TurnEngine& turns, agents::Ru
   routes::add_skill_routes(router);
   routes::add_telemetry_routes(router);
   agents::add_routes(router, runs);
+  flows::add_flow_routes(router, runs);
   routes::add_image_routes(router);
   if (test_control) {
     routes::add_test_control_routes(router);
+    routes::add_clock_control_routes(router);
     control::add_chat_control_routes(router);
   }
   return router;
@@ -93,6 +98,8 @@ struct Gateway::State {
   std::unique_ptr<http::Server> cdn;
   std::unique_ptr<http::Server> artifacts;
   std::vector<std::thread> io_threads;
+  // After io: its timer must go before the context does.
+  std::unique_ptr<schedules::Scheduler> scheduler;
   bool stopped = false;
 
   http::ServerThreads server_threads() { return {io, accept_io, work}; }
@@ -227,12 +234,25 @@ std::expected<std::unique_ptr<Gateway>, std::string> Gateway::start(Config confi
                                browser_origin,
                                browser_port,
                                {},
+                               {},
                                {}});
+  // Every reader of the clock sees test control's moves; the scheduler looks again at each one.
+  state->config.clock = [base = std::move(state->config.clock),
+                         control = &state->ctx->clock_control] {
+    return base() + control->offset();
+  };
+  state->scheduler = std::make_unique<schedules::Scheduler>(state->io, state->work, cfg.clock,
+                                                            cfg.scheduler_period);
+  state->ctx->clock_control.on_advance([scheduler = state->scheduler.get()] { scheduler->wake(); });
   state->cors = std::make_unique<http::CorsPolicy>(browser_origin);
   state->turns = std::make_unique<chat::TurnEngine>(
       *state->ctx, chat::EngineSettings{cfg.token_rate, cfg.stream_keep_alive});
   state->runs = std::make_unique<agents::RunEngine>(*state->ctx);
   state->router = build_router(cfg.test_control, *state->turns, *state->runs);
+  state->scheduler->add("automation schedules", [ctx = state->ctx.get(), runs = state->runs.get()](
+                                                    schedules::TimePoint now) {
+    flows::run_flow_schedules(*ctx, *runs, now);
+  });
 
   state->io_guard.emplace(state->io.get_executor());
   state->accept_guard.emplace(state->accept_io.get_executor());
@@ -240,6 +260,7 @@ std::expected<std::unique_ptr<Gateway>, std::string> Gateway::start(Config confi
     state->io_threads.emplace_back([io = &state->io] { io->run(); });
   }
   state->io_threads.emplace_back([io = &state->accept_io] { io->run(); });
+  state->scheduler->start();
   spdlog::info("orvia-gateway on http://{}:{} (browser build :{}, CDN :{}, artifacts https :{})",
                cfg.host, port, browser_port, state->cdn->port(), state->artifacts->port());
   spdlog::info("artifact origin certificate authority (for clients to trust): {}",
@@ -264,6 +285,7 @@ void Gateway::wait() {
 void Gateway::stop() {
   if (!state_ || state_->stopped) return;
   state_->stopped = true;
+  if (state_->scheduler) state_->scheduler->stop();
   if (state_->turns) state_->turns->shutdown();
   if (state_->runs) state_->runs->shutdown();
   for (auto* server : {&state_->api, &state_->browser, &state_->cdn, &state_->artifacts}) {

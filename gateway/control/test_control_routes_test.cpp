@@ -15,7 +15,8 @@ using nlohmann::json;
 TEST(TestControlRoutes, AbsentWithoutTheFlag) {
   RunningGateway gateway;
   auto http = gateway.client();
-  for (const char* path : {"/__test/requests", "/__test/faults", "/__test/telemetry"}) {
+  for (const char* path :
+       {"/__test/requests", "/__test/faults", "/__test/telemetry", "/__test/clock"}) {
     EXPECT_EQ(http.Get(path)->status, 404) << path;
   }
   EXPECT_EQ(http.Post("/__test/stamped-stream", "{}", "application/json")->status, 404);
@@ -23,6 +24,27 @@ TEST(TestControlRoutes, AbsentWithoutTheFlag) {
       http.Post("/__test/faults", R"({"path":"/api/*","status":500})", "application/json")->status,
       404);
   EXPECT_EQ(http.Post("/__test/reset", "{}", "application/json")->status, 404);
+}
+
+TEST(TestControlRoutes, MovingTheClockForwardReachesEveryReaderOfIt) {
+  RunningGateway gateway({.test_control = true, .token_ttl_seconds = 3600});
+  auto http = gateway.client();
+  const auto token = gateway.sign_in(kMemberOid);
+  ASSERT_EQ(http.Get("/api/me", bearer(token))->status, 200);
+  const auto before = json_of(http.Get("/__test/clock"));
+
+  for (const auto& refused : {json{{"advanceSeconds", 0}}, json{{"advanceSeconds", -5}},
+                              json{{"advanceSeconds", 1.5}}, json{{"advanceSeconds", "60"}}}) {
+    EXPECT_EQ(http.Post("/__test/clock", refused.dump(), "application/json")->status, 400)
+        << refused;
+  }
+  auto moved =
+      http.Post("/__test/clock", json{{"advanceSeconds", 3601}}.dump(), "application/json");
+  ASSERT_EQ(moved->status, 200);
+  EXPECT_EQ(json_of(moved)["offsetSeconds"], 3601);
+  EXPECT_GT(json_of(moved)["now"].get<std::string>(), before["now"].get<std::string>());
+  EXPECT_EQ(http.Get("/api/me", bearer(token))->status, 401)
+      << "the token expired on the moved clock";
 }
 
 TEST(TestControlRoutes, FaultAnswersTheNextKMatchingRequestsOnly) {

@@ -9,7 +9,7 @@ namespace orvia::gateway::store {
 namespace {
 
 // Append only: a shipped migration is never edited, a new version is added instead.
-constexpr std::array<std::string_view, 7> kMigrations = {
+constexpr std::array<std::string_view, 8> kMigrations = {
     R"sql(
 CREATE TABLE settings (
   name TEXT PRIMARY KEY,
@@ -368,6 +368,64 @@ CREATE TABLE app_grants (
   oid TEXT NOT NULL REFERENCES people(oid) ON DELETE CASCADE,
   capability TEXT NOT NULL,
   PRIMARY KEY (app_id, oid, capability)
+);
+)sql",
+    R"sql(
+CREATE TABLE flows (
+  id TEXT PRIMARY KEY,
+  owner_oid TEXT NOT NULL REFERENCES people(oid) ON DELETE CASCADE,
+  name TEXT NOT NULL,
+  operation_key TEXT NOT NULL,
+  draft_version INTEGER NOT NULL,
+  definition TEXT NOT NULL,
+  layout TEXT NOT NULL,
+  trigger TEXT NOT NULL,
+  created_at TEXT NOT NULL,
+  updated_at TEXT NOT NULL
+);
+CREATE INDEX flows_by_owner ON flows (owner_oid, created_at);
+CREATE UNIQUE INDEX flow_operations ON flows (owner_oid, operation_key);
+CREATE TABLE flow_revisions (
+  id TEXT PRIMARY KEY,
+  flow_id TEXT NOT NULL REFERENCES flows(id) ON DELETE CASCADE,
+  version INTEGER NOT NULL,
+  behavior_hash TEXT NOT NULL,
+  definition TEXT NOT NULL,
+  layout TEXT NOT NULL,
+  trigger TEXT NOT NULL,
+  created_at TEXT NOT NULL,
+  UNIQUE (flow_id, version)
+);
+CREATE TABLE flow_activations (
+  flow_id TEXT PRIMARY KEY REFERENCES flows(id) ON DELETE CASCADE,
+  enabled INTEGER NOT NULL,
+  revision_id TEXT NOT NULL REFERENCES flow_revisions(id),
+  next_run_at TEXT,
+  updated_at TEXT NOT NULL
+);
+CREATE INDEX flow_activations_due ON flow_activations (enabled, next_run_at);
+CREATE TABLE flow_runs (
+  id TEXT PRIMARY KEY,
+  flow_id TEXT NOT NULL REFERENCES flows(id) ON DELETE CASCADE,
+  revision_id TEXT NOT NULL REFERENCES flow_revisions(id),
+  owner_oid TEXT NOT NULL,
+  trigger_kind TEXT NOT NULL,
+  operation_key TEXT NOT NULL,
+  request_digest TEXT NOT NULL,
+  status TEXT NOT NULL,
+  inputs TEXT NOT NULL,
+  created_at TEXT NOT NULL,
+  updated_at TEXT NOT NULL
+);
+CREATE UNIQUE INDEX flow_run_operations ON flow_runs (owner_oid, operation_key);
+CREATE INDEX flow_runs_by_status ON flow_runs (owner_oid, status);
+CREATE TABLE flow_run_steps (
+  run_id TEXT NOT NULL REFERENCES flow_runs(id) ON DELETE CASCADE,
+  position INTEGER NOT NULL,
+  node_id TEXT NOT NULL,
+  revision_id TEXT NOT NULL,
+  child_run_id TEXT,
+  PRIMARY KEY (run_id, position)
 );
 )sql",
     R"sql(

@@ -1,7 +1,7 @@
 import { bounceToSignIn } from "@orvia-studio/app-sign-in";
 import { PROFILE_CACHE_KEY } from "@orvia-studio/page-contract";
 import {
-  completeLoginReturn,
+  completePageLoginReturn,
   createAuthClient,
   createGatewayClient,
   getRuntimeConfig,
@@ -69,12 +69,7 @@ export const bootstrap = lifecycles.bootstrap;
 export async function mount(props: Parameters<typeof lifecycles.mount>[0]): Promise<unknown> {
   injectAgentsStyles();
   const { deps, auth } = createDeps();
-  const exchanged = await completeLoginReturn({
-    exchangeCode: (code) => auth.exchangeCode(code),
-    url: new URL(window.location.href),
-    replaceUrl: (url) => window.history.replaceState(window.history.state, "", url.pathname + url.search + url.hash),
-    reload: () => window.location.reload(),
-  });
+  const exchanged = await completePageLoginReturn((code) => auth.exchangeCode(code));
   // A successful exchange reloads the page; mounting now would only flash.
   if (exchanged) return undefined;
   mounted = deps;
