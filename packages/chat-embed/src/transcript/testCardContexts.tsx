@@ -4,16 +4,23 @@ import { vi } from "vitest";
 import { ApprovalsContext, createDecisionGuards, type Approvals } from "../view/approvals";
 import { MessageResourcesContext, type MessageResources } from "../view/messageResources";
 import { ThreadRuntimeContext, type ThreadRuntime } from "../view/threadRuntime";
+import { WidgetActionsContext, type WidgetActions } from "../view/widgetActions";
 
 /** The contexts a chat view hands its cards, for component tests: every action a spy, the gateway at https://gw.test. */
 export interface CardContexts {
   runtime: ThreadRuntime;
   approvals: Approvals;
   resources: MessageResources;
+  widgets: WidgetActions;
 }
 
 export function testCardContexts(
-  overrides: { runtime?: Partial<ThreadRuntime>; approvals?: Partial<Approvals>; resources?: Partial<MessageResources> } = {},
+  overrides: {
+    runtime?: Partial<ThreadRuntime>;
+    approvals?: Partial<Approvals>;
+    resources?: Partial<MessageResources>;
+    widgets?: Partial<WidgetActions>;
+  } = {},
 ): CardContexts {
   return {
     runtime: {
@@ -38,6 +45,17 @@ export function testCardContexts(
       openExternal: null,
       ...overrides.resources,
     },
+    widgets: {
+      running: () => false,
+      nextUserText: () => null,
+      loadQuestionBinding: vi.fn(async () => ({})),
+      answerQuestion: vi.fn(async () => ({ ok: true as const })),
+      readStoredAnswer: vi.fn(async () => null),
+      recordAnswer: vi.fn(),
+      sendText: vi.fn(),
+      focusComposer: vi.fn(),
+      ...overrides.widgets,
+    },
   };
 }
 
@@ -45,7 +63,9 @@ function inContexts(ui: ReactNode, contexts: CardContexts) {
   return (
     <ThreadRuntimeContext.Provider value={contexts.runtime}>
       <ApprovalsContext.Provider value={contexts.approvals}>
-        <MessageResourcesContext.Provider value={contexts.resources}>{ui}</MessageResourcesContext.Provider>
+        <MessageResourcesContext.Provider value={contexts.resources}>
+          <WidgetActionsContext.Provider value={contexts.widgets}>{ui}</WidgetActionsContext.Provider>
+        </MessageResourcesContext.Provider>
       </ApprovalsContext.Provider>
     </ThreadRuntimeContext.Provider>
   );

@@ -35,6 +35,8 @@ import { SettledMessages } from "./SettledMessages";
 import { ThreadRuntimeContext, type ThreadRuntime } from "./threadRuntime";
 import { useStickToBottom } from "./useStickToBottom";
 import { useTurnRuntime } from "./useTurnRuntime";
+import { nextUserText } from "./nextUserText";
+import { WidgetActionsContext, type WidgetActions } from "./widgetActions";
 
 export interface ChatViewProps extends OrviaChatProps {
   /** Reports every 401 answer to the host before the caller sees it. */
@@ -56,6 +58,7 @@ export function ChatView(props: ChatViewProps) {
   // What the cards act through is made once, before the runtime exists; approval records reach the
   // runtime through here.
   const runtimeRef = useRef<AssistantRuntime | null>(null);
+  const rootRef = useRef<HTMLDivElement>(null);
   const [view] = useState(() => {
     const connection = { gatewayBaseUrl: session.baseUrl, getToken: session.getToken, fetchImpl: props.fetchImpl };
     const client = createChatClient(connection);
@@ -117,8 +120,18 @@ export function ChatView(props: ChatViewProps) {
       runHistoryRecovery: () => void turns.runHistoryRecovery(),
       reloadThread: () => void turns.reloadThread(),
     };
+    const widgets: WidgetActions = {
+      running: () => turns.chat.status === "submitted" || turns.chat.status === "streaming",
+      nextUserText: (messageId) => nextUserText(turns.chat.messages, messageId),
+      loadQuestionBinding: (...args) => turns.loadQuestionBinding(...args),
+      answerQuestion: readOnly ? null : (...args) => turns.answerQuestion(...args),
+      readStoredAnswer: (...args) => turns.readStoredAnswer(...args),
+      recordAnswer: (tool, toolCallId, output) => void turns.chat.addToolOutput({ tool, toolCallId, output }),
+      sendText: readOnly ? null : (text) => void turns.chat.sendMessage({ text }),
+      focusComposer: () => rootRef.current?.querySelector<HTMLElement>(".ochat-composer__input")?.focus(),
+    };
     const reportToHost = createHostReporter(thread.initialMessages ?? []);
-    return { client, turns, approvals, resources, threadRuntime, outbox, allowStore, reportToHost };
+    return { client, turns, approvals, resources, threadRuntime, widgets, outbox, allowStore, reportToHost };
   });
   // Advances when the session's last request or history recovery changes; the last message reads both.
   const [revision, setRevision] = useState(0);
@@ -225,9 +238,14 @@ export function ChatView(props: ChatViewProps) {
   const waiting = useMemo(() => threadHasWaitingToolCall(messages.slice(-2), lastStatus), [messages, lastStatus]);
   return (
     <AssistantRuntimeProvider runtime={runtime}>
-      <CardContexts threadRuntime={view.threadRuntime} approvals={view.approvals} resources={view.resources}>
+      <CardContexts
+        threadRuntime={view.threadRuntime}
+        approvals={view.approvals}
+        resources={view.resources}
+        widgets={view.widgets}
+      >
         <ApprovalSlotContext.Provider value={waiting ? approvalSlot : null}>
-          <div className={["ochat-view", props.className].filter(Boolean).join(" ")}>
+          <div ref={rootRef} className={["ochat-view", props.className].filter(Boolean).join(" ")}>
             <WaterBackground />
             <div className="ochat-thread">
               {messages.length === 0 ? (
@@ -276,12 +294,15 @@ function CardContexts(props: {
   threadRuntime: ThreadRuntime;
   approvals: Approvals;
   resources: MessageResources;
+  widgets: WidgetActions;
   children: ReactNode;
 }) {
   return (
     <ThreadRuntimeContext.Provider value={props.threadRuntime}>
       <ApprovalsContext.Provider value={props.approvals}>
-        <MessageResourcesContext.Provider value={props.resources}>{props.children}</MessageResourcesContext.Provider>
+        <MessageResourcesContext.Provider value={props.resources}>
+          <WidgetActionsContext.Provider value={props.widgets}>{props.children}</WidgetActionsContext.Provider>
+        </MessageResourcesContext.Provider>
       </ApprovalsContext.Provider>
     </ThreadRuntimeContext.Provider>
   );

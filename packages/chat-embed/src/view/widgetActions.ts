@@ -1,0 +1,27 @@
+import { createContext } from "react";
+import type { AnswerResult, QuestionBinding } from "../client";
+import { useViewContext } from "./useViewContext";
+
+/**
+ * What the conversation's interactive cards act through: made once per mounted view and handed down
+ * through `WidgetActionsContext`; stable for its life. The getters are read at render time.
+ */
+export interface WidgetActions {
+  /** A turn of the thread is being sent or streamed. */
+  running(): boolean;
+  /** The text of the first user message after this one, or null when there is none yet. */
+  nextUserText(messageId: string): string | null;
+  loadQuestionBinding(messageId: string, toolCallId: string, args: unknown): Promise<QuestionBinding | null>;
+  /** Null when this view cannot answer questions. */
+  answerQuestion: ((toolCallId: string, answer: unknown, binding: QuestionBinding) => Promise<AnswerResult>) | null;
+  readStoredAnswer(messageId: string, toolCallId: string, args: unknown): Promise<{ answer: unknown; fresh: boolean } | null>;
+  /** Records the answer as the call's output, which lets the run continue. */
+  recordAnswer(toolName: string, toolCallId: string, output: unknown): void;
+  /** Sends a new user message, leaving whatever the composer holds; null in a read-only view. */
+  sendText: ((text: string) => void) | null;
+  focusComposer(): void;
+}
+
+export const WidgetActionsContext = createContext<WidgetActions | null>(null);
+
+export const useWidgetActions = (): WidgetActions => useViewContext(WidgetActionsContext);

@@ -1,0 +1,24 @@
+import type { UIMessage } from "ai";
+import type { MessageStatus } from "../transcript/messageStatus";
+import { ToolCallCard } from "../transcript/ToolCallCard";
+import { toolName, type ToolPart } from "../transcript/toolParts";
+import { ChoiceCard } from "./ChoiceCard";
+import { QuestionCard } from "./QuestionCard";
+
+export interface WidgetCardProps {
+  message: UIMessage;
+  part: ToolPart;
+  status: MessageStatus;
+}
+
+/** The card of a tool call that has a widget of its own; the generic card for the others. */
+export function WidgetCard(props: WidgetCardProps) {
+  switch (toolName(props.part)) {
+    case "ask_human":
+      return <QuestionCard {...props} />;
+    case "ask_user":
+      return <ChoiceCard {...props} />;
+    default:
+      return <ToolCallCard {...props} />;
+  }
+}
