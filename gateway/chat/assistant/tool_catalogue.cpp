@@ -1,5 +1,6 @@
 #include "chat/assistant/tool_catalogue.h"
 
+#include <algorithm>
 #include <array>
 
 namespace orvia::gateway::chat {
@@ -19,7 +20,13 @@ constexpr std::array<ToolInfo, 5> kTools = {{
      false, true, "slack"},
 }};
 
+constexpr std::array<std::string_view, 1> kConversationTools = {"ask_user"};
+
 }  // namespace
+
+bool is_conversation_tool(std::string_view name) {
+  return std::ranges::find(kConversationTools, name) != kConversationTools.end();
+}
 
 std::span<const ToolInfo> tool_catalogue() { return kTools; }
 
@@ -68,6 +75,7 @@ Json run_tool(std::string_view name, const Json& input) {
             {"url", "https://jira.brinwell.example/browse/ORV-142"}};
   }
   if (name == "slack_post_message") return {{"ok", true}, {"channel", input.value("channel", "")}};
+  if (name == "ask_user") return {{"shown", true}};
   return {{"results", Json::array()}};
 }
 

@@ -150,7 +150,7 @@ bool settle_left_calls(store::Database& db, const std::string& thread_id, Json& 
   if (changed) {
     const std::string message_id = message.value("id", "");
     lapse_undecided_approvals(db, message_id, "expired");
-    expire_pending_questions(db, message_id);
+    supersede_pending_questions(db, message_id);
   }
   return changed;
 }
@@ -362,6 +362,11 @@ class TurnEngine::Runner {
         co_await emit_tool_input(call_id, call.tool, call.input);
         questions_.push_back({auth::random_uuid(), call_id, call.input});
         waiting = true;
+        continue;
+      }
+      if (is_conversation_tool(call.tool)) {
+        co_await emit_tool_input(call_id, call.tool, call.input);
+        co_await emit_tool_output(call_id, call.tool, call.input);
         continue;
       }
       const ToolInfo* tool = find_tool(call.tool);
