@@ -100,7 +100,7 @@ http::Service Gateway::State::api_service() {
       if (is_test_control_path(req.path)) return {};
       const auto fault = ctx->faults.take(req.method, req.path);
       if (!fault) return {};
-      return {fault->delay, fault->status, "injected fault"};
+      return {fault->delay, fault->status, fault->error};
     };
   }
   service.handle = [this](http::Request& req, http::Response& res) {

@@ -1,0 +1,167 @@
+// The chat's interactive cards in Debian's Chromium against orvia-gateway's scripted assistant:
+// a question of each answer type, refused answers, and choice buttons.
+import assert from "node:assert/strict";
+import { after, before, beforeEach, describe, it } from "node:test";
+import { startSignedIn } from "./harness.mjs";
+
+const TURN_TIMEOUT_MS = 30000;
+
+let gateway;
+let browser;
+let token;
+
+before(async () => {
+  ({ gateway, browser, token } = await startSignedIn("Dana Reyes"));
+});
+
+after(async () => {
+  await browser?.close();
+  await gateway?.close();
+});
+
+beforeEach(async () => {
+  await gateway.control("DELETE", "/__test/faults");
+  await gateway.control("DELETE", "/__test/requests");
+});
+
+const newChatInput = (page) => page.getByRole("textbox", { name: "Ask a question or describe a task…" });
+const questionCard = (page) => page.locator("form.ochat-question");
+
+/** A new chat whose first message is `text`; answers the page and the new thread's id. */
+async function newChat(text) {
+  const page = await browser.context.newPage();
+  await page.goto(gateway.site + "/");
+  const input = newChatInput(page);
+  await input.fill(text);
+  await input.press("Enter");
+  await page.waitForURL((url) => url.pathname.startsWith("/c/"), { timeout: TURN_TIMEOUT_MS });
+  return { page, threadId: decodeURIComponent(new URL(page.url()).pathname.slice("/c/".length)) };
+}
+
+/** The question card once its answer can be sent (the binding loaded). */
+async function openQuestion(text) {
+  const chat = await newChat(text);
+  const card = questionCard(chat.page);
+  await card.locator("fieldset:not([disabled])").waitFor({ timeout: TURN_TIMEOUT_MS });
+  return { ...chat, card };
+}
+
+/** "METHOD /path" of the calls on this thread that the gateway answered, oldest first. */
+async function threadRequests(threadId, { accepted = true } = {}) {
+  const { requests } = await gateway.control("GET", "/__test/requests");
+  return requests
+    .filter((request) => request.method === "POST" && request.path.includes(`/chat/threads/${threadId}/`))
+    .filter((request) => !accepted || request.status < 400)
+    .map((request) => `${request.method} ${request.path.replace(`/chat/threads/${threadId}`, "")}`);
+}
+
+async function settled(threadId) {
+  const deadline = Date.now() + TURN_TIMEOUT_MS;
+  for (;;) {
+    const response = await fetch(`${gateway.api}/chat/threads/${encodeURIComponent(threadId)}`, {
+      headers: { Authorization: `Bearer ${token}` },
+    });
+    const detail = await response.json();
+    if (!detail.liveTurn) return detail;
+    assert.ok(Date.now() < deadline, "the turn did not end");
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+}
+
+const QUESTIONS = [
+  ["choice", async (card) => card.getByLabel("Operations").check(), "OPS"],
+  [
+    "multi",
+    async (card) => {
+      await card.getByLabel("Engineering").check();
+      await card.getByLabel("Security").check();
+    },
+    '["ENG","SEC"]',
+  ],
+  ["confirm", null, "true"],
+  ["date", async (card) => card.getByLabel("Date").fill("2027-01-04"), "2027-01-04"],
+  ["time", async (card) => card.getByLabel("Time").fill("09:30"), "09:30"],
+  ["user", async (card) => card.getByLabel("Slack member ID").fill(" W12345 "), "W12345"],
+  ["channel", async (card) => card.getByLabel("Slack channel ID").fill("C012AB3CD"), "C012AB3CD"],
+  ["text", async (card) => card.getByLabel("Your answer").fill("  Ship it  "), "Ship it"],
+  [
+    "form",
+    async (card) => {
+      await card.getByLabel("Title (required)").fill("Disk full");
+      await card.getByLabel("Urgent").check();
+    },
+    '{"title":"Disk full","urgent":true}',
+  ],
+];
+
+describe("question and choice cards against the scripted assistant", () => {
+  for (const [type, fill, used] of QUESTIONS) {
+    it(`a ${type} question is answered and the run continues exactly once`, async () => {
+      const { page, threadId, card } = await openQuestion(`ask me ${type}`);
+      if (fill) {
+        await fill(card);
+        await card.getByRole("button", { name: "Send answer" }).click();
+      } else {
+        await card.getByRole("button", { name: "Yes" }).click();
+      }
+      const thanks = page.getByText(`Thanks, I will use ${used}.`);
+      await thanks.waitFor({ timeout: TURN_TIMEOUT_MS });
+      await settled(threadId);
+      assert.equal(await thanks.count(), 1);
+      assert.match(await page.locator(".ochat-widget--quiet").innerText(), /Answered: /);
+      // The first message, the answer, and one continuation.
+      const calls = (await threadRequests(threadId)).map((call) => call.replace(/\/answers\/.+$/, "/answers/<call>"));
+      assert.deepEqual(calls, ["POST /messages", "POST /answers/<call>", "POST /messages"]);
+      await page.close();
+    });
+  }
+
+  it("an answer after a newer message shows the final expired text and no buttons", async () => {
+    const { page, threadId, card } = await openQuestion("ask me");
+    const response = await fetch(`${gateway.api}/chat/threads/${encodeURIComponent(threadId)}/messages`, {
+      method: "POST",
+      headers: { Authorization: `Bearer ${token}`, "Content-Type": "application/json" },
+      body: JSON.stringify({ text: "never mind" }),
+    });
+    assert.match(await response.text(), /data: \[DONE\]/);
+    await card.getByLabel("Orvia").check();
+    await card.getByRole("button", { name: "Send answer" }).click();
+    const alert = card.getByRole("alert");
+    await alert.waitFor();
+    assert.equal(await alert.innerText(), "This question expired. Reload the chat to see the current question.");
+    assert.equal(await card.getByRole("button").count(), 0);
+    await page.close();
+  });
+
+  it("five busy answers in a row end with the busy text and keep the answer", async () => {
+    const { page, threadId, card } = await openQuestion("ask me");
+    await gateway.control("POST", "/__test/faults", {
+      method: "POST",
+      path: "/chat/threads/*/answers/*",
+      status: 409,
+      error: "thread busy",
+      count: 5,
+    });
+    await card.getByLabel("Orvia").check();
+    await card.getByRole("button", { name: "Send answer" }).click();
+    const alert = card.getByRole("alert");
+    await alert.waitFor({ timeout: 15000 });
+    assert.equal(await alert.innerText(), "Orvia is still busy with this chat. Try again in a moment.");
+    const answers = (await threadRequests(threadId, { accepted: false })).filter((call) => call.includes("/answers/"));
+    assert.equal(answers.length, 5);
+    assert.equal(await card.getByLabel("Orvia").isChecked(), true);
+    await page.close();
+  });
+
+  it("a choice button sends its label as the next message and is marked", async () => {
+    const { page, threadId } = await newChat("pick one for me");
+    const staging = page.getByRole("button", { name: "Staging" });
+    await staging.and(page.locator(":enabled")).waitFor({ timeout: TURN_TIMEOUT_MS });
+    await staging.click();
+    await page.locator(".ochat-message-user").getByText("Staging", { exact: true }).waitFor({ timeout: TURN_TIMEOUT_MS });
+    await settled(threadId);
+    assert.equal(await staging.getAttribute("aria-pressed"), "true");
+    assert.equal(await staging.isDisabled(), true);
+    await page.close();
+  });
+});
