@@ -8,7 +8,7 @@ namespace orvia::gateway::store {
 namespace {
 
 // Append only: a shipped migration is never edited, a new version is added instead.
-constexpr std::array<std::string_view, 3> kMigrations = {
+constexpr std::array<std::string_view, 4> kMigrations = {
     R"sql(
 CREATE TABLE settings (
   name TEXT PRIMARY KEY,
@@ -227,6 +227,26 @@ CREATE TABLE chat_tool_runs (
   ran_at TEXT NOT NULL
 );
 CREATE INDEX chat_tool_runs_by_call ON chat_tool_runs (thread_id, call_id);
+)sql",
+    // Memory notes: a person's own (agent_id NULL) or an agent's; a key saves at most one row.
+    R"sql(
+CREATE TABLE chat_memories (
+  id TEXT PRIMARY KEY,
+  owner_oid TEXT NOT NULL REFERENCES people(oid) ON DELETE CASCADE,
+  agent_id TEXT,
+  text TEXT NOT NULL,
+  proposed_by_model INTEGER NOT NULL,
+  source_thread_id TEXT,
+  channel_ok INTEGER NOT NULL DEFAULT 0,
+  idempotency_key TEXT,
+  created_at TEXT NOT NULL,
+  updated_at TEXT NOT NULL
+);
+CREATE INDEX chat_memories_by_owner ON chat_memories (owner_oid, agent_id);
+CREATE UNIQUE INDEX chat_memories_personal_key ON chat_memories (owner_oid, idempotency_key)
+  WHERE agent_id IS NULL AND idempotency_key IS NOT NULL;
+CREATE UNIQUE INDEX chat_memories_agent_key ON chat_memories (agent_id, idempotency_key)
+  WHERE agent_id IS NOT NULL AND idempotency_key IS NOT NULL;
 )sql",
 };
 
