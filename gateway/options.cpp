@@ -55,6 +55,7 @@ The scripted assistant answers by the first trigger found in the message text:
   ask me       an ask_human question; name a type (multi, confirm, date, time, user,
                channel, text, form) for that one, else a choice
   pick one     ask_user choice buttons
+  remember     a personal memory proposal
   sensitive    jira_create_issue with a forced approval reason
   create       jira_create_issue, a write tool that asks unless allowed
   compare      two read tools in one step

@@ -18,10 +18,11 @@ namespace orvia::gateway::chat {
 namespace {
 
 // Checked in this order; the first trigger found in the text wins.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 10> kTriggers = {{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 11> kTriggers = {{
     {"fail", "error"},
     {"ask me", "question"},
     {"pick one", "choice"},
+    {"remember", "memory"},
     {"sensitive", "forced-approval"},
     {"create", "write"},
     {"compare", "two-reads"},
@@ -275,6 +276,14 @@ std::optional<Step> scenario_step(std::string_view scenario, int index, const Js
     return question_step(scenario.substr(kQuestionScenario.size() + 1), index, previous);
   }
   if (scenario == "choice") return choice_step(index);
+  if (scenario == "memory") {
+    if (index > 0) return std::nullopt;
+    return Step{"",
+                "I can keep that in mind.",
+                {{"propose_personal_memory", {{"text", "Prefers short answers"}}, std::nullopt}},
+                {},
+                std::nullopt};
+  }
   if (index > 0) return std::nullopt;
   if (scenario.starts_with(kStampedScenario)) {
     return stamped_step(scenario.substr(kStampedScenario.size()));

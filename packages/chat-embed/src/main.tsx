@@ -2,6 +2,12 @@ import { injectChatStyles } from "./styles";
 
 export { ChatUiContext, useChatUi, type ChatUiSettings } from "./view/chatUiContext";
 export { OrviaChat } from "./view/OrviaChat";
+export {
+  AgentMemoryContext,
+  PersonalMemoryContext,
+  type AgentMemory,
+  type PersonalMemory,
+} from "./view/memoryContexts";
 export type { AlwaysAllowStore, OrviaChatProps } from "./view/types";
 // The chat page builds its client, its always-allow store and its permissions panel from here, so the
 // page and the conversations it hosts share one instance of each module.

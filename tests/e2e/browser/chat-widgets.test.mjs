@@ -1,5 +1,5 @@
 // The chat's interactive cards in Debian's Chromium against orvia-gateway's scripted assistant:
-// a question of each answer type, refused answers, and choice buttons.
+// a question of each answer type, refused answers, choice buttons and memory proposals.
 import assert from "node:assert/strict";
 import { after, before, beforeEach, describe, it } from "node:test";
 import { startSignedIn } from "./harness.mjs";
@@ -151,6 +151,31 @@ describe("question and choice cards against the scripted assistant", () => {
     assert.equal(answers.length, 5);
     assert.equal(await card.getByLabel("Orvia").isChecked(), true);
     await page.close();
+  });
+
+  it("a memory proposal is saved with its idempotency key, and a dismissal survives a reload", async () => {
+    const saved = await newChat("please remember this");
+    const card = saved.page.locator(".ochat-memory");
+    await card.getByRole("button", { name: "Save" }).and(saved.page.locator(":enabled")).waitFor({ timeout: TURN_TIMEOUT_MS });
+    const posted = saved.page.waitForRequest((request) => request.method() === "POST" && request.url().endsWith("/chat/me/memory"));
+    await card.getByRole("button", { name: "Save" }).click();
+    const body = (await posted).postDataJSON();
+    await saved.page.getByText("Saved to your memory.").waitFor();
+    assert.equal(body.text, "Prefers short answers");
+    assert.equal(body.sourceThreadId, saved.threadId);
+    assert.match(body.idempotencyKey, /^proposal:[A-Za-z0-9_-]{1,64}:[A-Za-z0-9_-]{43}$/);
+    const response = await fetch(`${gateway.api}/chat/me/memory`, { headers: { Authorization: `Bearer ${token}` } });
+    const rows = (await response.json()).memory.filter((row) => row.sourceThreadId === saved.threadId);
+    assert.deepEqual(rows.map((row) => [row.text, row.proposedByModel]), [["Prefers short answers", true]]);
+    await saved.page.close();
+
+    const dismissed = await newChat("remember that too");
+    await dismissed.page.locator(".ochat-memory").getByRole("button", { name: "Dismiss" }).click();
+    await dismissed.page.getByText("Not saved to memory.").waitFor();
+    await dismissed.page.reload();
+    await dismissed.page.getByText("Not saved to memory.").waitFor({ timeout: TURN_TIMEOUT_MS });
+    assert.equal(await dismissed.page.locator(".ochat-memory").count(), 0);
+    await dismissed.page.close();
   });
 
   it("a choice button sends its label as the next message and is marked", async () => {

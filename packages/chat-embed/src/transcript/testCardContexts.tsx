@@ -46,6 +46,7 @@ export function testCardContexts(
       ...overrides.resources,
     },
     widgets: {
+      threadId: () => "t1",
       running: () => false,
       nextUserText: () => null,
       loadQuestionBinding: vi.fn(async () => ({})),

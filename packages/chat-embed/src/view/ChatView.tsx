@@ -121,6 +121,7 @@ export function ChatView(props: ChatViewProps) {
       reloadThread: () => void turns.reloadThread(),
     };
     const widgets: WidgetActions = {
+      threadId: () => turns.threadId,
       running: () => turns.chat.status === "submitted" || turns.chat.status === "streaming",
       nextUserText: (messageId) => nextUserText(turns.chat.messages, messageId),
       loadQuestionBinding: (...args) => turns.loadQuestionBinding(...args),

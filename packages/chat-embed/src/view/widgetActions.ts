@@ -7,6 +7,8 @@ import { useViewContext } from "./useViewContext";
  * through `WidgetActionsContext`; stable for its life. The getters are read at render time.
  */
 export interface WidgetActions {
+  /** The open thread; null until the first message creates it. */
+  threadId(): string | null;
   /** A turn of the thread is being sent or streamed. */
   running(): boolean;
   /** The text of the first user message after this one, or null when there is none yet. */

@@ -3,6 +3,7 @@ import type { MessageStatus } from "../transcript/messageStatus";
 import { ToolCallCard } from "../transcript/ToolCallCard";
 import { toolName, type ToolPart } from "../transcript/toolParts";
 import { ChoiceCard } from "./ChoiceCard";
+import { MemoryCard } from "./MemoryCard";
 import { QuestionCard } from "./QuestionCard";
 
 export interface WidgetCardProps {
@@ -18,6 +19,10 @@ export function WidgetCard(props: WidgetCardProps) {
       return <QuestionCard {...props} />;
     case "ask_user":
       return <ChoiceCard {...props} />;
+    case "propose_project_memory":
+      return <MemoryCard {...props} kind="agent" />;
+    case "propose_personal_memory":
+      return <MemoryCard {...props} kind="personal" />;
     default:
       return <ToolCallCard {...props} />;
   }
