@@ -55,6 +55,7 @@ export function testCardContexts(
       recordAnswer: vi.fn(),
       sendText: vi.fn(),
       focusComposer: vi.fn(),
+      mintDocumentLink: vi.fn(async () => "https://gw.test/download"),
       ...overrides.widgets,
     },
   };

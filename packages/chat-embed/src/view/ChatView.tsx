@@ -129,6 +129,7 @@ export function ChatView(props: ChatViewProps) {
       readStoredAnswer: (...args) => turns.readStoredAnswer(...args),
       recordAnswer: (tool, toolCallId, output) => void turns.chat.addToolOutput({ tool, toolCallId, output }),
       sendText: readOnly ? null : (text) => void turns.chat.sendMessage({ text }),
+      mintDocumentLink: (documentId) => client.mintDocumentLink(documentId),
       focusComposer: () => rootRef.current?.querySelector<HTMLElement>(".ochat-composer__input")?.focus(),
     };
     const reportToHost = createHostReporter(thread.initialMessages ?? []);

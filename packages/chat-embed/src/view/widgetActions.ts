@@ -22,6 +22,8 @@ export interface WidgetActions {
   /** Sends a new user message, leaving whatever the composer holds; null in a read-only view. */
   sendText: ((text: string) => void) | null;
   focusComposer(): void;
+  /** A fresh download link of a document the gateway keeps. */
+  mintDocumentLink(documentId: string): Promise<string>;
 }
 
 export const WidgetActionsContext = createContext<WidgetActions | null>(null);

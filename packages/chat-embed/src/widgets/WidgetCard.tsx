@@ -3,6 +3,7 @@ import type { MessageStatus } from "../transcript/messageStatus";
 import { ToolCallCard } from "../transcript/ToolCallCard";
 import { toolName, type ToolPart } from "../transcript/toolParts";
 import { ChoiceCard } from "./ChoiceCard";
+import { DocumentCard } from "./DocumentCard";
 import { MemoryCard } from "./MemoryCard";
 import { QuestionCard } from "./QuestionCard";
 
@@ -19,6 +20,9 @@ export function WidgetCard(props: WidgetCardProps) {
       return <QuestionCard {...props} />;
     case "ask_user":
       return <ChoiceCard {...props} />;
+    case "documents_create":
+    case "documents_link":
+      return <DocumentCard {...props} />;
     case "propose_project_memory":
       return <MemoryCard {...props} kind="agent" />;
     case "propose_personal_memory":

@@ -1,0 +1,97 @@
+import { GatewayAuthError } from "@orvia-studio/sdk";
+import type { UIMessage } from "ai";
+import { useState, type MouseEvent } from "react";
+import { DocumentGoneError } from "../client";
+import type { MessageStatus } from "../transcript/messageStatus";
+import { ToolCallCard } from "../transcript/ToolCallCard";
+import type { ToolPart } from "../transcript/toolParts";
+import { useMessageResources } from "../view/messageResources";
+import { useWidgetActions } from "../view/widgetActions";
+import { formatDocumentSize, readDocumentResult } from "./documentResult";
+import { useMounted } from "./useMounted";
+
+export interface DocumentCardProps {
+  message: UIMessage;
+  part: ToolPart;
+  status: MessageStatus;
+}
+
+const GONE_TEXT = "This document is no longer available — documents are kept for about 30 days.";
+
+function downloadFailureText(error: unknown): string {
+  if (error instanceof DocumentGoneError) return GONE_TEXT;
+  if (error instanceof GatewayAuthError) return "Your session expired. Sign in again, then download.";
+  return "Could not prepare the download. Try again.";
+}
+
+const isPlainClick = (event: MouseEvent) =>
+  event.button === 0 && !event.defaultPrevented && !event.metaKey && !event.ctrlKey && !event.shiftKey && !event.altKey;
+
+/** A document the assistant made or linked: its name, format and size, and a download of a fresh link. */
+export function DocumentCard({ message, part, status }: DocumentCardProps) {
+  const document = part.state === "output-available" ? readDocumentResult(part.output) : null;
+  if (!document) return <ToolCallCard message={message} part={part} status={status} />;
+  return <DocumentSummary {...document} />;
+}
+
+function DocumentSummary(props: {
+  documentId: string;
+  filename: string;
+  format: string;
+  downloadUrl: string;
+  bytes: number | null;
+  deduped: boolean;
+}) {
+  const actions = useWidgetActions();
+  const { openExternal } = useMessageResources();
+  const mounted = useMounted();
+  const [busy, setBusy] = useState(false);
+  const [note, setNote] = useState<string | null>(null);
+  const size = formatDocumentSize(props.bytes);
+
+  // The link is minted afresh for every download (the one in the result may have expired) and never
+  // replaces this page: the system browser on the desktop, a new context without opener otherwise.
+  const download = async () => {
+    setBusy(true);
+    setNote(null);
+    try {
+      const url = await actions.mintDocumentLink(props.documentId);
+      if (openExternal) await openExternal(url);
+      else window.open(url, "_blank", "noopener,noreferrer");
+    } catch (error) {
+      if (mounted.current) setNote(downloadFailureText(error));
+    } finally {
+      if (mounted.current) setBusy(false);
+    }
+  };
+
+  return (
+    <div className="ochat-widget ochat-document">
+      <p className="ochat-widget-title">{props.filename}</p>
+      <p className="ochat-widget-note">{[props.format.toUpperCase(), size].filter(Boolean).join(" · ")}</p>
+      {props.deduped ? (
+        <p className="ochat-widget-note">Already stored, so this is the existing file under its original name.</p>
+      ) : null}
+      <div className="ochat-widget-actions">
+        <a
+          href={props.downloadUrl}
+          target="_blank"
+          rel="noopener noreferrer"
+          aria-busy={busy || undefined}
+          onClick={(event) => {
+            if (!isPlainClick(event)) return;
+            event.preventDefault();
+            if (!busy) void download();
+          }}
+        >
+          {busy ? "Preparing…" : "Download"}
+        </a>
+      </div>
+      {note ? (
+        <p className="ochat-widget-error" role="alert">
+          {note}
+        </p>
+      ) : null}
+    </div>
+  );
+}
