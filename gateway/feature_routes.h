@@ -16,6 +16,7 @@ void add_app_routes(http::Router& router);
 void add_app_data_routes(http::Router& router);
 void add_llm_routes(http::Router& router);
 void add_chat_routes(http::Router& router);
+void add_document_routes(http::Router& router);
 void add_telemetry_routes(http::Router& router);
 void add_test_control_routes(http::Router& router);
 

@@ -53,6 +53,7 @@ http::Router build_router(bool test_control, chat::TurnEngine& turns) {
   routes::add_app_data_routes(router);
   routes::add_llm_routes(router);
   routes::add_chat_routes(router);
+  routes::add_document_routes(router);
   chat::add_routes(router, turns);
   routes::add_telemetry_routes(router);
   if (test_control) {

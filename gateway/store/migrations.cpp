@@ -228,7 +228,8 @@ CREATE TABLE chat_tool_runs (
 );
 CREATE INDEX chat_tool_runs_by_call ON chat_tool_runs (thread_id, call_id);
 )sql",
-    // Memory notes: a person's own (agent_id NULL) or an agent's; a key saves at most one row.
+    // Memory notes (a person's own with agent_id NULL, or an agent's; a key saves at most one row)
+    // and the documents the assistant makes.
     R"sql(
 CREATE TABLE chat_memories (
   id TEXT PRIMARY KEY,
@@ -247,6 +248,16 @@ CREATE UNIQUE INDEX chat_memories_personal_key ON chat_memories (owner_oid, idem
   WHERE agent_id IS NULL AND idempotency_key IS NOT NULL;
 CREATE UNIQUE INDEX chat_memories_agent_key ON chat_memories (agent_id, idempotency_key)
   WHERE agent_id IS NOT NULL AND idempotency_key IS NOT NULL;
+CREATE TABLE documents (
+  document_id TEXT PRIMARY KEY,
+  owner_oid TEXT NOT NULL REFERENCES people(oid) ON DELETE CASCADE,
+  filename TEXT NOT NULL,
+  format TEXT NOT NULL,
+  media_type TEXT NOT NULL,
+  content BLOB NOT NULL,
+  created_at TEXT NOT NULL
+);
+CREATE INDEX documents_by_owner ON documents (owner_oid, created_at);
 )sql",
 };
 

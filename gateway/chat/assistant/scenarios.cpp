@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "auth/secrets.h"
+#include "chat/assistant/scripted_documents.h"
 #include "chat/assistant/tool_catalogue.h"
 #include "chat/turns/message_assembly.h"
 
@@ -18,11 +19,12 @@ namespace orvia::gateway::chat {
 namespace {
 
 // Checked in this order; the first trigger found in the text wins.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 11> kTriggers = {{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 12> kTriggers = {{
     {"fail", "error"},
     {"ask me", "question"},
     {"pick one", "choice"},
     {"remember", "memory"},
+    {"document", "document"},
     {"sensitive", "forced-approval"},
     {"create", "write"},
     {"compare", "two-reads"},
@@ -254,8 +256,14 @@ std::string choose_scenario(std::string_view message_text) {
   for (const auto& [trigger, scenario] : kTriggers) {
     const auto at = text.find(trigger);
     if (at == std::string::npos) continue;
+    if (scenario == "document") {
+      for (const std::string_view format : {"pdf", "md"}) {
+        if (text.find(format) != std::string::npos) return "document:" + std::string(format);
+      }
+      return "document:csv";
+    }
     if (scenario != kQuestionScenario) return std::string(scenario);
-    std::string_view rest = std::string_view(text).substr(at + trigger.size());
+    const std::string_view rest = std::string_view(text).substr(at + trigger.size());
     for (const auto type : kAnswerTypes) {
       if (rest.find(type) != std::string_view::npos)
         return std::string(scenario) + ":" + std::string(type);
@@ -276,6 +284,15 @@ std::optional<Step> scenario_step(std::string_view scenario, int index, const Js
     return question_step(scenario.substr(kQuestionScenario.size() + 1), index, previous);
   }
   if (scenario == "choice") return choice_step(index);
+  if (scenario.starts_with("document:")) {
+    if (index > 0) return std::nullopt;
+    return Step{
+        "",
+        "Here is the document.",
+        {{std::string(kDocumentTool), scripted_document_input(scenario.substr(9)), std::nullopt}},
+        {},
+        std::nullopt};
+  }
   if (scenario == "memory") {
     if (index > 0) return std::nullopt;
     return Step{"",

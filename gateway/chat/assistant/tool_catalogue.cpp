@@ -20,8 +20,8 @@ constexpr std::array<ToolInfo, 5> kTools = {{
      false, true, "slack"},
 }};
 
-constexpr std::array<std::string_view, 2> kConversationTools = {"ask_user",
-                                                                "propose_personal_memory"};
+constexpr std::array<std::string_view, 3> kConversationTools = {
+    "ask_user", "propose_personal_memory", "documents_create"};
 
 }  // namespace
 
