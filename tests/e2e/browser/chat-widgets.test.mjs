@@ -1,5 +1,5 @@
 // The chat's interactive cards in Debian's Chromium against orvia-gateway's scripted assistant:
-// a question of each answer type, refused answers, choice buttons and memory proposals.
+// a question of each answer type, refused answers, choice buttons, memory proposals and documents.
 import assert from "node:assert/strict";
 import { after, before, beforeEach, describe, it } from "node:test";
 import { startSignedIn } from "./harness.mjs";
@@ -176,6 +176,53 @@ describe("question and choice cards against the scripted assistant", () => {
     await dismissed.page.getByText("Not saved to memory.").waitFor({ timeout: TURN_TIMEOUT_MS });
     assert.equal(await dismissed.page.locator(".ochat-memory").count(), 0);
     await dismissed.page.close();
+  });
+
+  it("Download mints a fresh link and opens it in a new tab while the chat stays", async () => {
+    const { page, threadId } = await newChat("make a document of the open issues");
+    const card = page.locator(".ochat-document");
+    await card.getByText("Open issues.csv").waitFor({ timeout: TURN_TIMEOUT_MS });
+    assert.match(await card.innerText(), /CSV · \d+(\.\d)? (B|KB)/);
+    await settled(threadId);
+    await gateway.control("DELETE", "/__test/requests");
+    const opened = browser.context.waitForEvent("page");
+    await card.getByRole("link", { name: "Download" }).click();
+    await opened;
+    // The new tab fetches the fresh link without a referrer (it was opened noopener, noreferrer).
+    const deadline = Date.now() + TURN_TIMEOUT_MS;
+    let calls = [];
+    for (;;) {
+      const { requests } = await gateway.control("GET", "/__test/requests");
+      calls = requests.filter((request) => request.path.startsWith("/api/documents/") && request.method !== "OPTIONS");
+      if (calls.some((call) => call.method === "GET") || Date.now() > deadline) break;
+      await new Promise((resolve) => setTimeout(resolve, 100));
+    }
+    assert.deepEqual(
+      calls.map((call) => `${call.method} ${call.path.replace(/[0-9a-f-]{36}/, "<id>")} ${call.status}`),
+      ["POST /api/documents/<id>/link 200", "GET /api/documents/<id>/content 200"],
+    );
+    const hasReferrer = (call) => Object.keys(call.headers).some((name) => name.toLowerCase() === "referer");
+    // The page's own call to the gateway names it; the tab's does not.
+    assert.deepEqual(calls.map(hasReferrer), [true, false]);
+    assert.equal(new URL(page.url()).pathname, `/c/${threadId}`);
+    await page.close();
+  });
+
+  it("a document the gateway no longer keeps says so on Download", async () => {
+    const { page } = await newChat("make a document");
+    const card = page.locator(".ochat-document");
+    await card.getByRole("link", { name: "Download" }).waitFor({ timeout: TURN_TIMEOUT_MS });
+    await gateway.control("POST", "/__test/faults", {
+      method: "POST",
+      path: "/api/documents/*/link",
+      status: 404,
+      error: "document not found",
+    });
+    await card.getByRole("link", { name: "Download" }).click();
+    const alert = card.getByRole("alert");
+    await alert.waitFor();
+    assert.equal(await alert.innerText(), "This document is no longer available — documents are kept for about 30 days.");
+    await page.close();
   });
 
   it("a choice button sends its label as the next message and is marked", async () => {
