@@ -29,8 +29,8 @@ export { injectStylesheet } from "./styles";
 
 /**
  * What this build of the component supports; hosts test these words before using a feature. The
- * skill and agent widget words join the list with those cards.
+ * skill widget word joins the list with its card.
  */
-export const CHAT_EMBED_FEATURES: readonly string[] = ["hydrate", "captured-run-readonly"];
+export const CHAT_EMBED_FEATURES: readonly string[] = ["hydrate", "captured-run-readonly", "agent-widgets"];
 
 injectChatStyles();

@@ -56,6 +56,7 @@ export function testCardContexts(
       sendText: vi.fn(),
       focusComposer: vi.fn(),
       mintDocumentLink: vi.fn(async () => "https://gw.test/download"),
+      agentHost: () => ({ undo: null, reveal: null, format: undefined, outcomes: new Map() }),
       ...overrides.widgets,
     },
   };

@@ -120,6 +120,7 @@ export function ChatView(props: ChatViewProps) {
       runHistoryRecovery: () => void turns.runHistoryRecovery(),
       reloadThread: () => void turns.reloadThread(),
     };
+    const agentDraftOutcomes = new Map<string, "undone" | "stale">();
     const widgets: WidgetActions = {
       threadId: () => turns.threadId,
       running: () => turns.chat.status === "submitted" || turns.chat.status === "streaming",
@@ -130,6 +131,15 @@ export function ChatView(props: ChatViewProps) {
       recordAnswer: (tool, toolCallId, output) => void turns.chat.addToolOutput({ tool, toolCallId, output }),
       sendText: readOnly ? null : (text) => void turns.chat.sendMessage({ text }),
       mintDocumentLink: (documentId) => client.mintDocumentLink(documentId),
+      agentHost: () => {
+        const { onAgentDraftUndo, onRevealAgentField, formatAgentField } = propsRef.current;
+        return {
+          undo: onAgentDraftUndo ?? null,
+          reveal: onRevealAgentField ?? null,
+          format: formatAgentField,
+          outcomes: agentDraftOutcomes,
+        };
+      },
       focusComposer: () => rootRef.current?.querySelector<HTMLElement>(".ochat-composer__input")?.focus(),
     };
     const reportToHost = createHostReporter(thread.initialMessages ?? []);

@@ -1,5 +1,6 @@
 import { createContext } from "react";
 import type { AnswerResult, QuestionBinding } from "../client";
+import type { AgentDraftUndoOutcome } from "./types";
 import { useViewContext } from "./useViewContext";
 
 /**
@@ -24,6 +25,16 @@ export interface WidgetActions {
   focusComposer(): void;
   /** A fresh download link of a document the gateway keeps. */
   mintDocumentLink(documentId: string): Promise<string>;
+  agentHost(): AgentHost;
+}
+
+/** What the host editing an agent offers the agent cards; a missing hook leaves out its action. */
+export interface AgentHost {
+  undo: ((change: { before: unknown; after: unknown }) => Promise<AgentDraftUndoOutcome>) | null;
+  reveal: ((field: string) => void) | null;
+  format: ((field: string, value: unknown) => string | null) | undefined;
+  /** Undo outcomes that stay for the life of the view, by tool call id. */
+  outcomes: Map<string, "undone" | "stale">;
 }
 
 export const WidgetActionsContext = createContext<WidgetActions | null>(null);

@@ -2,10 +2,12 @@ import type { UIMessage } from "ai";
 import type { MessageStatus } from "../transcript/messageStatus";
 import { ToolCallCard } from "../transcript/ToolCallCard";
 import { toolName, type ToolPart } from "../transcript/toolParts";
+import { AgentDraftCard } from "./AgentDraftCard";
 import { ChoiceCard } from "./ChoiceCard";
 import { DocumentCard } from "./DocumentCard";
 import { MemoryCard } from "./MemoryCard";
 import { QuestionCard } from "./QuestionCard";
+import { ReadinessCard } from "./ReadinessCard";
 
 export interface WidgetCardProps {
   message: UIMessage;
@@ -23,6 +25,10 @@ export function WidgetCard(props: WidgetCardProps) {
     case "documents_create":
     case "documents_link":
       return <DocumentCard {...props} />;
+    case "update_agent_draft":
+      return <AgentDraftCard {...props} />;
+    case "check_agent_ready":
+      return <ReadinessCard {...props} />;
     case "propose_project_memory":
       return <MemoryCard {...props} kind="agent" />;
     case "propose_personal_memory":
