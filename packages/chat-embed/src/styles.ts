@@ -2,7 +2,6 @@ import composerCss from "./composer/composer.css?inline";
 import permissionsCss from "./permissions/permissions.css?inline";
 import transcriptCss from "./transcript/transcript.css?inline";
 import viewCss from "./view/view.css?inline";
-import widgetsCss from "./widgets/widgets.css?inline";
 
 export const CHAT_STYLE_ID = "orvia-chat-styles";
 
@@ -23,5 +22,5 @@ export function injectStylesheet(id: string, css: readonly string[], doc: Docume
 }
 
 export function injectChatStyles(doc: Document = document): void {
-  injectStylesheet(CHAT_STYLE_ID, [viewCss, transcriptCss, widgetsCss, composerCss, permissionsCss], doc);
+  injectStylesheet(CHAT_STYLE_ID, [viewCss, transcriptCss, composerCss, permissionsCss], doc);
 }

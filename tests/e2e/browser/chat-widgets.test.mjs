@@ -208,6 +208,22 @@ describe("question and choice cards against the scripted assistant", () => {
     await page.close();
   });
 
+  it("a csv document previews as a grid with its truncation note, beside the transcript", async () => {
+    const { page } = await newChat("make a document");
+    const card = page.locator(".ochat-document");
+    await card.getByRole("button", { name: "Preview" }).click({ timeout: TURN_TIMEOUT_MS });
+    const panel = page.getByRole("complementary", { name: "Preview of Open issues.csv" });
+    await panel.waitFor();
+    assert.equal(await panel.locator("caption").innerText(), "Preview of Open issues.csv, showing 20 of 30 rows");
+    assert.equal(await panel.locator("tbody tr").count(), 20);
+    await panel.getByText("Showing 20 of 30 rows — download for the full file.").waitFor();
+    await panel.locator(".ochat-document-grid").focus();
+    await page.keyboard.press("Escape");
+    await panel.waitFor({ state: "detached" });
+    assert.equal(await page.evaluate(() => document.activeElement?.textContent), "Preview");
+    await page.close();
+  });
+
   it("a document the gateway no longer keeps says so on Download", async () => {
     const { page } = await newChat("make a document");
     const card = page.locator(".ochat-document");

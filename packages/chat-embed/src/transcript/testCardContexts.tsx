@@ -4,6 +4,7 @@ import { vi } from "vitest";
 import { ApprovalsContext, createDecisionGuards, type Approvals } from "../view/approvals";
 import { MessageResourcesContext, type MessageResources } from "../view/messageResources";
 import { ThreadRuntimeContext, type ThreadRuntime } from "../view/threadRuntime";
+import { DocumentPanelContext, type DocumentPanel } from "../view/documentPanel";
 import { WidgetActionsContext, type WidgetActions } from "../view/widgetActions";
 
 /** The contexts a chat view hands its cards, for component tests: every action a spy, the gateway at https://gw.test. */
@@ -12,6 +13,7 @@ export interface CardContexts {
   approvals: Approvals;
   resources: MessageResources;
   widgets: WidgetActions;
+  documentPanel: DocumentPanel;
 }
 
 export function testCardContexts(
@@ -20,6 +22,7 @@ export function testCardContexts(
     approvals?: Partial<Approvals>;
     resources?: Partial<MessageResources>;
     widgets?: Partial<WidgetActions>;
+    documentPanel?: Partial<DocumentPanel>;
   } = {},
 ): CardContexts {
   return {
@@ -59,6 +62,7 @@ export function testCardContexts(
       agentHost: () => ({ undo: null, reveal: null, format: undefined, outcomes: new Map() }),
       ...overrides.widgets,
     },
+    documentPanel: { current: null, open: vi.fn(), close: vi.fn(), ...overrides.documentPanel },
   };
 }
 
@@ -67,7 +71,9 @@ function inContexts(ui: ReactNode, contexts: CardContexts) {
     <ThreadRuntimeContext.Provider value={contexts.runtime}>
       <ApprovalsContext.Provider value={contexts.approvals}>
         <MessageResourcesContext.Provider value={contexts.resources}>
-          <WidgetActionsContext.Provider value={contexts.widgets}>{ui}</WidgetActionsContext.Provider>
+          <WidgetActionsContext.Provider value={contexts.widgets}>
+            <DocumentPanelContext.Provider value={contexts.documentPanel}>{ui}</DocumentPanelContext.Provider>
+          </WidgetActionsContext.Provider>
         </MessageResourcesContext.Provider>
       </ApprovalsContext.Provider>
     </ThreadRuntimeContext.Provider>

@@ -1,7 +1,7 @@
 import { AssistantRuntimeProvider, type AssistantRuntime } from "@assistant-ui/react";
 import { isDesktopRuntime, sendGatewayRequest, type FetchLike } from "@orvia-studio/sdk";
 import type { FileUIPart, UIMessage } from "ai";
-import { memo, useCallback, useEffect, useMemo, useRef, useState, type ReactNode } from "react";
+import { lazy, memo, Suspense, useCallback, useEffect, useMemo, useRef, useState, type ReactNode } from "react";
 import { createChatClient, effectiveDefaultModel, type ApprovalMode } from "../client";
 import {
   Composer,
@@ -35,6 +35,7 @@ import { SettledMessages } from "./SettledMessages";
 import { ThreadRuntimeContext, type ThreadRuntime } from "./threadRuntime";
 import { useStickToBottom } from "./useStickToBottom";
 import { useTurnRuntime } from "./useTurnRuntime";
+import { DocumentPanelContext, type DocumentPanel, type OpenDocument } from "./documentPanel";
 import { nextUserText } from "./nextUserText";
 import { WidgetActionsContext, type WidgetActions } from "./widgetActions";
 
@@ -42,6 +43,11 @@ export interface ChatViewProps extends OrviaChatProps {
   /** Reports every 401 answer to the host before the caller sees it. */
   fetchImpl: FetchLike;
 }
+
+// Loaded with the first preview a card opens.
+const DocumentPreviewPanel = lazy(() =>
+  import("../widgets/WidgetCards").then((module) => ({ default: module.DocumentPreviewPanel })),
+);
 
 // A renderer that fails to load is tried again where an answer needs it.
 const preloadMarkdown = () => void loadMarkdownRenderer().catch(() => undefined);
@@ -207,6 +213,18 @@ export function ChatView(props: ChatViewProps) {
     [turns],
   );
 
+  const [openDocument, setOpenDocument] = useState<OpenDocument | null>(null);
+  const documentPanel = useMemo<DocumentPanel>(
+    () => ({
+      current: openDocument,
+      open: setOpenDocument,
+      close: () => {
+        openDocument?.toggle?.focus();
+        setOpenDocument(null);
+      },
+    }),
+    [openDocument],
+  );
   const [approvalSlot, setApprovalSlot] = useState<HTMLElement | null>(null);
   const stickToBottom = useStickToBottom(messages, status);
   const [viewportElement, setViewportElement] = useState<HTMLElement | null>(null);
@@ -255,9 +273,15 @@ export function ChatView(props: ChatViewProps) {
         approvals={view.approvals}
         resources={view.resources}
         widgets={view.widgets}
+        documentPanel={documentPanel}
       >
         <ApprovalSlotContext.Provider value={waiting ? approvalSlot : null}>
-          <div ref={rootRef} className={["ochat-view", props.className].filter(Boolean).join(" ")}>
+          <div
+            ref={rootRef}
+            className={["ochat-view", openDocument ? "ochat-view--with-panel" : null, props.className]
+              .filter(Boolean)
+              .join(" ")}
+          >
             <WaterBackground />
             <div className="ochat-thread">
               {messages.length === 0 ? (
@@ -294,6 +318,11 @@ export function ChatView(props: ChatViewProps) {
                 </>
               )}
             </div>
+            {openDocument ? (
+              <Suspense fallback={null}>
+                <DocumentPreviewPanel open={openDocument} onClose={documentPanel.close} />
+              </Suspense>
+            ) : null}
           </div>
         </ApprovalSlotContext.Provider>
       </CardContexts>
@@ -307,13 +336,16 @@ function CardContexts(props: {
   approvals: Approvals;
   resources: MessageResources;
   widgets: WidgetActions;
+  documentPanel: DocumentPanel;
   children: ReactNode;
 }) {
   return (
     <ThreadRuntimeContext.Provider value={props.threadRuntime}>
       <ApprovalsContext.Provider value={props.approvals}>
         <MessageResourcesContext.Provider value={props.resources}>
-          <WidgetActionsContext.Provider value={props.widgets}>{props.children}</WidgetActionsContext.Provider>
+          <WidgetActionsContext.Provider value={props.widgets}>
+            <DocumentPanelContext.Provider value={props.documentPanel}>{props.children}</DocumentPanelContext.Provider>
+          </WidgetActionsContext.Provider>
         </MessageResourcesContext.Provider>
       </ApprovalsContext.Provider>
     </ThreadRuntimeContext.Provider>

@@ -4,7 +4,8 @@ import { GatewayAuthError } from "@orvia-studio/sdk";
 import { DocumentGoneError } from "../client";
 import { assistant, tool } from "../transcript/messageFixtures";
 import { renderWithCardContexts, testCardContexts } from "../transcript/testCardContexts";
-import { DocumentCard } from "./DocumentCard";
+import { DocumentCard, previewSource } from "./DocumentCard";
+import { readDocumentResult } from "./documentResult";
 
 afterEach(() => {
   cleanup();
@@ -68,5 +69,30 @@ describe("DocumentCard", () => {
     const broken = tool("documents_link", "d2", { state: "output-available", output: { ...result, downloadUrl: "ftp://x" } });
     renderWithCardContexts(<DocumentCard message={assistant([broken])} part={broken} status="complete" />);
     expect(screen.getByText("documents_link")).toBeTruthy();
+  });
+
+  it.each<[string, Record<string, unknown>, unknown, string | null]>([
+    ["a pdf", { format: "pdf" }, {}, null],
+    ["Markdown with its text", { format: "md", filename: "a.md" }, { content: "# Hi" }, "markdown"],
+    ["Markdown without text", { format: "md", filename: "a.md" }, { content: " " }, null],
+    ["a csv with a table", { format: "csv", preview: { sheets: [{ name: "s", columns: ["a"], rows: [], totalRows: 0, truncated: false }] } }, {}, "table"],
+    ["a csv without one", { format: "csv" }, {}, null],
+  ])("previews %s", (_name, fields, input, kind) => {
+    const document = readDocumentResult({ ...result, ...fields });
+    expect(previewSource(document!, input)?.kind ?? null).toBe(kind);
+  });
+
+  it("opens and closes its preview in the view's panel", () => {
+    const md = tool("documents_create", "d3", {
+      state: "output-available",
+      input: { content: "# Notes" },
+      output: { ...result, format: "md", filename: "Notes.md" },
+    });
+    const contexts = testCardContexts();
+    renderWithCardContexts(<DocumentCard message={assistant([md])} part={md} status="complete" />, contexts);
+    fireEvent.click(screen.getByRole("button", { name: "Preview" }));
+    expect(contexts.documentPanel.open).toHaveBeenCalledWith(
+      expect.objectContaining({ source: { kind: "markdown", text: "# Notes" } }),
+    );
   });
 });

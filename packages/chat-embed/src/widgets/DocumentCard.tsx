@@ -1,13 +1,14 @@
 import { GatewayAuthError } from "@orvia-studio/sdk";
 import type { UIMessage } from "ai";
-import { useState, type MouseEvent } from "react";
+import { useRef, useState, type MouseEvent } from "react";
 import { DocumentGoneError } from "../client";
 import type { MessageStatus } from "../transcript/messageStatus";
 import { ToolCallCard } from "../transcript/ToolCallCard";
 import type { ToolPart } from "../transcript/toolParts";
+import { useDocumentPanel, type PreviewSource } from "../view/documentPanel";
 import { useMessageResources } from "../view/messageResources";
 import { useWidgetActions } from "../view/widgetActions";
-import { formatDocumentSize, readDocumentResult } from "./documentResult";
+import { formatDocumentSize, readDocumentResult, type DocumentResult } from "./documentResult";
 import { useMounted } from "./useMounted";
 
 export interface DocumentCardProps {
@@ -31,18 +32,25 @@ const isPlainClick = (event: MouseEvent) =>
 export function DocumentCard({ message, part, status }: DocumentCardProps) {
   const document = part.state === "output-available" ? readDocumentResult(part.output) : null;
   if (!document) return <ToolCallCard message={message} part={part} status={status} />;
-  return <DocumentSummary {...document} />;
+  return <DocumentSummary document={document} source={previewSource(document, part.input)} />;
 }
 
-function DocumentSummary(props: {
-  documentId: string;
-  filename: string;
-  format: string;
-  downloadUrl: string;
-  bytes: number | null;
-  deduped: boolean;
-}) {
+/** What the panel can show of a document: its Markdown (the call's own text) or its table. */
+export function previewSource(document: DocumentResult, input: unknown): PreviewSource | null {
+  const content = (input as { content?: unknown } | undefined)?.content;
+  if (document.format === "md" && typeof content === "string" && content.trim() !== "") {
+    return { kind: "markdown", text: content };
+  }
+  if ((document.format === "csv" || document.format === "xlsx") && document.preview) return { kind: "table" };
+  return null;
+}
+
+function DocumentSummary({ document, source }: { document: DocumentResult; source: PreviewSource | null }) {
+  const props = document;
   const actions = useWidgetActions();
+  const panel = useDocumentPanel();
+  const toggle = useRef<HTMLButtonElement>(null);
+  const previewing = panel.current?.document.documentId === document.documentId;
   const { openExternal } = useMessageResources();
   const mounted = useMounted();
   const [busy, setBusy] = useState(false);
@@ -73,6 +81,16 @@ function DocumentSummary(props: {
         <p className="ochat-widget-note">Already stored, so this is the existing file under its original name.</p>
       ) : null}
       <div className="ochat-widget-actions">
+        {source ? (
+          <button
+            ref={toggle}
+            type="button"
+            aria-expanded={previewing}
+            onClick={() => (previewing ? panel.close() : panel.open({ document, source, toggle: toggle.current }))}
+          >
+            {previewing ? "Hide preview" : "Preview"}
+          </button>
+        ) : null}
         <a
           href={props.downloadUrl}
           target="_blank"

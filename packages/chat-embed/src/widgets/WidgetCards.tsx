@@ -7,6 +7,10 @@ import { MemoryCard } from "./MemoryCard";
 import { QuestionCard } from "./QuestionCard";
 import { ReadinessCard } from "./ReadinessCard";
 import type { WidgetCardProps } from "./WidgetCard";
+import "./widgetStyles";
+
+// The preview panel comes in the same chunk: only a card opens it.
+export { DocumentPreviewPanel } from "./DocumentPreviewPanel";
 
 /** The cards of the tools that have widgets of their own; loaded when a conversation first shows one. */
 export function WidgetCards(props: WidgetCardProps) {
