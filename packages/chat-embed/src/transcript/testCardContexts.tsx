@@ -59,6 +59,7 @@ export function testCardContexts(
       sendText: vi.fn(),
       focusComposer: vi.fn(),
       mintDocumentLink: vi.fn(async () => "https://gw.test/download"),
+      mintDocumentViewLink: vi.fn(async () => ({ url: "https://gw.test/view", disposition: "inline" as const, expiresAt: null })),
       agentHost: () => ({ undo: null, reveal: null, format: undefined, outcomes: new Map() }),
       ...overrides.widgets,
     },

@@ -137,6 +137,7 @@ export function ChatView(props: ChatViewProps) {
       recordAnswer: (tool, toolCallId, output) => void turns.chat.addToolOutput({ tool, toolCallId, output }),
       sendText: readOnly ? null : (text) => void turns.chat.sendMessage({ text }),
       mintDocumentLink: (documentId) => client.mintDocumentLink(documentId),
+      mintDocumentViewLink: (documentId) => client.mintDocumentViewLink(documentId),
       agentHost: () => {
         const { onAgentDraftUndo, onRevealAgentField, formatAgentField } = propsRef.current;
         return {

@@ -2,7 +2,7 @@ import { createContext } from "react";
 import type { DocumentResult } from "../widgets/documentResult";
 import { useViewContext } from "./useViewContext";
 
-export type PreviewSource = { kind: "markdown"; text: string } | { kind: "table" };
+export type PreviewSource = { kind: "markdown"; text: string } | { kind: "table" } | { kind: "pdf" };
 
 export interface OpenDocument {
   document: DocumentResult;

@@ -1,5 +1,6 @@
 import { createContext } from "react";
 import type { AnswerResult, QuestionBinding } from "../client";
+import type { DocumentViewLink } from "../client/records";
 import type { AgentDraftUndoOutcome } from "./types";
 import { useViewContext } from "./useViewContext";
 
@@ -25,6 +26,8 @@ export interface WidgetActions {
   focusComposer(): void;
   /** A fresh download link of a document the gateway keeps. */
   mintDocumentLink(documentId: string): Promise<string>;
+  /** A fresh link to show a document in the page (inline for a PDF). */
+  mintDocumentViewLink(documentId: string): Promise<DocumentViewLink>;
   agentHost(): AgentHost;
 }
 

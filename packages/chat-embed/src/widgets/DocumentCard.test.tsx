@@ -72,7 +72,7 @@ describe("DocumentCard", () => {
   });
 
   it.each<[string, Record<string, unknown>, unknown, string | null]>([
-    ["a pdf", { format: "pdf" }, {}, null],
+    ["a pdf", { format: "pdf" }, {}, "pdf"],
     ["Markdown with its text", { format: "md", filename: "a.md" }, { content: "# Hi" }, "markdown"],
     ["Markdown without text", { format: "md", filename: "a.md" }, { content: " " }, null],
     ["a csv with a table", { format: "csv", preview: { sheets: [{ name: "s", columns: ["a"], rows: [], totalRows: 0, truncated: false }] } }, {}, "table"],

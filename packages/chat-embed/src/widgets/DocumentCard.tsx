@@ -1,28 +1,16 @@
-import { GatewayAuthError } from "@orvia-studio/sdk";
 import type { UIMessage } from "ai";
-import { useRef, useState, type MouseEvent } from "react";
-import { DocumentGoneError } from "../client";
+import { useRef, type MouseEvent } from "react";
 import type { MessageStatus } from "../transcript/messageStatus";
 import { ToolCallCard } from "../transcript/ToolCallCard";
 import type { ToolPart } from "../transcript/toolParts";
 import { useDocumentPanel, type PreviewSource } from "../view/documentPanel";
-import { useMessageResources } from "../view/messageResources";
-import { useWidgetActions } from "../view/widgetActions";
 import { formatDocumentSize, readDocumentResult, type DocumentResult } from "./documentResult";
-import { useMounted } from "./useMounted";
+import { useDocumentDownload } from "./useDocumentDownload";
 
 export interface DocumentCardProps {
   message: UIMessage;
   part: ToolPart;
   status: MessageStatus;
-}
-
-const GONE_TEXT = "This document is no longer available — documents are kept for about 30 days.";
-
-function downloadFailureText(error: unknown): string {
-  if (error instanceof DocumentGoneError) return GONE_TEXT;
-  if (error instanceof GatewayAuthError) return "Your session expired. Sign in again, then download.";
-  return "Could not prepare the download. Try again.";
 }
 
 const isPlainClick = (event: MouseEvent) =>
@@ -42,36 +30,17 @@ export function previewSource(document: DocumentResult, input: unknown): Preview
     return { kind: "markdown", text: content };
   }
   if ((document.format === "csv" || document.format === "xlsx") && document.preview) return { kind: "table" };
+  if (document.format === "pdf") return { kind: "pdf" };
   return null;
 }
 
 function DocumentSummary({ document, source }: { document: DocumentResult; source: PreviewSource | null }) {
   const props = document;
-  const actions = useWidgetActions();
   const panel = useDocumentPanel();
   const toggle = useRef<HTMLButtonElement>(null);
   const previewing = panel.current?.document.documentId === document.documentId;
-  const { openExternal } = useMessageResources();
-  const mounted = useMounted();
-  const [busy, setBusy] = useState(false);
-  const [note, setNote] = useState<string | null>(null);
+  const { busy, note, download } = useDocumentDownload(document.documentId);
   const size = formatDocumentSize(props.bytes);
-
-  // The link is minted afresh for every download (the one in the result may have expired) and never
-  // replaces this page: the system browser on the desktop, a new context without opener otherwise.
-  const download = async () => {
-    setBusy(true);
-    setNote(null);
-    try {
-      const url = await actions.mintDocumentLink(props.documentId);
-      if (openExternal) await openExternal(url);
-      else window.open(url, "_blank", "noopener,noreferrer");
-    } catch (error) {
-      if (mounted.current) setNote(downloadFailureText(error));
-    } finally {
-      if (mounted.current) setBusy(false);
-    }
-  };
 
   return (
     <div className="ochat-widget ochat-document">
@@ -99,7 +68,7 @@ function DocumentSummary({ document, source }: { document: DocumentResult; sourc
           onClick={(event) => {
             if (!isPlainClick(event)) return;
             event.preventDefault();
-            if (!busy) void download();
+            void download();
           }}
         >
           {busy ? "Preparing…" : "Download"}

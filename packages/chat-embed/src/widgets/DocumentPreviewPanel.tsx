@@ -4,6 +4,7 @@ import { ChatMarkdown } from "../transcript/ChatMarkdown";
 import type { OpenDocument } from "../view/documentPanel";
 import { useMessageResources } from "../view/messageResources";
 import type { TablePreview } from "./documentResult";
+import { PdfPreview } from "./PdfPreview";
 import { cellText, gridCaption, neutralisedNote, tabAfterKey, truncationNote } from "./tablePreview";
 
 export interface DocumentPreviewPanelProps {
@@ -32,6 +33,8 @@ export function DocumentPreviewPanel({ open, onClose }: DocumentPreviewPanelProp
       </header>
       {open.source.kind === "markdown" ? (
         <MarkdownPreview filename={filename} text={open.source.text} />
+      ) : open.source.kind === "pdf" ? (
+        <PdfPreview key={open.document.documentId} document={open.document} />
       ) : preview ? (
         <TablePreviewBody filename={filename} preview={preview} />
       ) : null}
