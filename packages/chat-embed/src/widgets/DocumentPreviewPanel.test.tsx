@@ -86,4 +86,24 @@ describe("DocumentPreviewPanel", () => {
     fireEvent.click(screen.getByRole("button", { name: "Close preview" }));
     expect(onClose).toHaveBeenCalledTimes(2);
   });
+
+  it("expands to a full-window dialog that keeps focus inside and hands it back to Expand", () => {
+    const onClose = renderPanel(workbook([sheet("Open", [["ORV-1", 1]])]));
+    const expand = screen.getByRole("button", { name: "Expand preview" });
+    expand.focus();
+    fireEvent.click(expand);
+    const dialog = screen.getByRole("dialog", { name: "Issues.xlsx" });
+    expect(dialog.querySelector("table")).toBeTruthy();
+    const page = [...document.body.children].find((element) => !element.contains(dialog)) as HTMLElement;
+    expect(page.inert).toBe(true);
+    const close = screen.getByRole("button", { name: "Close full window" });
+    expect(document.activeElement).toBe(close);
+    fireEvent.keyDown(document, { key: "Tab", shiftKey: true });
+    expect(dialog.contains(document.activeElement)).toBe(true);
+    fireEvent.keyDown(document.activeElement!, { key: "Escape" });
+    expect(screen.queryByRole("dialog")).toBeNull();
+    expect(page.inert).toBe(false);
+    expect(document.activeElement).toBe(screen.getByRole("button", { name: "Expand preview" }));
+    expect(onClose).not.toHaveBeenCalled();
+  });
 });

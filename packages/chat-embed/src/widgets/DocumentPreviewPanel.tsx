@@ -4,6 +4,7 @@ import { ChatMarkdown } from "../transcript/ChatMarkdown";
 import type { OpenDocument } from "../view/documentPanel";
 import { useMessageResources } from "../view/messageResources";
 import type { TablePreview } from "./documentResult";
+import { ExpandedPreview } from "./ExpandedPreview";
 import { PdfPreview } from "./PdfPreview";
 import { cellText, gridCaption, neutralisedNote, tabAfterKey, truncationNote } from "./tablePreview";
 
@@ -15,29 +16,44 @@ export interface DocumentPreviewPanelProps {
 /** The preview beside the transcript: a document's Markdown or its table, as text only. */
 export function DocumentPreviewPanel({ open, onClose }: DocumentPreviewPanelProps) {
   const { filename, preview } = open.document;
+  const [expanded, setExpanded] = useState(false);
+  const body =
+    open.source.kind === "markdown" ? (
+      <MarkdownPreview filename={filename} text={open.source.text} />
+    ) : open.source.kind === "pdf" ? (
+      <PdfPreview key={open.document.documentId} document={open.document} />
+    ) : preview ? (
+      <TablePreviewBody filename={filename} preview={preview} />
+    ) : null;
   return (
     <aside
       className="ochat-document-panel"
       aria-label={`Preview of ${filename}`}
       onKeyDown={(event) => {
-        if (event.key !== "Escape") return;
+        // The expanded view closes itself first; its keys reach here through the portal.
+        if (event.key !== "Escape" || expanded) return;
         event.stopPropagation();
         onClose();
       }}
     >
       <header className="ochat-document-panel-head">
         <span className="ochat-widget-title">{filename}</span>
-        <button type="button" aria-label="Close preview" onClick={onClose}>
-          ✕
-        </button>
+        <span className="ochat-widget-actions">
+          <button type="button" aria-label="Expand preview" onClick={() => setExpanded(true)}>
+            ⤢
+          </button>
+          <button type="button" aria-label="Close preview" onClick={onClose}>
+            ✕
+          </button>
+        </span>
       </header>
-      {open.source.kind === "markdown" ? (
-        <MarkdownPreview filename={filename} text={open.source.text} />
-      ) : open.source.kind === "pdf" ? (
-        <PdfPreview key={open.document.documentId} document={open.document} />
-      ) : preview ? (
-        <TablePreviewBody filename={filename} preview={preview} />
-      ) : null}
+      {expanded ? (
+        <ExpandedPreview filename={filename} onClose={() => setExpanded(false)}>
+          {body}
+        </ExpandedPreview>
+      ) : (
+        body
+      )}
     </aside>
   );
 }
