@@ -55,21 +55,21 @@ function readFields(schema: unknown): FormField[] {
   const required = new Set(
     Array.isArray(schema["required"]) ? schema["required"].filter((name) => typeof name === "string") : [],
   );
-  return Object.entries(schema["properties"]).flatMap(([name, spec]): FormField[] => {
-    if (!isRecord(spec) || typeof spec["type"] !== "string" || !FIELD_TYPES.has(spec["type"])) return [];
-    const enumValues = Array.isArray(spec["enum"]) ? spec["enum"].filter((item) => typeof item === "string") : [];
-    const maxLength = optionalNumber(spec["maxLength"]);
+  return Object.entries(schema["properties"]).flatMap(([name, property]): FormField[] => {
+    if (!isRecord(property) || typeof property["type"] !== "string" || !FIELD_TYPES.has(property["type"])) return [];
+    const enumValues = Array.isArray(property["enum"]) ? property["enum"].filter((item) => typeof item === "string") : [];
+    const maxLength = optionalNumber(property["maxLength"]);
     return [
       {
         name,
-        type: spec["type"] as FormField["type"],
-        title: optionalString(spec["title"]),
-        description: optionalString(spec["description"]),
+        type: property["type"] as FormField["type"],
+        title: optionalString(property["title"]),
+        description: optionalString(property["description"]),
         enum: enumValues.length > 0 ? enumValues : undefined,
         maxLength: maxLength !== undefined && maxLength > 0 ? Math.min(Math.floor(maxLength), TEXT_ANSWER_LIMIT) : TEXT_ANSWER_LIMIT,
-        minimum: optionalNumber(spec["minimum"]),
-        maximum: optionalNumber(spec["maximum"]),
-        required: required.has(name) || spec["required"] === true,
+        minimum: optionalNumber(property["minimum"]),
+        maximum: optionalNumber(property["maximum"]),
+        required: required.has(name) || property["required"] === true,
       },
     ];
   });
