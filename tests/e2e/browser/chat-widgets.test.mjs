@@ -224,6 +224,18 @@ describe("question and choice cards against the scripted assistant", () => {
     await page.close();
   });
 
+  it("a PDF previews inline in a frame from a view link, without referrer", async () => {
+    const { page } = await newChat("make a pdf document");
+    await page.locator(".ochat-document").getByRole("button", { name: "Preview" }).click({ timeout: TURN_TIMEOUT_MS });
+    const frame = page.getByTitle("Preview of Release policy.pdf");
+    await frame.waitFor();
+    const src = new URL(await frame.getAttribute("src"));
+    assert.equal(src.origin, gateway.api);
+    assert.equal(src.searchParams.get("intent"), "view");
+    assert.equal(await frame.getAttribute("referrerpolicy"), "no-referrer");
+    await page.close();
+  });
+
   it("a document the gateway no longer keeps says so on Download", async () => {
     const { page } = await newChat("make a document");
     const card = page.locator(".ochat-document");
