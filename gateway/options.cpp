@@ -56,6 +56,8 @@ The scripted assistant answers by the first trigger found in the message text:
                channel, text, form) for that one, else a choice
   pick one     ask_user choice buttons
   remember     a personal memory proposal
+  draft a skill, update the skill
+               a SKILL.md draft, new or replacing weekly-report
   document     a csv document (say pdf or md for those)
   sensitive    jira_create_issue with a forced approval reason
   create       jira_create_issue, a write tool that asks unless allowed

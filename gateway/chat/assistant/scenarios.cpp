@@ -19,11 +19,13 @@ namespace orvia::gateway::chat {
 namespace {
 
 // Checked in this order; the first trigger found in the text wins.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 12> kTriggers = {{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 14> kTriggers = {{
     {"fail", "error"},
     {"ask me", "question"},
     {"pick one", "choice"},
     {"remember", "memory"},
+    {"update the skill", "skill-update"},
+    {"draft a skill", "skill"},
     {"document", "document"},
     {"sensitive", "forced-approval"},
     {"create", "write"},
@@ -292,6 +294,16 @@ std::optional<Step> scenario_step(std::string_view scenario, int index, const Js
         {{std::string(kDocumentTool), scripted_document_input(scenario.substr(9)), std::nullopt}},
         {},
         std::nullopt};
+  }
+  if (scenario == "skill" || scenario == "skill-update") {
+    if (index > 0) return std::nullopt;
+    Json draft = {{"name", "weekly-report"},
+                  {"content",
+                   "---\nname: weekly-report\ndescription: Collects the week's numbers into a "
+                   "short report.\n---\n# Weekly report\n\nCollect the numbers, then write "
+                   "three lines.\n"}};
+    if (scenario == "skill-update") draft["replaces"] = "weekly-report";
+    return Step{"", "Here is a draft.", {{"draft_skill", draft, std::nullopt}}, {}, std::nullopt};
   }
   if (scenario == "memory") {
     if (index > 0) return std::nullopt;

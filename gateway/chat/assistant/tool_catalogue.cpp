@@ -20,8 +20,8 @@ constexpr std::array<ToolInfo, 5> kTools = {{
      false, true, "slack"},
 }};
 
-constexpr std::array<std::string_view, 3> kConversationTools = {
-    "ask_user", "propose_personal_memory", "documents_create"};
+constexpr std::array<std::string_view, 4> kConversationTools = {
+    "ask_user", "propose_personal_memory", "documents_create", "draft_skill"};
 
 }  // namespace
 
@@ -77,6 +77,7 @@ Json run_tool(std::string_view name, const Json& input) {
   }
   if (name == "slack_post_message") return {{"ok", true}, {"channel", input.value("channel", "")}};
   if (name == "ask_user") return {{"shown", true}};
+  if (name == "draft_skill") return {{"drafted", true}};
   if (name == "propose_personal_memory") return {{"proposal", {{"text", input.value("text", "")}}}};
   return {{"results", Json::array()}};
 }

@@ -367,7 +367,7 @@ TEST_F(TurnRoutes, gateway_chat_question_is_answered_once_then_the_run_goes_on) 
   EXPECT_NE(usage().find("ask me"), std::string_view::npos);
 }
 
-TEST_F(TurnRoutes, gateway_chat_ask_me_puts_the_named_answer_type_and_pick_one_offers_choices) {
+TEST_F(TurnRoutes, gateway_chat_widget_scenarios_ask_each_answer_type_offer_choices_and_draft_skills) {
   for (const auto& [text, type, answer] : std::vector<std::tuple<std::string, std::string, Json>>{
            {"ask me", "choice", "ORV"},
            {"ask me a date", "date", "2027-01-04"},
@@ -391,6 +391,19 @@ TEST_F(TurnRoutes, gateway_chat_ask_me_puts_the_named_answer_type_and_pick_one_o
   ASSERT_NE(choice, nullptr);
   EXPECT_EQ((*choice)["state"], "output-available");
   EXPECT_EQ((*choice)["input"]["options"].size(), 2u);
+
+  for (const auto& [text, replaces] :
+       {std::pair{"draft a skill", false}, {"update the skill", true}}) {
+    SCOPED_TRACE(text);
+    const auto drafted = gateway.new_thread(ben);
+    ASSERT_TRUE(gateway.send(drafted, ben, {{"text", text}}).done);
+    const Json message = read(drafted).body["messages"][1];
+    const Json* draft = part_of_type(message, "tool-draft_skill");
+    ASSERT_NE(draft, nullptr);
+    EXPECT_EQ((*draft)["state"], "output-available");
+    EXPECT_TRUE((*draft)["input"].value("content", "").starts_with("---\nname: weekly-report\n"));
+    EXPECT_EQ((*draft)["input"].contains("replaces"), replaces);
+  }
 }
 
 // Each way an answer can miss its question, over HTTP.
