@@ -73,36 +73,6 @@ TEST_F(ApiRoutes, EngagementReportHasEveryFieldTheClientValidates) {
   EXPECT_TRUE(admin_trophy["display_name"].is_string());
 }
 
-TEST_F(ApiRoutes, ConnectionsNeedATokenAndProviderActionsChangeThem) {
-  auto probe = gateway_->client().Get("/api/connections");
-  ASSERT_TRUE(probe);
-  EXPECT_EQ(probe->status, 401);  // the reachability probe gets an answer
-  EXPECT_EQ(json_of(gateway_->client().Get("/api/network"))["onCorpNetwork"], true);
-
-  const auto status_of = [](const std::string& token, const std::string& name) {
-    const auto connections = get("/api/connections", token)["connections"];
-    for (const auto& c : connections) {
-      if (c["name"] == name) return c["status"].get<std::string>();
-    }
-    return std::string("absent");
-  };
-  EXPECT_EQ(status_of(member_, "gitlab"), "not_connected");
-  EXPECT_EQ(post("/api/providers/gitlab/pat", member_, {{"token", "  "}})->status, 400);
-  EXPECT_EQ(post("/api/providers/gitlab/pat", member_, {{"token", "glpat-1"}})->status, 200);
-  EXPECT_EQ(status_of(member_, "gitlab"), "ok");
-  EXPECT_EQ(status_of(admin_, "gitlab"), "not_connected");  // per person
-
-  EXPECT_EQ(post("/api/providers/slack/disconnect", member_, json::object())->status, 200);
-  EXPECT_EQ(status_of(member_, "slack"), "not_connected");
-  EXPECT_EQ(post("/api/providers/confluence/disconnect", member_, json::object())->status, 409);
-  EXPECT_EQ(post("/api/providers/nope/disconnect", member_, json::object())->status, 404);
-  EXPECT_EQ(post("/api/providers/BAD!/disconnect", member_, json::object())->status, 400);
-
-  EXPECT_EQ(post("/api/providers/zoom-cx/enable", member_, json::object())->status, 403);
-  EXPECT_EQ(post("/api/providers/zoom-cx/enable", admin_, json::object())->status, 200);
-  EXPECT_EQ(status_of(member_, "zoom-cx"), "ok");
-}
-
 TEST_F(ApiRoutes, AnnouncementsArePublishedOnlyPinnedFirstAndLimited) {
   const auto list = get("/api/announcements", member_)["announcements"];
   ASSERT_EQ(list.size(), 3u);

@@ -8,6 +8,10 @@
 #include <optional>
 #include <thread>
 
+#include "agents/agent_routes.h"
+#include "agents/run_engine.h"
+#include "artifacts/artifact_origin.h"
+#include "artifacts/test_authority.h"
 #include "auth/session.h"
 #include "chat/routes/chat_routes.h"
 #include "chat/turns/turn_engine.h"
@@ -41,7 +45,7 @@ namespace asio = boost::asio;
 constexpr int kIoThreads = 1;
 constexpr int kWorkThreads = 2;
 
-http::Router build_router(bool test_control, chat::TurnEngine& turns) {
+http::Router build_router(bool test_control, chat::TurnEngine& turns, agents::RunEngine& runs) {
   http::Router router;
   routes::add_auth_routes(router);
   routes::add_profile_routes(router);
@@ -50,12 +54,17 @@ http::Router build_router(bool test_control, chat::TurnEngine& turns) {
   routes::add_announcement_routes(router);
   routes::add_tool_routes(router);
   routes::add_app_routes(router);
+  routes::add_app_catalog_routes(router);
+  routes::add_app_grant_routes(router);
   routes::add_app_data_routes(router);
   routes::add_llm_routes(router);
   routes::add_chat_routes(router);
   routes::add_document_routes(router);
   chat::add_routes(router, turns);
+  routes::add_skill_routes(router);
   routes::add_telemetry_routes(router);
+  agents::add_routes(router, runs);
+  routes::add_image_routes(router);
   if (test_control) {
     routes::add_test_control_routes(router);
     control::add_chat_control_routes(router);
@@ -72,6 +81,7 @@ struct Gateway::State {
   std::unique_ptr<store::Database> db;
   std::unique_ptr<Context> ctx;
   std::unique_ptr<chat::TurnEngine> turns;
+  std::unique_ptr<agents::RunEngine> runs;
   http::Router router;
   std::unique_ptr<http::CorsPolicy> cors;
   asio::io_context io;
@@ -82,6 +92,7 @@ struct Gateway::State {
   std::unique_ptr<http::Server> api;
   std::unique_ptr<http::Server> browser;
   std::unique_ptr<http::Server> cdn;
+  std::unique_ptr<http::Server> artifacts;
   std::vector<std::thread> io_threads;
   bool stopped = false;
 
@@ -199,6 +210,17 @@ std::expected<std::unique_ptr<Gateway>, std::string> Gateway::start(Config confi
   const int browser_port = state->browser->port();
 
   const std::string browser_origin = "http://127.0.0.1:" + std::to_string(browser_port);
+  auto tls_files = artifacts::ensure_test_authority(cfg.db_path.parent_path());
+  if (!tls_files) return std::unexpected(tls_files.error());
+  auto tls = artifacts::server_context(*tls_files);
+  if (!tls) return std::unexpected(tls.error());
+  auto artifact_origin = http::Server::listen(
+      state->server_threads(), cfg.host, cfg.artifact_port,
+      artifacts::artifact_origin_service(
+          *state->db, {cfg.browser_dir, browser_origin + " " + std::string(kAppOrigin)}),
+      cfg.http_limits, std::move(*tls));
+  if (!artifact_origin) return std::unexpected(artifact_origin.error());
+  state->artifacts = std::move(*artifact_origin);
   state->ctx.reset(new Context{*state->db,
                                state->config,
                                auth::load_or_create_signing_key(*state->db),
@@ -210,7 +232,8 @@ std::expected<std::unique_ptr<Gateway>, std::string> Gateway::start(Config confi
   state->cors = std::make_unique<http::CorsPolicy>(browser_origin);
   state->turns = std::make_unique<chat::TurnEngine>(
       *state->ctx, chat::EngineSettings{cfg.token_rate, cfg.stream_keep_alive});
-  state->router = build_router(cfg.test_control, *state->turns);
+  state->runs = std::make_unique<agents::RunEngine>(*state->ctx);
+  state->router = build_router(cfg.test_control, *state->turns, *state->runs);
 
   state->io_guard.emplace(state->io.get_executor());
   state->accept_guard.emplace(state->accept_io.get_executor());
@@ -218,14 +241,17 @@ std::expected<std::unique_ptr<Gateway>, std::string> Gateway::start(Config confi
     state->io_threads.emplace_back([io = &state->io] { io->run(); });
   }
   state->io_threads.emplace_back([io = &state->accept_io] { io->run(); });
-  spdlog::info("orvia-gateway on http://{}:{} (browser build :{}, CDN :{})", cfg.host, port,
-               browser_port, state->cdn->port());
+  spdlog::info("orvia-gateway on http://{}:{} (browser build :{}, CDN :{}, artifacts https :{})",
+               cfg.host, port, browser_port, state->cdn->port(), state->artifacts->port());
+  spdlog::info("artifact origin certificate authority (for clients to trust): {}",
+               tls_files->ca_cert.string());
   return std::unique_ptr<Gateway>(new Gateway(std::move(state)));
 }
 
 int Gateway::port() const { return state_->api->port(); }
 int Gateway::browser_port() const { return state_->browser->port(); }
 int Gateway::cdn_port() const { return state_->cdn->port(); }
+int Gateway::artifact_port() const { return state_->artifacts->port(); }
 int Gateway::listen_backlog() const { return state_->api->kernel_backlog(); }
 
 void Gateway::wait() {
@@ -240,7 +266,8 @@ void Gateway::stop() {
   if (!state_ || state_->stopped) return;
   state_->stopped = true;
   if (state_->turns) state_->turns->shutdown();
-  for (auto* server : {&state_->api, &state_->browser, &state_->cdn}) {
+  if (state_->runs) state_->runs->shutdown();
+  for (auto* server : {&state_->api, &state_->browser, &state_->cdn, &state_->artifacts}) {
     if (*server) (*server)->stop();
   }
   state_->work.join();

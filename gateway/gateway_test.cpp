@@ -52,6 +52,7 @@ TEST(Gateway, ASecondGatewayCannotListenOnATakenPort) {
   config.port = first.cdn_port();
   config.browser_port = 0;
   config.cdn_port = 0;
+  config.artifact_port = 0;
   config.db_path = first.dir() / "second.db";
   auto second = Gateway::start(std::move(config));
   ASSERT_FALSE(second);

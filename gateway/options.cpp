@@ -41,12 +41,16 @@ The local Orvia gateway: sign-in, the studio's API, the browser build and the CD
   --port N              API port (default 47800; 0 picks a free port)
   --browser-port N      port serving the browser build (default 47801)
   --cdn-port N          port serving the CDN stand-in (default 47802)
+  --artifact-port N     HTTPS port serving artifact apps (default 47803); its certificate
+                        authority is created on first start beside the database
   --db PATH             database file (default $XDG_DATA_HOME/orvia-gateway/gateway.db,
                         else ~/.local/share/orvia-gateway/gateway.db)
   --browser-dir PATH    browser build directory (default dist-browser)
   --cdn-dir PATH        CDN stand-in directory (default dist-cdn)
   --token-ttl SECONDS   session token lifetime (default 3600)
   --token-rate N        chunks per second the scripted assistant streams (default 200)
+  --connect-origin URL  origin named in provider connect URLs, such as an https front
+                        (default: the API address)
   --test-control        enable the /__test/ routes (loopback hosts only)
   --help                show this text
 
@@ -56,8 +60,6 @@ The scripted assistant answers by the first trigger found in the message text:
                channel, text, form) for that one, else a choice
   pick one     ask_user choice buttons
   remember     a personal memory proposal
-  draft a skill, update the skill
-               a SKILL.md draft, new or replacing weekly-report
   document     a csv document (say pdf or md for those)
   sensitive    jira_create_issue with a forced approval reason
   create       jira_create_issue, a write tool that asks unless allowed
@@ -90,12 +92,14 @@ std::expected<Options, std::string> parse_options(
     auto& c = options.config;
     if (flag == "--host") {
       c.host = value;
-    } else if (flag == "--port" || flag == "--browser-port" || flag == "--cdn-port") {
+    } else if (flag == "--port" || flag == "--browser-port" || flag == "--cdn-port" ||
+               flag == "--artifact-port") {
       auto port = number(flag, value, 0, 65535);
       if (!port) return std::unexpected(port.error());
       (flag == "--port"           ? c.port
        : flag == "--browser-port" ? c.browser_port
-                                  : c.cdn_port) = static_cast<int>(*port);
+       : flag == "--cdn-port"     ? c.cdn_port
+                                  : c.artifact_port) = static_cast<int>(*port);
     } else if (flag == "--token-rate") {
       auto rate = number(flag, value, 1, 100000);
       if (!rate) return std::unexpected(rate.error());
@@ -111,6 +115,12 @@ std::expected<Options, std::string> parse_options(
       c.browser_dir = value;
     } else if (flag == "--cdn-dir") {
       c.cdn_dir = value;
+    } else if (flag == "--connect-origin") {
+      if (!value.starts_with("https://") && !value.starts_with("http://")) {
+        return std::unexpected("--connect-origin needs an http or https origin");
+      }
+      c.connect_origin = std::string(value);
+      while (c.connect_origin.ends_with('/')) c.connect_origin.pop_back();
     } else {
       return std::unexpected("unknown option: " + std::string(flag));
     }

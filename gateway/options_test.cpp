@@ -35,10 +35,11 @@ TEST(Options, DatabaseFollowsXdgDataHome) {
 }
 
 TEST(Options, ParsesFlagsAndRefusesBadValues) {
-  auto options = parse_options(
-      {"--port", "0", "--browser-port", "9001", "--cdn-port", "9002", "--db", "x.db", "--token-ttl",
-       "5", "--test-control", "--host", "::1", "--browser-dir", "web", "--cdn-dir", "cdn"},
-      environment({}));
+  auto options =
+      parse_options({"--port", "0", "--browser-port", "9001", "--cdn-port", "9002", "--db", "x.db",
+                     "--token-ttl", "5", "--test-control", "--host", "::1", "--browser-dir", "web",
+                     "--cdn-dir", "cdn", "--connect-origin", "https://gateway.example/"},
+                    environment({}));
   ASSERT_TRUE(options) << options.error();
   const auto& c = options->config;
   EXPECT_EQ(c.port, 0);
@@ -49,9 +50,11 @@ TEST(Options, ParsesFlagsAndRefusesBadValues) {
   EXPECT_TRUE(c.test_control);
   EXPECT_EQ(c.host, "::1");
   EXPECT_EQ(c.cdn_dir, "cdn");
+  EXPECT_EQ(c.connect_origin, "https://gateway.example");
 
   const std::vector<std::vector<std::string_view>> refused = {
-      {"--port", "65536"}, {"--port", "80x"}, {"--token-ttl", "0"}, {"--port"}, {"--bogus", "1"}};
+      {"--port", "65536"}, {"--port", "80x"}, {"--token-ttl", "0"},
+      {"--port"},          {"--bogus", "1"},  {"--connect-origin", "gateway.example"}};
   for (const auto& args : refused) {
     EXPECT_FALSE(parse_options(args, environment({{"HOME", "/h"}}))) << args.front();
   }

@@ -8,7 +8,7 @@ packages=(
   libgtk-3-dev libwebkit2gtk-4.1-dev webkit2gtk-driver libgl1-mesa-dri
   libbrotli-dev brotli libcurl4-openssl-dev libsodium-dev libspdlog-dev
   nlohmann-json3-dev libboost1.81-dev libcpp-httplib-dev libsqlite3-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libicu-dev libssl-dev
   xvfb xauth xdotool chromium minisign curl ca-certificates
 )
 

@@ -31,6 +31,7 @@ export async function startDesktopGateway({ repoRoot, binary, profile, tokenRate
       "--db", join(workDir, "gateway.db"),
       "--port", String(apiPort),
       "--cdn-port", String(cdnPort),
+      "--artifact-port", "0",
       "--browser-port", String(await freePort()),
       "--browser-dir", join(workDir, "browser"),
       "--cdn-dir", join(repoRoot, "dist-cdn"),

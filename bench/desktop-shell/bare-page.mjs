@@ -5,7 +5,7 @@ import { rmSync } from "node:fs";
 import { dirname, join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
 import { launch, repoRoot, sleep, tempDir, until } from "../../tests/e2e/desktop/harness.mjs";
-import { descendantWithExe, startedAtEpochMs, treePssMiB } from "./processes.mjs";
+import { descendantWithExe, startedAtEpochMs, treePssMiB, treeResidentAloneMiB } from "./processes.mjs";
 
 const here = dirname(fileURLToPath(import.meta.url));
 const bareBinary = resolve(
@@ -13,7 +13,8 @@ const bareBinary = resolve(
 );
 const asset = join(repoRoot, "dist-desktop/sdk/main.js");
 
-// measure.js's figures, the process start → first contentful paint, and the tree's PSS after `idleMs`.
+// measure.js's figures, the process start → first contentful paint, and the tree's PSS and resident
+// memory alone (processes.mjs) after `idleMs`.
 export async function measureBarePage({ idleMs }) {
   const xdg = tempDir("orvia-bench-xdg-");
   const runner = spawn(
@@ -36,6 +37,7 @@ export async function measureBarePage({ idleMs }) {
       startToNavigation: figures.navigationStartEpochMs - startedAt,
       startToPaint: figures.firstContentfulPaintEpochMs - startedAt,
       pssMiB: treePssMiB(pid),
+      aloneMiB: treeResidentAloneMiB(pid),
     };
   } finally {
     process.kill(-runner.pid, "SIGKILL");

@@ -9,7 +9,7 @@ import { fileURLToPath } from "node:url";
 import { findAppPid, launch, sleep, tempDir } from "../../tests/e2e/desktop/harness.mjs";
 import { measureAutomatedBarePage, measureBarePage } from "./bare-page.mjs";
 import { median } from "./median.mjs";
-import { startedAtEpochMs, treePssMiB } from "./processes.mjs";
+import { startedAtEpochMs, treePssMiB, treeResidentAloneMiB } from "./processes.mjs";
 
 const measureSource = readFileSync(join(dirname(fileURLToPath(import.meta.url)), "measure.js"), "utf8");
 const idleMs = 3_000;
@@ -27,7 +27,7 @@ async function measureApp() {
     );
     const startToPaint = figures.firstContentfulPaintEpochMs - startedAtEpochMs(pid);
     await sleep(idleMs);
-    return { ...figures, startToPaint, pssMiB: treePssMiB(pid) };
+    return { ...figures, startToPaint, pssMiB: treePssMiB(pid), aloneMiB: treeResidentAloneMiB(pid) };
   } finally {
     await app.stop();
     rmSync(home, { recursive: true, force: true });
@@ -48,6 +48,7 @@ const medianOf = (side, key) => median(measured.map((round) => round[side][key])
 const rows = [
   ["process start -> first contentful paint (ms)", "startToPaint"],
   ["  the same, bare page driven by WebDriver", "startToPaint", "driven"],
+  ["idle memory of the process tree alone (MiB)", "aloneMiB"],
   ["idle PSS of the process tree (MiB)", "pssMiB"],
   ["bridge round trip p50 (ms)", "bridgeP50"],
   ["bridge round trip p95 (ms)", "bridgeP95"],

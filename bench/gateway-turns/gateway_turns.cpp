@@ -229,6 +229,7 @@ GatewayRun run_gateway(const Settings& settings) {
   config.port = 0;
   config.browser_port = 0;
   config.cdn_port = 0;
+  config.artifact_port = 0;
   config.db_path = dir / "gateway.db";
   config.browser_dir = dir;
   config.cdn_dir = dir;

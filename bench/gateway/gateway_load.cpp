@@ -109,6 +109,7 @@ int main(int argc, char** argv) {
   config.port = 0;
   config.browser_port = 0;
   config.cdn_port = 0;
+  config.artifact_port = 0;
   config.db_path = dir / "gateway.db";
   auto gateway = orvia::gateway::Gateway::start(config);
   if (!gateway) {

@@ -2,6 +2,7 @@
 #include <map>
 
 #include "apps/names.h"
+#include "apps/tool_result.h"
 #include "feature_routes.h"
 
 namespace orvia::gateway::routes {
@@ -14,12 +15,6 @@ using http::Json;
 
 constexpr std::size_t kMaxNoteLength = 2000;
 
-struct ToolError {
-  int status;
-  std::string message;
-};
-
-using ToolResult = std::expected<Json, ToolError>;
 using Tool = std::function<ToolResult(Context&, const std::string& oid, const Json& args)>;
 
 std::expected<std::string, ToolError> string_argument(const Json& args, const char* name) {
@@ -94,6 +89,7 @@ const std::map<std::string, Tool, std::less<>>& catalogue() {
       {"notes_list", list_notes},
       {"counter_increment", increment_counter},
       {"counter_get", read_counter},
+      {"ms_directory_lookup", directory_lookup},
   };
   return tools;
 }

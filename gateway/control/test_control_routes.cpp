@@ -4,6 +4,7 @@
 #include "auth/secrets.h"
 #include "chat/assistant/scenarios.h"
 #include "chat/threads/thread_store.h"
+#include "connections/connection_seed.h"
 #include "feature_routes.h"
 #include "people/people_json.h"
 #include "store/seed.h"
@@ -49,7 +50,7 @@ std::string add_person(store::Database& db, const Json& person) {
       .bind(8, flag_field(person, "active", true))
       .bind(9, flag_field(person, "admin", false))
       .run();
-  store::seed_connections(db, oid);
+  connections::seed_connections(db, oid);
   return oid;
 }
 

@@ -6,6 +6,7 @@
 #include <boost/beast/http/chunk_encode.hpp>
 #include <boost/beast/http/read.hpp>
 #include <boost/beast/http/write.hpp>
+#include <type_traits>
 
 namespace orvia::gateway::http {
 
@@ -20,32 +21,53 @@ constexpr auto kLinger = std::chrono::seconds(2);
 
 }  // namespace
 
-Connection::Connection(std::shared_ptr<ServerCore> core, asio::ip::tcp::socket socket,
-                       std::string address, bool admitted)
+template <class Stream>
+StreamConnection<Stream>::StreamConnection(std::shared_ptr<ServerCore> core, Stream stream,
+                                           std::string address, bool admitted)
     : core_(std::move(core)),
-      stream_(std::move(socket)),
+      stream_(std::move(stream)),
       address_(std::move(address)),
       admitted_(admitted),
       hold_timer_(stream_.get_executor()) {}
 
-Connection::~Connection() { core_->forget(this, address_, admitted_); }
+template <class Stream>
+StreamConnection<Stream>::~StreamConnection() {
+  core_->forget(this, address_, admitted_);
+}
 
-void Connection::start() {
+template <class Stream>
+void StreamConnection<Stream>::start() {
   // Accepted on the accepting thread; from here on everything runs on the connection's strand.
   asio::post(stream_.get_executor(), [self = shared_from_this()] {
-    if (!self->admitted_) return self->refuse(503, "too many connections from this address");
-    self->read_head();
+    if constexpr (std::is_same_v<Stream, beast::tcp_stream>) {
+      self->begin();
+    } else {
+      // The handshake is bounded like a request head: a client that stalls in it is dropped.
+      self->tcp().expires_after(self->core_->limits.head_timeout);
+      self->stream_.async_handshake(asio::ssl::stream_base::server, [self](error_code ec) {
+        if (ec) return self->shut();
+        self->begin();
+      });
+    }
   });
 }
 
-void Connection::close() {
+template <class Stream>
+void StreamConnection<Stream>::begin() {
+  if (!admitted_) return refuse(503, "too many connections from this address");
+  read_head();
+}
+
+template <class Stream>
+void StreamConnection<Stream>::close() {
   asio::post(stream_.get_executor(), [self = shared_from_this()] { self->shut(); });
 }
 
-void Connection::read_next() {
+template <class Stream>
+void StreamConnection<Stream>::read_next() {
   if (buffer_.size() > 0) return read_head();
   // Between requests only the idle timeout runs; the head's deadline starts with its first byte.
-  stream_.expires_after(core_->limits.idle_timeout);
+  tcp().expires_after(core_->limits.idle_timeout);
   stream_.async_read_some(buffer_.prepare(4096),
                           [self = shared_from_this()](error_code ec, std::size_t read) {
                             if (ec) return self->shut();
@@ -54,17 +76,19 @@ void Connection::read_next() {
                           });
 }
 
-void Connection::read_head() {
+template <class Stream>
+void StreamConnection<Stream>::read_head() {
   request_ = Request{};
   parser_.emplace();
   limit_head(*parser_, core_->limits);
-  stream_.expires_after(core_->limits.head_timeout);
+  tcp().expires_after(core_->limits.head_timeout);
   bhttp::async_read_header(
       stream_, buffer_, *parser_,
       [self = shared_from_this()](error_code ec, std::size_t) { self->on_head(ec); });
 }
 
-void Connection::on_head(error_code ec) {
+template <class Stream>
+void StreamConnection<Stream>::on_head(error_code ec) {
   request_.remote_addr = address_;
   if (!ec) {
     head_request_ = parser_->get().method() == bhttp::verb::head;
@@ -80,7 +104,7 @@ void Connection::on_head(error_code ec) {
   }
 
   const auto read_body = [self = shared_from_this()] {
-    self->stream_.expires_after(self->core_->limits.body_timeout);
+    self->tcp().expires_after(self->core_->limits.body_timeout);
     bhttp::async_read(self->stream_, self->buffer_, *self->parser_,
                       [self](error_code ec, std::size_t) { self->on_body(ec); });
   };
@@ -93,14 +117,16 @@ void Connection::on_head(error_code ec) {
                      });
 }
 
-void Connection::on_body(error_code ec) {
+template <class Stream>
+void StreamConnection<Stream>::on_body(error_code ec) {
   if (auto body = take_body(ec, *parser_, request_); !body) return turn_away(body.error());
   parser_.reset();
-  stream_.expires_never();
+  tcp().expires_never();
   dispatch();
 }
 
-void Connection::dispatch() {
+template <class Stream>
+void StreamConnection<Stream>::dispatch() {
   const Hold hold = core_->service.hold ? core_->service.hold(request_) : Hold{};
   const auto proceed = [self = shared_from_this(), hold] {
     if (hold.status != 0) return self->refuse(hold.status, hold.error, false);
@@ -113,7 +139,8 @@ void Connection::dispatch() {
   });
 }
 
-void Connection::handle() {
+template <class Stream>
+void StreamConnection<Stream>::handle() {
   asio::post(core_->work, [self = shared_from_this()] {
     const auto& service = self->core_->service;
     try {
@@ -132,12 +159,14 @@ void Connection::handle() {
   });
 }
 
-void Connection::turn_away(const Refusal& refusal) {
+template <class Stream>
+void StreamConnection<Stream>::turn_away(const Refusal& refusal) {
   if (refusal.status == 0) return shut();
   refuse(refusal.status, refusal.message);
 }
 
-void Connection::refuse(int status, std::string_view message, bool close_after) {
+template <class Stream>
+void StreamConnection<Stream>::refuse(int status, std::string_view message, bool close_after) {
   response_ = Response{};
   core_->service.refuse(request_, response_, status, message);
   if (close_after) keep_alive_ = false;
@@ -145,7 +174,8 @@ void Connection::refuse(int status, std::string_view message, bool close_after) 
   write_answer();
 }
 
-void Connection::write_answer() {
+template <class Stream>
+void StreamConnection<Stream>::write_answer() {
   if (response_.stream) return write_stream_head();
   answer_.emplace(static_cast<bhttp::status>(response_.status), 11);
   for (const auto& [name, value] : response_.headers) answer_->insert(name, value);
@@ -156,21 +186,22 @@ void Connection::write_answer() {
     answer_->body() = std::move(response_.body);
     answer_->prepare_payload();
   }
-  stream_.expires_after(core_->limits.body_timeout);
+  tcp().expires_after(core_->limits.body_timeout);
   bhttp::async_write(stream_, *answer_, [self = shared_from_this()](error_code ec, std::size_t) {
     if (ec) return self->shut();
     self->finish_answer();
   });
 }
 
-void Connection::write_stream_head() {
+template <class Stream>
+void StreamConnection<Stream>::write_stream_head() {
   body_stream_ = std::move(response_.stream);
   stream_head_.emplace(static_cast<bhttp::status>(response_.status), 11);
   for (const auto& [name, value] : response_.headers) stream_head_->insert(name, value);
   stream_head_->keep_alive(keep_alive_);
   stream_head_->chunked(true);
   stream_serializer_.emplace(*stream_head_);
-  stream_.expires_after(core_->limits.body_timeout);
+  tcp().expires_after(core_->limits.body_timeout);
   bhttp::async_write_header(stream_, *stream_serializer_,
                             [self = shared_from_this()](error_code ec, std::size_t) {
                               if (ec) return self->shut();
@@ -178,7 +209,8 @@ void Connection::write_stream_head() {
                             });
 }
 
-void Connection::ask_stream() {
+template <class Stream>
+void StreamConnection<Stream>::ask_stream() {
   if (!body_stream_) return;
   body_stream_->next([self = shared_from_this()](BodyStream::Piece piece) {
     asio::post(self->stream_.get_executor(),
@@ -186,7 +218,8 @@ void Connection::ask_stream() {
   });
 }
 
-void Connection::write_piece(BodyStream::Piece piece) {
+template <class Stream>
+void StreamConnection<Stream>::write_piece(BodyStream::Piece piece) {
   if (!body_stream_) return;
   piece_data_ = std::move(piece.data);
   piece_after_ = piece.after;
@@ -198,7 +231,7 @@ void Connection::write_piece(BodyStream::Piece piece) {
       case BodyStream::After::cut:
         return self->shut();
       case BodyStream::After::end:
-        self->stream_.expires_after(self->core_->limits.body_timeout);
+        self->tcp().expires_after(self->core_->limits.body_timeout);
         asio::async_write(self->stream_, bhttp::make_chunk_last(),
                           [self](error_code ec, std::size_t) {
                             if (ec) return self->shut();
@@ -208,11 +241,12 @@ void Connection::write_piece(BodyStream::Piece piece) {
     }
   };
   if (piece_data_.empty()) return after_piece({}, 0);
-  stream_.expires_after(core_->limits.body_timeout);
+  tcp().expires_after(core_->limits.body_timeout);
   asio::async_write(stream_, bhttp::make_chunk(asio::buffer(piece_data_)), after_piece);
 }
 
-void Connection::finish_answer() {
+template <class Stream>
+void StreamConnection<Stream>::finish_answer() {
   answer_.reset();
   stream_serializer_.reset();
   stream_head_.reset();
@@ -223,14 +257,16 @@ void Connection::finish_answer() {
 
 // Closing with unread input makes the kernel reset the connection, and a client still sending a
 // refused body would lose the answer: stop sending, then read and drop what still comes.
-void Connection::linger_close() {
+template <class Stream>
+void StreamConnection<Stream>::linger_close() {
   error_code ignored;
-  stream_.socket().shutdown(asio::ip::tcp::socket::shutdown_send, ignored);
-  stream_.expires_after(kLinger);
+  tcp().socket().shutdown(asio::ip::tcp::socket::shutdown_send, ignored);
+  tcp().expires_after(kLinger);
   drain();
 }
 
-void Connection::drain() {
+template <class Stream>
+void StreamConnection<Stream>::drain() {
   buffer_.clear();
   stream_.async_read_some(buffer_.prepare(64 * 1024),
                           [self = shared_from_this()](error_code ec, std::size_t) {
@@ -239,7 +275,8 @@ void Connection::drain() {
                           });
 }
 
-void Connection::shut() {
+template <class Stream>
+void StreamConnection<Stream>::shut() {
   std::scoped_lock lock(close_mutex_);
   closed_ = true;
   if (body_stream_) {
@@ -248,8 +285,11 @@ void Connection::shut() {
   }
   hold_timer_.cancel();
   error_code ignored;
-  stream_.socket().shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
-  stream_.close();
+  tcp().socket().shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
+  tcp().close();
 }
+
+template class StreamConnection<beast::tcp_stream>;
+template class StreamConnection<beast::ssl_stream<beast::tcp_stream>>;
 
 }  // namespace orvia::gateway::http

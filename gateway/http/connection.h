@@ -7,6 +7,7 @@
 #include <boost/beast/http/parser.hpp>
 #include <boost/beast/http/serializer.hpp>
 #include <boost/beast/http/string_body.hpp>
+#include <boost/beast/ssl/ssl_stream.hpp>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -18,21 +19,35 @@
 
 namespace orvia::gateway::http {
 
+// What a listener knows of each of its connections, whatever carries their bytes.
+class Connection {
+ public:
+  virtual ~Connection() = default;
+  // Begins reading (or refuses, when the address was over its cap).
+  virtual void start() = 0;
+  // Closes the socket from any thread; pending reads and writes end with an error.
+  virtual void close() = 0;
+};
+
 // One client connection: reads requests under the limits, hands them to the work pool and
 // writes the answers, streamed ones piece by piece, keeping the connection alive between them.
-// Everything but the handler runs on the connection's strand.
-class Connection : public std::enable_shared_from_this<Connection> {
+// Everything but the handler runs on the connection's strand. `Stream` is plain TCP or TLS over
+// it; a TLS connection shakes hands before its first read.
+template <class Stream>
+class StreamConnection final : public Connection,
+                               public std::enable_shared_from_this<StreamConnection<Stream>> {
  public:
-  Connection(std::shared_ptr<ServerCore> core, boost::asio::ip::tcp::socket socket,
-             std::string address, bool admitted);
-  ~Connection();
+  StreamConnection(std::shared_ptr<ServerCore> core, Stream stream, std::string address,
+                   bool admitted);
+  ~StreamConnection() override;
 
-  // Begins reading (or refuses, when the address was over its cap).
-  void start();
-  // Closes the socket from any thread; pending reads and writes end with an error.
-  void close();
+  void start() override;
+  void close() override;
 
  private:
+  using std::enable_shared_from_this<StreamConnection<Stream>>::shared_from_this;
+  boost::beast::tcp_stream& tcp() { return boost::beast::get_lowest_layer(stream_); }
+  void begin();
   void read_next();
   void read_head();
   void on_head(boost::beast::error_code ec);
@@ -52,7 +67,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
   void shut();
 
   std::shared_ptr<ServerCore> core_;
-  boost::beast::tcp_stream stream_;
+  Stream stream_;
   std::string address_;
   bool admitted_;
   boost::beast::flat_buffer buffer_;
@@ -72,5 +87,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
   std::string piece_data_;
   BodyStream::After piece_after_ = BodyStream::After::more;
 };
+
+using PlainConnection = StreamConnection<boost::beast::tcp_stream>;
+using TlsConnection = StreamConnection<boost::beast::ssl_stream<boost::beast::tcp_stream>>;
 
 }  // namespace orvia::gateway::http

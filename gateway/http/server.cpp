@@ -15,6 +15,7 @@
 namespace orvia::gateway::http {
 
 namespace asio = boost::asio;
+namespace beast = boost::beast;
 using asio::ip::tcp;
 
 namespace {
@@ -41,8 +42,15 @@ void accept_next(const std::shared_ptr<ServerCore>& core) {
           const auto peer = socket.remote_endpoint(ignored);
           std::string address = ignored ? std::string() : peer.address().to_string();
           const bool admitted = core->admit(address);
-          auto connection =
-              std::make_shared<Connection>(core, std::move(socket), std::move(address), admitted);
+          std::shared_ptr<Connection> connection;
+          if (core->tls) {
+            connection = std::make_shared<TlsConnection>(
+                core, beast::ssl_stream<beast::tcp_stream>(std::move(socket), *core->tls),
+                std::move(address), admitted);
+          } else {
+            connection = std::make_shared<PlainConnection>(
+                core, beast::tcp_stream(std::move(socket)), std::move(address), admitted);
+          }
           core->track(connection);
           connection->start();
         } else {
@@ -55,8 +63,14 @@ void accept_next(const std::shared_ptr<ServerCore>& core) {
 }  // namespace
 
 ServerCore::ServerCore(asio::io_context& io, asio::io_context& accept_io, asio::thread_pool& work,
-                       Service service, ServerLimits limits)
-    : io(io), work(work), service(std::move(service)), limits(limits), acceptor(accept_io) {}
+                       Service service, ServerLimits limits,
+                       std::shared_ptr<asio::ssl::context> tls)
+    : io(io),
+      work(work),
+      service(std::move(service)),
+      limits(limits),
+      tls(std::move(tls)),
+      acceptor(accept_io) {}
 
 bool ServerCore::admit(const std::string& address) {
   std::scoped_lock lock(mutex);
@@ -93,13 +107,12 @@ Server::Server(std::shared_ptr<ServerCore> core, int port, int kernel_backlog)
 
 Server::~Server() { stop(); }
 
-std::expected<std::unique_ptr<Server>, std::string> Server::listen(ServerThreads threads,
-                                                                   const std::string& host,
-                                                                   int port, Service service,
-                                                                   ServerLimits limits) {
+std::expected<std::unique_ptr<Server>, std::string> Server::listen(
+    ServerThreads threads, const std::string& host, int port, Service service, ServerLimits limits,
+    std::shared_ptr<asio::ssl::context> tls) {
   const std::string where = host + ":" + std::to_string(port);
   auto core = std::make_shared<ServerCore>(threads.io, threads.accept, threads.work,
-                                           std::move(service), limits);
+                                           std::move(service), limits, std::move(tls));
   boost::system::error_code ec;
   tcp::resolver resolver(threads.io);
   const auto endpoints = resolver.resolve(host, std::to_string(port), ec);

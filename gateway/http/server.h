@@ -1,6 +1,7 @@
 #pragma once
 
 #include <boost/asio/io_context.hpp>
+#include <boost/asio/ssl/context.hpp>
 #include <boost/asio/thread_pool.hpp>
 #include <expected>
 #include <memory>
@@ -26,11 +27,10 @@ struct ServerThreads {
 class Server {
  public:
   // Binds host:port (port 0 picks a free one) with the configured listen backlog and starts
-  // accepting.
-  static std::expected<std::unique_ptr<Server>, std::string> listen(ServerThreads threads,
-                                                                    const std::string& host,
-                                                                    int port, Service service,
-                                                                    ServerLimits limits);
+  // accepting; with `tls`, every connection speaks HTTPS under that context.
+  static std::expected<std::unique_ptr<Server>, std::string> listen(
+      ServerThreads threads, const std::string& host, int port, Service service,
+      ServerLimits limits, std::shared_ptr<boost::asio::ssl::context> tls = nullptr);
   ~Server();
   Server(const Server&) = delete;
   Server& operator=(const Server&) = delete;

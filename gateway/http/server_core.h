@@ -1,6 +1,7 @@
 #pragma once
 
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ssl/context.hpp>
 #include <boost/asio/thread_pool.hpp>
 #include <condition_variable>
 #include <map>
@@ -18,7 +19,8 @@ class Connection;
 // What a listener and its connections share: the service, the limits, and who is connected.
 struct ServerCore {
   ServerCore(boost::asio::io_context& io, boost::asio::io_context& accept_io,
-             boost::asio::thread_pool& work, Service service, ServerLimits limits);
+             boost::asio::thread_pool& work, Service service, ServerLimits limits,
+             std::shared_ptr<boost::asio::ssl::context> tls);
 
   // Counts a new connection from `address`; false when that address is at its cap.
   bool admit(const std::string& address);
@@ -29,6 +31,7 @@ struct ServerCore {
   boost::asio::thread_pool& work;
   const Service service;
   const ServerLimits limits;
+  const std::shared_ptr<boost::asio::ssl::context> tls;  // null for plain HTTP
   boost::asio::ip::tcp::acceptor acceptor;
 
   std::mutex mutex;

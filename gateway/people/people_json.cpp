@@ -21,6 +21,15 @@ http::Json person_json(const store::Statement& row, const std::string& api_base)
                     {"photoUrl", photo_url(api_base, oid)}};
 }
 
+std::string like_pattern(std::string_view text) {
+  std::string out = "%";
+  for (const char c : text) {
+    if (c == '%' || c == '_' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out + "%";
+}
+
 bool is_uuid(std::string_view text) {
   if (text.size() != 36) return false;
   for (std::size_t i = 0; i < text.size(); ++i) {

@@ -18,4 +18,8 @@ std::string photo_url(const std::string& api_base, const std::string& oid);
 
 bool is_uuid(std::string_view text);
 
+// A LIKE pattern (with ESCAPE '\\') matching the text anywhere, as typed: LIKE treats % and _ as
+// wildcards, so they are escaped.
+std::string like_pattern(std::string_view text);
+
 }  // namespace orvia::gateway::routes

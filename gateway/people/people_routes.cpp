@@ -15,16 +15,6 @@ constexpr std::int64_t kMaxPeopleLimit = 500;
 constexpr std::int64_t kDefaultPeopleLimit = 50;
 constexpr std::size_t kMaxResolveOids = 200;
 
-// LIKE treats % and _ as wildcards; escape them so a search matches the text as typed.
-std::string like_pattern(std::string_view text) {
-  std::string out = "%";
-  for (const char c : text) {
-    if (c == '%' || c == '_' || c == '\\') out += '\\';
-    out += c;
-  }
-  return out + "%";
-}
-
 void search(Call& call) {
   const auto& req = call.req;
   const auto limit =

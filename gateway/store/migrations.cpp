@@ -8,7 +8,7 @@ namespace orvia::gateway::store {
 namespace {
 
 // Append only: a shipped migration is never edited, a new version is added instead.
-constexpr std::array<std::string_view, 4> kMigrations = {
+constexpr std::array<std::string_view, 8> kMigrations = {
     R"sql(
 CREATE TABLE settings (
   name TEXT PRIMARY KEY,
@@ -227,6 +227,180 @@ CREATE TABLE chat_tool_runs (
   ran_at TEXT NOT NULL
 );
 CREATE INDEX chat_tool_runs_by_call ON chat_tool_runs (thread_id, call_id);
+)sql",
+    R"sql(
+CREATE TABLE agents (
+  id TEXT PRIMARY KEY,
+  owner_oid TEXT NOT NULL REFERENCES people(oid) ON DELETE CASCADE,
+  status TEXT NOT NULL,
+  config TEXT NOT NULL,
+  draft TEXT,
+  version INTEGER NOT NULL,
+  published_revision_id TEXT,
+  created_at TEXT NOT NULL,
+  updated_at TEXT NOT NULL
+);
+CREATE INDEX agents_by_owner ON agents (owner_oid, created_at);
+CREATE TABLE agent_revisions (
+  id TEXT PRIMARY KEY,
+  agent_id TEXT NOT NULL REFERENCES agents(id) ON DELETE CASCADE,
+  published_version INTEGER,
+  behavior_hash TEXT NOT NULL,
+  config TEXT NOT NULL,
+  created_at TEXT NOT NULL
+);
+CREATE INDEX agent_revisions_by_agent ON agent_revisions (agent_id, published_version);
+CREATE TABLE agent_runs (
+  id TEXT PRIMARY KEY,
+  agent_id TEXT NOT NULL REFERENCES agents(id) ON DELETE CASCADE,
+  revision_id TEXT NOT NULL REFERENCES agent_revisions(id),
+  started_by_oid TEXT NOT NULL,
+  trigger_kind TEXT NOT NULL,
+  test_mode TEXT,
+  status TEXT NOT NULL,
+  ended_reason TEXT,
+  inputs TEXT NOT NULL,
+  step_count INTEGER NOT NULL DEFAULT 0,
+  error TEXT,
+  thread_id TEXT,
+  approval_id TEXT,
+  result TEXT,
+  draft_hash TEXT,
+  draft_version INTEGER,
+  operation_key TEXT,
+  request_digest TEXT,
+  started_at TEXT NOT NULL,
+  finished_at TEXT
+);
+CREATE INDEX agent_runs_by_agent ON agent_runs (agent_id, started_at);
+CREATE UNIQUE INDEX agent_test_operations ON agent_runs (started_by_oid, operation_key)
+  WHERE operation_key IS NOT NULL;
+CREATE TABLE images (
+  id TEXT PRIMARY KEY,
+  app_id TEXT NOT NULL,
+  owner_oid TEXT NOT NULL REFERENCES people(oid) ON DELETE CASCADE,
+  preset TEXT NOT NULL,
+  description TEXT NOT NULL,
+  created_at TEXT NOT NULL
+);
+)sql",
+    R"sql(
+ALTER TABLE connections ADD COLUMN connect_verb TEXT;
+ALTER TABLE connections ADD COLUMN prerequisite TEXT;
+ALTER TABLE connections ADD COLUMN coming_soon INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE connections ADD COLUMN has_sign_in INTEGER NOT NULL DEFAULT 0;
+CREATE TABLE provider_tokens (
+  oid TEXT NOT NULL REFERENCES people(oid) ON DELETE CASCADE,
+  provider TEXT NOT NULL,
+  sealed TEXT NOT NULL,
+  saved_at TEXT NOT NULL,
+  PRIMARY KEY (oid, provider)
+);
+)sql",
+    R"sql(
+CREATE TABLE apps (
+  app_id TEXT PRIMARY KEY,
+  owner_oid TEXT NOT NULL REFERENCES people(oid) ON DELETE CASCADE,
+  name TEXT NOT NULL,
+  description TEXT NOT NULL,
+  visibility TEXT NOT NULL CHECK (visibility IN ('private', 'shared', 'org')),
+  tier TEXT NOT NULL CHECK (tier IN ('artifact', 'mife')),
+  is_template INTEGER NOT NULL DEFAULT 0,
+  latest_version INTEGER NOT NULL DEFAULT 0,
+  version_label TEXT,
+  manifest TEXT,
+  view_count INTEGER NOT NULL DEFAULT 0,
+  created_at TEXT NOT NULL,
+  updated_at TEXT NOT NULL
+);
+CREATE TABLE app_versions (
+  app_id TEXT NOT NULL REFERENCES apps(app_id) ON DELETE CASCADE,
+  version INTEGER NOT NULL,
+  author_oid TEXT NOT NULL,
+  created_at TEXT NOT NULL,
+  PRIMARY KEY (app_id, version)
+);
+CREATE TABLE app_files (
+  app_id TEXT NOT NULL,
+  version INTEGER NOT NULL,
+  path TEXT NOT NULL,
+  encoding TEXT NOT NULL CHECK (encoding IN ('utf8', 'base64')),
+  content TEXT NOT NULL,
+  PRIMARY KEY (app_id, version, path),
+  FOREIGN KEY (app_id, version) REFERENCES app_versions(app_id, version) ON DELETE CASCADE
+);
+CREATE TABLE app_members (
+  app_id TEXT NOT NULL REFERENCES apps(app_id) ON DELETE CASCADE,
+  oid TEXT NOT NULL REFERENCES people(oid) ON DELETE CASCADE,
+  role TEXT NOT NULL CHECK (role IN ('viewer', 'editor')),
+  PRIMARY KEY (app_id, oid)
+);
+CREATE TABLE app_pins (
+  app_id TEXT NOT NULL REFERENCES apps(app_id) ON DELETE CASCADE,
+  oid TEXT NOT NULL REFERENCES people(oid) ON DELETE CASCADE,
+  pinned_at TEXT NOT NULL,
+  PRIMARY KEY (app_id, oid)
+);
+CREATE TABLE app_signals (
+  app_id TEXT NOT NULL REFERENCES apps(app_id) ON DELETE CASCADE,
+  oid TEXT NOT NULL REFERENCES people(oid) ON DELETE CASCADE,
+  kind TEXT NOT NULL CHECK (kind IN ('uses', 'not_for_me')),
+  recorded_at TEXT NOT NULL,
+  PRIMARY KEY (app_id, oid, kind)
+);
+CREATE TABLE app_reports (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  app_id TEXT NOT NULL REFERENCES apps(app_id) ON DELETE CASCADE,
+  reporter_oid TEXT NOT NULL,
+  reason TEXT NOT NULL,
+  note TEXT,
+  created_at TEXT NOT NULL
+);
+CREATE TABLE app_promotions (
+  app_id TEXT PRIMARY KEY REFERENCES apps(app_id) ON DELETE CASCADE,
+  promoted_by_name TEXT NOT NULL,
+  promoted_at TEXT NOT NULL,
+  expires_at TEXT NOT NULL
+);
+CREATE TABLE app_grants (
+  app_id TEXT NOT NULL REFERENCES apps(app_id) ON DELETE CASCADE,
+  oid TEXT NOT NULL REFERENCES people(oid) ON DELETE CASCADE,
+  capability TEXT NOT NULL,
+  PRIMARY KEY (app_id, oid, capability)
+);
+)sql",
+    R"sql(
+CREATE TABLE skills (
+  skill_id TEXT PRIMARY KEY,
+  owner_oid TEXT NOT NULL REFERENCES people(oid) ON DELETE CASCADE,
+  name TEXT NOT NULL,
+  description TEXT NOT NULL,
+  content TEXT NOT NULL,
+  version INTEGER NOT NULL DEFAULT 1,
+  visibility TEXT NOT NULL DEFAULT 'private',
+  icon_image_id TEXT,
+  source_repo TEXT,
+  created_at TEXT NOT NULL,
+  updated_at TEXT NOT NULL
+);
+CREATE INDEX skills_by_owner ON skills (owner_oid);
+CREATE INDEX skills_by_name ON skills (lower(name));
+CREATE TABLE skill_departments (
+  skill_id TEXT NOT NULL REFERENCES skills(skill_id) ON DELETE CASCADE,
+  slug TEXT NOT NULL,
+  PRIMARY KEY (skill_id, slug)
+) WITHOUT ROWID;
+CREATE TABLE skill_installs (
+  skill_id TEXT NOT NULL REFERENCES skills(skill_id) ON DELETE CASCADE,
+  oid TEXT NOT NULL REFERENCES people(oid) ON DELETE CASCADE,
+  granted INTEGER NOT NULL DEFAULT 0,
+  installed_at TEXT NOT NULL,
+  PRIMARY KEY (skill_id, oid)
+) WITHOUT ROWID;
+CREATE INDEX skill_installs_by_person ON skill_installs (oid);
+INSERT INTO skills (skill_id, owner_oid, name, description, content, created_at, updated_at)
+  SELECT skill_id, owner_oid, name, description, content, updated_at, updated_at FROM chat_skills;
+DROP TABLE chat_skills;
 )sql",
     // Memory notes (a person's own with agent_id NULL, or an agent's; a key saves at most one row)
     // and the documents the assistant makes.

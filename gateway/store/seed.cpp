@@ -4,6 +4,11 @@
 #include <string>
 #include <string_view>
 
+#include "agents/agent_seed.h"
+#include "apps/app_seed.h"
+#include "connections/connection_seed.h"
+#include "skills/skill_seed.h"
+
 namespace orvia::gateway::store {
 
 namespace {
@@ -28,24 +33,6 @@ constexpr std::array<SeedPerson, 6> kPeople = {{
      "elena.petrova@brinwell.example", "People", "People Partner", "#8b5cf6", true, false},
     {"3f0c2a8e-5b1d-4c7a-9e21-6d4b8a0f1c06", "Frank Moreau", "Frank",
      "frank.moreau@brinwell.example", "Sales", "Sales Director", "#64748b", false, false},
-}};
-
-struct SeedConnection {
-  std::string_view name, label, status, status_text, description, section;
-  bool can_disconnect;
-};
-
-constexpr std::array<SeedConnection, 6> kConnections = {{
-    {"slack", "Slack", "ok", "Connected", "Read and post messages in your channels.", "user", true},
-    {"gitlab", "GitLab", "not_connected", "Not connected",
-     "Use a personal access token to reach your projects.", "user", true},
-    {"jira", "Jira", "needs_reconnect", "Sign-in expired", "Search and update your issues.", "user",
-     true},
-    {"confluence", "Confluence", "ok", "Connected", "Read the company wiki.", "always-on", false},
-    {"datadog", "Datadog", "degraded", "Slow responses", "Query dashboards and monitors.",
-     "always-on", false},
-    {"zoom-cx", "Zoom CC + QM", "unconfigured", "Not enabled",
-     "Contact-centre recordings and quality scores.", "role-gated", false},
 }};
 
 struct SeedAnnouncement {
@@ -82,7 +69,7 @@ void insert_people(Database& db) {
         .bind(9, p.admin)
         .bind(10, p.color)
         .run();
-    seed_connections(db, std::string(p.oid));
+    connections::seed_connections(db, std::string(p.oid));
   }
   // Ranked people get a rank; the last one is suppressed, as for a small cohort.
   std::int64_t rank = 1;
@@ -219,28 +206,12 @@ Json sample_answer(const SampleExchange& exchange, int number) {
 void seed(Database& db) {
   insert_people(db);
   insert_announcements(db);
+  agents::seed_agents(db);
+  apps::seed_apps(db);
+  skills::seed_skills(db);
 }
 
 }  // namespace
-
-void seed_connections(Database& db, const std::string& oid) {
-  int position = 0;
-  for (const auto& c : kConnections) {
-    db.prepare(
-          "INSERT OR REPLACE INTO connections (oid, name, label, status, status_text, "
-          "description, section, can_disconnect, position) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)")
-        .bind(1, oid)
-        .bind(2, c.name)
-        .bind(3, c.label)
-        .bind(4, c.status)
-        .bind(5, c.status_text)
-        .bind(6, c.description)
-        .bind(7, c.section)
-        .bind(8, c.can_disconnect)
-        .bind(9, position++)
-        .run();
-  }
-}
 
 Json sample_chat_messages(int count) {
   Json messages = Json::array();

@@ -12,9 +12,6 @@ void seed_if_empty(Database& db);
 // Deletes everything but the signing key and seeds again.
 void reset_and_seed(Database& db);
 
-// Gives a person the default set of connections (used for seeded and test-added people).
-void seed_connections(Database& db, const std::string& oid);
-
 // `count` messages of a long conversation (UI message JSON), alternating user and assistant: the
 // assistant answers in Markdown of a few hundred characters and every fourth answer starts with a
 // completed search tool call. Deterministic, so long-thread runs compare like with like.

@@ -38,6 +38,7 @@ void RunningGateway::start() {
   config.port = 0;
   config.browser_port = 0;
   config.cdn_port = 0;
+  config.artifact_port = 0;
   config.db_path = db_path();
   config.browser_dir = dir_ / "browser";
   config.cdn_dir = dir_ / "cdn";

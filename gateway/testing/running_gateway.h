@@ -38,6 +38,7 @@ class RunningGateway {
   int listen_backlog() const { return gateway_->listen_backlog(); }
   int browser_port() const { return gateway_->browser_port(); }
   int cdn_port() const { return gateway_->cdn_port(); }
+  int artifact_port() const { return gateway_->artifact_port(); }
   const std::filesystem::path& dir() const { return dir_; }
   std::filesystem::path db_path() const { return dir_ / "gateway.db"; }
 

@@ -41,14 +41,15 @@ await buildEntries({
 
 const modules = await buildModules(repoRoot, importMap, desktopDir);
 
-// Artifact app pages load the bridge from their own origin, which serves this same file: it is one
-// self-contained module with nothing left for an import map to resolve.
+// Artifact app pages load the bridge from their own origin, which serves this same file: one
+// self-contained classic script, so it runs before the app's page is drawn and needs no import map.
 const appsDir = path.join(repoRoot, "packages", "apps");
 await buildEntries({
   packageDir: appsDir,
   outDir: path.join(desktopDir, "artifact-bridge"),
   input: { "orvia-bridge": resolveSource(appsDir, "src/artifactBridge/orvia-bridge") },
   external: [],
+  format: "iife",
 });
 
 const missing = missingTargets(importMap, desktopDir, modules.skipped);

@@ -24,7 +24,8 @@ export function resolveSource(packageDir, stem) {
 }
 
 // One ES-module build: entries keep their exported lifecycles, chunks are hashed, CSS keeps its entry name.
-export async function buildEntries({ packageDir, outDir, input, external = SHARED_EXTERNALS, define = {} }) {
+/** `format` "iife" builds one classic script per entry; the default is ES modules for the import map. */
+export async function buildEntries({ packageDir, outDir, input, external = SHARED_EXTERNALS, define = {}, format = "es" }) {
   await build({
     configFile: false,
     root: packageDir,
@@ -45,6 +46,7 @@ export async function buildEntries({ packageDir, outDir, input, external = SHARE
         external,
         preserveEntrySignatures: "strict",
         output: {
+          format,
           entryFileNames: "[name].js",
           chunkFileNames: "assets/[name]-[hash].js",
           assetFileNames: (asset) =>

@@ -24,8 +24,6 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 14> kTrigger
     {"ask me", "question"},
     {"pick one", "choice"},
     {"remember", "memory"},
-    {"update the skill", "skill-update"},
-    {"draft a skill", "skill"},
     {"document", "document"},
     {"sensitive", "forced-approval"},
     {"create", "write"},
@@ -34,6 +32,8 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 14> kTrigger
     {"cite", "sources"},
     {"think", "reasoning"},
     {"long", "long"},
+    {"draft a skill", "skill-draft"},
+    {"redraft my skill", "skill-redraft"},
 }};
 
 constexpr std::string_view kProse =
@@ -241,6 +241,31 @@ std::optional<Step> choice_step(int index) {
       "", "Pick one and I will go on.", {{"ask_user", choice, std::nullopt}}, {}, std::nullopt};
 }
 
+// A scripted draft after its name line: the description, the closing line and the steps.
+constexpr std::string_view kDraftedSteps =
+    "description: \"Use when a cycle count does not match the on-hand quantity. Covers the "
+    "recount, the variance threshold and the memo.\"\n---\n\n## When to use\n\nA counted bin "
+    "differs from the system's on-hand quantity.\n\n## Steps\n\n1. Recount the bin.\n2. Compare "
+    "the variance with the threshold.\n3. Write the adjustment memo.\n\n## Never\n\n- Adjust stock "
+    "without a recount.\n";
+
+// A draft of a new skill, or one that replaces the seeded merge-changelog skill.
+std::optional<Step> skill_draft_step(int index, bool replaces) {
+  if (index > 1) return std::nullopt;
+  if (index == 1) {
+    return Step{"", "Review the draft, change what you like, then save it.", {}, {}, std::nullopt};
+  }
+  const std::string name = replaces ? "merge-changelog" : "cycle-count-recount";
+  Json input = {{"name", name},
+                {"content", "---\nname: " + name + "\n" + std::string(kDraftedSteps)}};
+  if (replaces) input["replaces"] = name;
+  return Step{"",
+              "Here is a draft of the skill.",
+              {{std::string(kSkillDraftTool), std::move(input), std::nullopt}},
+              {},
+              std::nullopt};
+}
+
 }  // namespace
 
 std::string arm_stamped_stream(int chunks, double token_rate) {
@@ -295,16 +320,6 @@ std::optional<Step> scenario_step(std::string_view scenario, int index, const Js
         {},
         std::nullopt};
   }
-  if (scenario == "skill" || scenario == "skill-update") {
-    if (index > 0) return std::nullopt;
-    Json draft = {{"name", "weekly-report"},
-                  {"content",
-                   "---\nname: weekly-report\ndescription: Collects the week's numbers into a "
-                   "short report.\n---\n# Weekly report\n\nCollect the numbers, then write "
-                   "three lines.\n"}};
-    if (scenario == "skill-update") draft["replaces"] = "weekly-report";
-    return Step{"", "Here is a draft.", {{"draft_skill", draft, std::nullopt}}, {}, std::nullopt};
-  }
   if (scenario == "memory") {
     if (index > 0) return std::nullopt;
     return Step{"",
@@ -312,6 +327,9 @@ std::optional<Step> scenario_step(std::string_view scenario, int index, const Js
                 {{"propose_personal_memory", {{"text", "Prefers short answers"}}, std::nullopt}},
                 {},
                 std::nullopt};
+  }
+  if (scenario == "skill-draft" || scenario == "skill-redraft") {
+    return skill_draft_step(index, scenario == "skill-redraft");
   }
   if (index > 0) return std::nullopt;
   if (scenario.starts_with(kStampedScenario)) {

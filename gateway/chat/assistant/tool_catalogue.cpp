@@ -21,7 +21,7 @@ constexpr std::array<ToolInfo, 5> kTools = {{
 }};
 
 constexpr std::array<std::string_view, 4> kConversationTools = {
-    "ask_user", "propose_personal_memory", "documents_create", "draft_skill"};
+    "ask_user", "propose_personal_memory", "documents_create", kSkillDraftTool};
 
 }  // namespace
 
@@ -75,9 +75,9 @@ Json run_tool(std::string_view name, const Json& input) {
             {"summary", input.value("summary", "")},
             {"url", "https://jira.brinwell.example/browse/ORV-142"}};
   }
+  if (name == kSkillDraftTool) return {{"status", "drafted"}, {"name", input.value("name", "")}};
   if (name == "slack_post_message") return {{"ok", true}, {"channel", input.value("channel", "")}};
   if (name == "ask_user") return {{"shown", true}};
-  if (name == "draft_skill") return {{"drafted", true}};
   if (name == "propose_personal_memory") return {{"proposal", {{"text", input.value("text", "")}}}};
   return {{"results", Json::array()}};
 }

@@ -10,8 +10,8 @@
 
 namespace orvia::gateway::chat {
 
-// Every /chat route of the chat itself: threads, turns, approvals, answers, models, skills,
-// attachments, tools and tool permissions.
+// Every /chat route of the chat itself: threads, turns, approvals, answers, models,
+// attachments, tools and tool permissions (skills have their own feature folder).
 void add_routes(http::Router& router, TurnEngine& engine);
 
 void add_thread_routes(http::Router& router, TurnEngine& engine);

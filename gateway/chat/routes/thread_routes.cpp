@@ -70,16 +70,7 @@ void create_thread(Call& call) {
   }
   auto& db = call.ctx.db;
   auto guard = db.lock();
-  db.prepare(
-        "INSERT INTO chat_threads (id, owner_oid, agent_id, approval_mode, purpose, created_at) "
-        "VALUES (?, ?, ?, ?, ?, ?)")
-      .bind(1, row.id)
-      .bind(2, row.owner_oid)
-      .bind(3, row.agent_id)
-      .bind(4, row.approval_mode)
-      .bind(5, row.purpose)
-      .bind(6, row.created_at)
-      .run();
+  insert_thread(db, row);
   http::send_json(call.res, 201, Json{{"thread", thread_json(row)}});
 }
 

@@ -202,28 +202,10 @@ TEST_F(ThreadRoutes, gateway_chat_attachments_take_up_to_10_mib_other_routes_1_m
   }
 }
 
-TEST_F(ThreadRoutes, gateway_chat_models_skills_and_tool_settings) {
+TEST_F(ThreadRoutes, gateway_chat_models_and_tool_settings) {
   const auto models = gateway.call("GET", "/chat/models", ben).body;
   EXPECT_EQ(models["default"], "orvia-auto");
   EXPECT_EQ(models["models"][0]["id"], "orvia-auto");
-
-  const std::string content = "---\nname: weekly-report\ndescription: Sums up the week\n---\nSteps";
-  const auto created = gateway.call("POST", "/chat/skills", ben, {{"content", content}});
-  ASSERT_EQ(created.status, 201);
-  EXPECT_EQ(created.body["skill"]["name"], "weekly-report");
-  EXPECT_EQ(gateway.call("POST", "/chat/skills", ben, {{"content", content}}).status, 409);
-  EXPECT_EQ(gateway.call("POST", "/chat/skills", ben, {{"content", "no front matter"}}).status,
-            400);
-  const std::string id = created.body["skill"]["skillId"];
-  const auto patched =
-      gateway.call("PATCH", "/chat/skills/" + id, ben,
-                   {{"content", "---\nname: weekly-report\ndescription: New\n---\n"}});
-  EXPECT_EQ(patched.body["skill"]["description"], "New");
-  EXPECT_EQ(gateway.call("PATCH", "/chat/skills/" + id, chiara, {{"content", content}}).status,
-            404);
-  EXPECT_EQ(gateway.call("GET", "/chat/skills", ben).body["skills"],
-            (Json::array({{{"skillId", id}, {"name", "weekly-report"}, {"description", "New"}}})));
-  EXPECT_TRUE(gateway.call("GET", "/chat/skills", chiara).body["skills"].empty());
 
   const auto slack =
       gateway.call("PUT", "/chat/tool-permissions/slack_post_message", ben, {{"effect", "allow"}});

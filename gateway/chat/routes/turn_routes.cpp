@@ -7,6 +7,7 @@
 #include "chat/turns/event_stream.h"
 #include "chat/turns/message_assembly.h"
 #include "chat/turns/turn_store.h"
+#include "skills/skill_store.h"
 
 namespace orvia::gateway::chat {
 
@@ -65,9 +66,8 @@ std::optional<Json> user_message(Call& call, const Json& body, std::string& mode
   metadata["model"] = model;
   auto& db = call.ctx.db;
   if (const auto found = body.find("skillName"); found != body.end()) {
-    auto skill = db.prepare("SELECT 1 FROM chat_skills WHERE owner_oid = ? AND name = ?");
     if (!found->is_string() ||
-        !skill.bind(1, call.me().oid).bind(2, found->get<std::string>()).step()) {
+        !skills::usable_skill_named(db, call.me().oid, found->get<std::string>())) {
       http::send_error(call.res, 400, "unknown skill");
       return std::nullopt;
     }

@@ -367,7 +367,7 @@ TEST_F(TurnRoutes, gateway_chat_question_is_answered_once_then_the_run_goes_on) 
   EXPECT_NE(usage().find("ask me"), std::string_view::npos);
 }
 
-TEST_F(TurnRoutes, gateway_chat_widget_scenarios_ask_each_answer_type_offer_choices_and_draft_skills) {
+TEST_F(TurnRoutes, gateway_chat_widget_scenarios_ask_each_answer_type_and_offer_choices) {
   for (const auto& [text, type, answer] : std::vector<std::tuple<std::string, std::string, Json>>{
            {"ask me", "choice", "ORV"},
            {"ask me a date", "date", "2027-01-04"},
@@ -391,19 +391,6 @@ TEST_F(TurnRoutes, gateway_chat_widget_scenarios_ask_each_answer_type_offer_choi
   ASSERT_NE(choice, nullptr);
   EXPECT_EQ((*choice)["state"], "output-available");
   EXPECT_EQ((*choice)["input"]["options"].size(), 2u);
-
-  for (const auto& [text, replaces] :
-       {std::pair{"draft a skill", false}, {"update the skill", true}}) {
-    SCOPED_TRACE(text);
-    const auto drafted = gateway.new_thread(ben);
-    ASSERT_TRUE(gateway.send(drafted, ben, {{"text", text}}).done);
-    const Json message = read(drafted).body["messages"][1];
-    const Json* draft = part_of_type(message, "tool-draft_skill");
-    ASSERT_NE(draft, nullptr);
-    EXPECT_EQ((*draft)["state"], "output-available");
-    EXPECT_TRUE((*draft)["input"].value("content", "").starts_with("---\nname: weekly-report\n"));
-    EXPECT_EQ((*draft)["input"].contains("replaces"), replaces);
-  }
 }
 
 // Each way an answer can miss its question, over HTTP.
@@ -500,6 +487,30 @@ TEST_F(TurnRoutes, gateway_chat_error_scenario_ends_the_turn_failed) {
   EXPECT_NE(first_of(chunks, "error"), nullptr);
   EXPECT_EQ(turn_status(chunks), "failed");
   EXPECT_EQ(chunks.back(), (Json{{"type", "finish"}, {"finishReason", "error"}}));
+}
+
+TEST_F(TurnRoutes, gateway_chat_skill_drafts_are_handed_over_without_an_approval) {
+  struct Case {
+    const char* text;
+    std::optional<const char*> replaces;
+  };
+  for (const auto& c : {Case{"Please draft a skill for counts", std::nullopt},
+                        Case{"redraft my skill", "merge-changelog"}}) {
+    SCOPED_TRACE(c.text);
+    // "ask" would hold any other tool call for a decision.
+    const auto thread = gateway.new_thread(ben, {{"approvalMode", "ask"}, {"title", "New skill"}});
+    const auto chunks = gateway.send(thread, ben, {{"text", c.text}}).chunks();
+    EXPECT_EQ(first_of(chunks, "tool-approval-request"), nullptr);
+    const Json* input = first_of(chunks, "tool-input-available");
+    ASSERT_NE(input, nullptr);
+    EXPECT_EQ((*input)["toolName"], "draft_skill");
+    EXPECT_TRUE((*input)["input"]["content"].get<std::string>().starts_with("---\nname: "));
+    EXPECT_EQ((*input)["input"].value("replaces", Json()), c.replaces ? Json(*c.replaces) : Json());
+    const Json* output = first_of(chunks, "tool-output-available");
+    ASSERT_NE(output, nullptr);
+    EXPECT_EQ((*output)["output"]["status"], "drafted");
+    EXPECT_EQ(turn_status(chunks), "completed");
+  }
 }
 
 TEST(TurnKeepAlive, gateway_chat_quiet_followed_streams_get_comment_keep_alives) {

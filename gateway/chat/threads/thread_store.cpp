@@ -53,6 +53,20 @@ std::optional<Json> last_message(store::Database& db, std::string_view thread_id
   return Json::parse(query.text(0));
 }
 
+void insert_thread(store::Database& db, const ThreadRow& row) {
+  db.prepare(
+        "INSERT INTO chat_threads (id, owner_oid, title, agent_id, approval_mode, purpose, "
+        "created_at) VALUES (?, ?, ?, ?, ?, ?, ?)")
+      .bind(1, row.id)
+      .bind(2, row.owner_oid)
+      .bind(3, row.title)
+      .bind(4, row.agent_id)
+      .bind(5, row.approval_mode)
+      .bind(6, row.purpose)
+      .bind(7, row.created_at)
+      .run();
+}
+
 void insert_message(store::Database& db, std::string_view thread_id, const Json& message,
                     std::string_view created_at) {
   db.prepare(

@@ -25,6 +25,7 @@ struct ThreadRow {
 std::optional<ThreadRow> load_thread(store::Database& db, std::string_view id,
                                      std::string_view owner_oid);
 Json thread_json(const ThreadRow& row);
+void insert_thread(store::Database& db, const ThreadRow& row);
 
 Json load_messages(store::Database& db, std::string_view thread_id);
 std::optional<Json> load_message(store::Database& db, std::string_view message_id);

@@ -107,9 +107,10 @@ std::optional<ApprovalRow> find_approval(store::Database& db, std::string_view t
       "SELECT id, message_id, tool_call_id, reason, ready, approved, lapsed FROM chat_approvals "
       "WHERE thread_id = ?1 AND (id = ?2 OR tool_call_id = ?2) ORDER BY rowid DESC LIMIT 1");
   if (!query.bind(1, thread_id).bind(2, id_or_call).step()) return std::nullopt;
-  return ApprovalRow{query.text(0),          query.text(1),         query.text(2),
-                     query.optional_text(3), query.integer(4) != 0, !query.is_null(5),
-                     query.optional_text(6)};
+  return ApprovalRow{query.text(0),          query.text(1),
+                     query.text(2),          query.optional_text(3),
+                     query.integer(4) != 0,  !query.is_null(5),
+                     query.optional_text(6), !query.is_null(5) && query.integer(5) != 0};
 }
 
 void mark_approvals_ready(store::Database& db, std::string_view turn_id) {

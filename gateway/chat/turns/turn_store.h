@@ -50,6 +50,7 @@ struct ApprovalRow {
   bool ready = false;
   bool decided = false;
   std::optional<std::string> lapsed;  // "expired" or "cancelled": no longer waiting
+  bool approved = false;              // once decided
 };
 
 void insert_approval(store::Database& db, std::string_view id, std::string_view thread_id,

@@ -1,5 +1,5 @@
 import {
-  completeLoginReturn,
+  completePageLoginReturn,
   createAuthClient,
   createGatewayClient,
   getRuntimeConfig,
@@ -64,12 +64,7 @@ export const bootstrap = lifecycles.bootstrap;
 export const unmount = lifecycles.unmount;
 
 export async function mount(props: Parameters<typeof lifecycles.mount>[0]): Promise<unknown> {
-  const exchanged = await completeLoginReturn({
-    exchangeCode: (code) => auth.exchangeCode(code),
-    url: new URL(window.location.href),
-    replaceUrl: (url) => window.history.replaceState(window.history.state, "", url.pathname + url.search + url.hash),
-    reload: () => window.location.reload(),
-  });
+  const exchanged = await completePageLoginReturn((code) => auth.exchangeCode(code));
   // A successful exchange reloads the page; mounting now would only flash.
   if (exchanged) return undefined;
   const threadId = parseThreadPath(window.location.pathname);

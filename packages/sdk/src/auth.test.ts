@@ -199,6 +199,10 @@ describe("desktop sign-in through the bridge", () => {
     return { invoke, settle: () => settle! };
   }
 
+  // The command is sent after the desktop sign-in module loads, which under a loaded machine can take
+  // longer than the default second.
+  const desktopCommandWait = { timeout: 10_000 };
+
   it("shares one attempt between quick clicks, then exchanges the code", async () => {
     const bridge = installBridge();
     const storage = memoryStorage();
@@ -208,7 +212,7 @@ describe("desktop sign-in through the bridge", () => {
     const first = auth.beginLogin("ignored");
     const second = auth.beginLogin("ignored");
     expect(second).toBe(first);
-    await vi.waitFor(() => expect(bridge.invoke).toHaveBeenCalledTimes(1));
+    await vi.waitFor(() => expect(bridge.invoke).toHaveBeenCalledTimes(1), desktopCommandWait);
     expect(bridge.invoke).toHaveBeenCalledWith("begin_desktop_login", { gatewayBaseUrl: "https://gw.example" }, undefined);
 
     bridge.settle().resolve("code-1");
@@ -224,7 +228,7 @@ describe("desktop sign-in through the bridge", () => {
 
     const first = auth.beginLogin("ignored");
     const joined = auth.beginLogin("ignored");
-    await vi.waitFor(() => expect(bridge.invoke).toHaveBeenCalledTimes(1));
+    await vi.waitFor(() => expect(bridge.invoke).toHaveBeenCalledTimes(1), desktopCommandWait);
     bridge.settle().reject("login timed out");
     await expect(first).rejects.toBe("login timed out");
     await expect(joined).rejects.toBe("login timed out");
@@ -232,7 +236,7 @@ describe("desktop sign-in through the bridge", () => {
 
     const third = auth.beginLogin("ignored");
     expect(third).not.toBe(first);
-    await vi.waitFor(() => expect(bridge.invoke).toHaveBeenCalledTimes(2));
+    await vi.waitFor(() => expect(bridge.invoke).toHaveBeenCalledTimes(2), desktopCommandWait);
     bridge.settle().resolve("code-2");
     await third;
     expect(storage.value).toBe("tok");

@@ -115,3 +115,13 @@ export async function completeLoginReturn(options: CompleteLoginReturnOptions): 
   if (exchanged) options.reload();
   return exchanged;
 }
+
+/** completeLoginReturn for the page's own address, rewritten in place. */
+export function completePageLoginReturn(exchangeCode: (code: string) => Promise<unknown>): Promise<boolean> {
+  return completeLoginReturn({
+    exchangeCode,
+    url: new URL(window.location.href),
+    replaceUrl: (url) => window.history.replaceState(window.history.state, "", url.pathname + url.search + url.hash),
+    reload: () => window.location.reload(),
+  });
+}

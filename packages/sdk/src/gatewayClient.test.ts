@@ -452,3 +452,29 @@ describe("postProviderAction", () => {
     expect(calls[0]!.body).toBe('{"a":1}');
   });
 });
+
+describe("images", () => {
+  it("posts the preset and description with the app header and returns the new id", async () => {
+    const { gateway, calls } = setup(json(201, { imageId: "3f2b8c1e-0a4d-4e6f-9b7a-1c2d3e4f5a6b" }));
+    await expect(gateway.generateImage("agent-art", "A fox reading reports")).resolves.toBe(
+      "3f2b8c1e-0a4d-4e6f-9b7a-1c2d3e4f5a6b",
+    );
+    expect(calls[0]).toMatchObject({ url: BASE + "/api/images", method: "POST" });
+    expect(JSON.parse(calls[0]!.body!)).toEqual({ preset: "agent-art", description: "A fox reading reports" });
+    expect(calls[0]!.headers["X-Orvia-App"]).toBe("shell");
+  });
+
+  it("refuses an answer without an id", async () => {
+    const { gateway } = setup(json(201, {}));
+    await expect(gateway.generateImage("agent-art", "x")).rejects.toThrow("Invalid image answer");
+  });
+
+  it("builds the image address with the id as one encoded segment", () => {
+    const { gateway } = setup();
+    expect(gateway.imageUrl("3f2b8c1e-0a4d-4e6f-9b7a-1c2d3e4f5a6b")).toBe(
+      BASE + "/api/images/3f2b8c1e-0a4d-4e6f-9b7a-1c2d3e4f5a6b",
+    );
+    expect(gateway.imageUrl("a/../b")).toBe(BASE + "/api/images/a%2F..%2Fb");
+    expect(() => gateway.imageUrl("..")).toThrow();
+  });
+});

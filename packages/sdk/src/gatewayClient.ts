@@ -44,6 +44,10 @@ export interface GatewayClient {
   invokeTool(name: string, args?: Record<string, unknown>): Promise<unknown>;
   trackAction(name: unknown): Promise<void>;
   postProviderAction(path: string, body?: unknown): Promise<unknown>;
+  /** Draws an image for the caller's app; the answer is the new image's id. */
+  generateImage(preset: string, description: string): Promise<string>;
+  /** Where an image is served; it needs no token, so an `<img>` can load it. */
+  imageUrl(imageId: string): string;
 }
 
 const listOf = (value: unknown): unknown[] => (Array.isArray(value) ? value : []);
@@ -165,6 +169,16 @@ export function createGatewayClient(options: GatewayClientOptions): GatewayClien
       } catch {
         // Usage counting must never break the app's own work.
       }
+    },
+
+    async generateImage(preset, description) {
+      const imageId = member(await requestJson("POST", "/api/images", { preset, description }), "imageId");
+      if (typeof imageId !== "string" || imageId === "") throw new Error("Invalid image answer");
+      return imageId;
+    },
+
+    imageUrl(imageId) {
+      return gatewayUrl(gatewayBaseUrl, "/api/images/" + pathSegment(imageId));
     },
 
     async postProviderAction(path, body) {

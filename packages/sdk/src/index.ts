@@ -8,6 +8,7 @@ export {
 } from "./tokenStorage";
 export {
   completeLoginReturn,
+  completePageLoginReturn,
   createAuthClient,
   loginReturnUrl,
   type AuthClient,
@@ -54,3 +55,9 @@ export {
   type StorageListOptions,
   type StoragePutOptions,
 } from "./appDataClient";
+export {
+  AUTHORING_FLAGS,
+  readAuthoringCapabilities,
+  type AuthoringCapabilities,
+  type AuthoringFlag,
+} from "./authoringCapabilities";

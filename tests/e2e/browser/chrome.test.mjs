@@ -212,7 +212,7 @@ describe("titlebar, active link and New Chat per route", () => {
   const routes = [
     ["/home", "Home", ["/home"], true],
     ["/announcements", "Announcements", [], true],
-    ["/agents/inbox", "Agents", ["/agents"], true],
+    ["/agents/inbox", "Inbox", ["/agents"], true],
     ["/apps/local-dev", "Apps", ["/apps"], true],
     ["/builder", "Builder", ["/builder"], false],
     ["/builder/new", "Builder", ["/builder"], false],
@@ -229,6 +229,8 @@ describe("titlebar, active link and New Chat per route", () => {
     for (const [path, title, marked, newChatShown] of routes) {
       await visit(page, path);
       await page.waitForFunction(() => window.__routed === true);
+      // A mounted module may name the titlebar after routing settles (the agents module names its view).
+      await page.locator("#shell-title", { hasText: title }).waitFor().catch(() => undefined);
       assert.equal(await page.locator("#shell-title").innerText(), title, path);
       assert.equal(await page.title(), "Orvia Studio", path);
       // Every marked element, anywhere in the document: the account menu's own Connections link never is.
@@ -247,25 +249,25 @@ describe("titlebar, active link and New Chat per route", () => {
   });
 
   it("a module's title holds on its path only; empty or non-text titles are ignored", async () => {
-    const page = await openPage("/skills/abc");
+    const page = await openPage("/builder/abc");
     await page.waitForFunction(() => window.__routed === true);
     const title = page.locator("#shell-title");
     const send = (detail) => page.evaluate((text) => window.dispatchEvent(new CustomEvent("orvia:title", { detail: text })), detail);
 
-    await send("Skill · Drafts");
-    assert.equal(await title.innerText(), "Skill · Drafts");
+    await send("Builder · Drafts");
+    assert.equal(await title.innerText(), "Builder · Drafts");
     await send("");
     await send(42);
-    assert.equal(await title.innerText(), "Skill · Drafts");
+    assert.equal(await title.innerText(), "Builder · Drafts");
 
-    await page.evaluate(() => history.pushState(null, "", "/skills/abc?tab=history"));
+    await page.evaluate(() => history.pushState(null, "", "/builder/abc?tab=history"));
     await page.waitForURL((url) => url.search === "?tab=history");
     await nextFrame(page);
-    assert.equal(await title.innerText(), "Skill · Drafts");
+    assert.equal(await title.innerText(), "Builder · Drafts");
 
-    await page.evaluate(() => history.pushState(null, "", "/skills"));
-    await page.locator("#shell-title", { hasText: /^Skills$/ }).waitFor();
-    assert.equal(await attribute(page, '.bw-nav__link[href="/skills"]', "aria-current"), "page");
+    await page.evaluate(() => history.pushState(null, "", "/builder"));
+    await page.locator("#shell-title", { hasText: /^Builder$/ }).waitFor();
+    assert.equal(await attribute(page, '.bw-nav__link[href="/builder"]', "aria-current"), "page");
     await page.close();
   });
 });

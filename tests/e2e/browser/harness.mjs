@@ -1,6 +1,7 @@
 // Starts orvia-gateway on free loopback ports serving a copy of the browser build, and Debian's Chromium
 // with a fresh profile. Everything started here is stopped by the returned close functions.
 import { spawn } from "node:child_process";
+import { createHash, X509Certificate } from "node:crypto";
 import { cpSync, existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
@@ -12,8 +13,8 @@ export const repoRoot = path.resolve(path.dirname(fileURLToPath(import.meta.url)
 const CHROMIUM = "/usr/bin/chromium";
 const START_TIMEOUT_MS = 15000;
 
-// What the gateway prints once its three ports listen.
-const LISTENING = /orvia-gateway on http:\/\/127\.0\.0\.1:(\d+) \(browser build :(\d+), CDN :(\d+)\)/;
+// What the gateway prints once its four ports listen.
+const LISTENING = /orvia-gateway on http:\/\/127\.0\.0\.1:(\d+) \(browser build :(\d+), CDN :(\d+), artifacts https :(\d+)\)/;
 
 /**
  * The ports a starting gateway names once it listens; fails, with what it printed, if it exits or stays
@@ -74,13 +75,14 @@ export async function startGateway({ tokenRate } = {}) {
   // The gateway picks its own free ports and names them when it listens: ports chosen here and freed
   // before it binds could be taken meanwhile by another test file starting its own gateway. A restart
   // after a crash asks for the same ports again, so the page keeps its origins.
-  const ports = { api: 0, browser: 0, cdn: 0 };
+  const ports = { api: 0, browser: 0, cdn: 0, artifacts: 0 };
   const args = () => [
     "--test-control",
     "--db", path.join(workDir, "gateway.db"),
     "--port", String(ports.api),
     "--browser-port", String(ports.browser),
     "--cdn-port", String(ports.cdn),
+    "--artifact-port", String(ports.artifacts),
     "--browser-dir", browserDir,
     "--cdn-dir", path.join(repoRoot, "dist-cdn"),
     ...(tokenRate === undefined ? [] : ["--token-rate", String(tokenRate)]),
@@ -89,8 +91,8 @@ export async function startGateway({ tokenRate } = {}) {
   async function spawnGateway() {
     child = spawn(binary, args(), { stdio: ["ignore", "pipe", "pipe"] });
     try {
-      const [api, browser, cdn] = await listeningPorts(child);
-      Object.assign(ports, { api, browser, cdn });
+      const [api, browser, cdn, artifacts] = await listeningPorts(child);
+      Object.assign(ports, { api, browser, cdn, artifacts });
       await waitForHttp(`http://127.0.0.1:${ports.api}/auth/login`, child);
     } catch (error) {
       child.kill("SIGKILL");
@@ -111,6 +113,9 @@ export async function startGateway({ tokenRate } = {}) {
     api,
     cdn,
     site: `http://127.0.0.1:${ports.browser}`,
+    /** The HTTPS artifact origin, and the key hash a browser is told to trust for it. */
+    artifacts: `https://127.0.0.1:${ports.artifacts}`,
+    artifactSpki: spkiHash(path.join(workDir, "artifact-origin.crt")),
     browserDir,
     /** Calls a test-control route (`/__test/...`) and answers its JSON; anything but 200 throws. */
     async control(method, route, body) {
@@ -154,7 +159,14 @@ export async function startGateway({ tokenRate } = {}) {
   };
 }
 
-export async function launchBrowser() {
+// Chromium's certificate allow-list names a server key by the SHA-256 of its SubjectPublicKeyInfo.
+function spkiHash(certificateFile) {
+  const key = new X509Certificate(readFileSync(certificateFile)).publicKey.export({ type: "spki", format: "der" });
+  return createHash("sha256").update(key).digest("base64");
+}
+
+/** `trustedSpki` lets the browser accept the gateway's artifact origin (and nothing else) without a public authority. */
+export async function launchBrowser({ trustedSpki } = {}) {
   const profileDir = mkdtempSync(path.join(tmpdir(), "orvia-chromium-"));
   const context = await chromium.launchPersistentContext(profileDir, {
     executablePath: CHROMIUM,
@@ -169,6 +181,7 @@ export async function launchBrowser() {
       "--disable-background-networking",
       "--disable-component-update",
       "--disable-sync",
+      ...(trustedSpki ? [`--ignore-certificate-errors-spki-list=${trustedSpki}`] : []),
     ],
   });
   context.setDefaultTimeout(10000);
@@ -191,7 +204,7 @@ export async function startSignedIn(displayName) {
   const gateway = await startGateway();
   let browser;
   try {
-    browser = await launchBrowser();
+    browser = await launchBrowser({ trustedSpki: gateway.artifactSpki });
     const oid = await gateway.seedPerson({ displayName });
     const token = await gateway.tokenFor(oid);
     await addSessionCookie(browser.context, gateway.site, token);

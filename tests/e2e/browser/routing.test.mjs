@@ -33,7 +33,7 @@ describe("module loading in the browser", () => {
       if (message.type() === "warning") warnings.push(message.text());
     });
     let first = true;
-    await page.route("**/skills/main.js*", (route) => {
+    await page.route("**/builder/main.js*", (route) => {
       requested.push(new URL(route.request().url()).search);
       if (first) {
         first = false;
@@ -41,28 +41,28 @@ describe("module loading in the browser", () => {
       }
       return route.continue();
     });
-    await page.goto(gateway.site + "/skills");
-    await page.locator("#studio-root .bw-placeholder", { hasText: "Skills is not available yet." }).waitFor();
+    await page.goto(gateway.site + "/builder");
+    await page.locator("#studio-root .bw-placeholder", { hasText: "Builder is not available yet." }).waitFor();
     assert.deepEqual(requested, ["", "?__retry=1"]);
     const retries = warnings.filter((text) => text.startsWith("[studio] retrying"));
     assert.equal(retries.length, 1);
-    assert.ok(retries[0].startsWith("[studio] retrying @orvia-studio/skills load (attempt 1)"), retries[0]);
+    assert.ok(retries[0].startsWith("[studio] retrying @orvia-studio/builder load (attempt 1)"), retries[0]);
     await page.close();
   });
 
   it("developer mode loads a plain-http localhost override and ignores https or numeric loopback ones", async () => {
     const cases = [
-      ["http://localhost:5181/main.js", "Local skills build"],
-      ["https://localhost:5181/main.js", "Skills is not available yet."],
-      ["http://127.0.0.1:5181/main.js", "Skills is not available yet."],
+      ["http://localhost:5181/main.js", "Local builder build"],
+      ["https://localhost:5181/main.js", "Builder is not available yet."],
+      ["http://127.0.0.1:5181/main.js", "Builder is not available yet."],
     ];
     for (const [url, shown] of cases) {
       const page = await pageWithStorage({
         "orvia.devMode": "true",
-        "orvia.appOverrides": JSON.stringify({ "@orvia-studio/skills": url }),
+        "orvia.appOverrides": JSON.stringify({ "@orvia-studio/builder": url }),
       });
-      await serveLocalModule(page, /:5181\/main\.js$/, "Local skills build");
-      await page.goto(gateway.site + "/skills");
+      await serveLocalModule(page, /:5181\/main\.js$/, "Local builder build");
+      await page.goto(gateway.site + "/builder");
       await page.locator("#studio-root", { hasText: shown }).waitFor();
       await page.close();
     }

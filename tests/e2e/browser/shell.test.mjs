@@ -62,16 +62,16 @@ describe("browser build against orvia-gateway", () => {
     const admin = { displayName: "Grace Brewster Hopper", org: "Research", admin: true };
     await gateway.seedPerson(admin);
     const { page } = await freshPage();
-    await page.goto(gateway.site + "/skills?tab=mine");
+    await page.goto(gateway.site + "/builder?tab=mine");
     await page.locator("[data-login-sso]").click();
     await page.waitForURL((url) => url.pathname === "/auth/login");
     await page.getByRole("button", { name: admin.displayName }).click();
 
     await mounted(page).waitFor();
     const address = new URL(page.url());
-    assert.equal(address.pathname, "/skills");
+    assert.equal(address.pathname, "/builder");
     assert.equal(address.searchParams.has("code"), false);
-    assert.equal(await mounted(page).innerText(), "Skills is not available yet.");
+    assert.equal(await mounted(page).innerText(), "Builder is not available yet.");
     assert.equal(await page.locator("[data-login-surface]").isVisible(), false);
     await page.locator(".bw-account__name", { hasText: admin.displayName }).waitFor();
     // The gateway's photo is fetched once and kept inline, in the avatar and in the profile cache.
@@ -81,8 +81,8 @@ describe("browser build against orvia-gateway", () => {
     assert.match(cached.photoUrl, /^data:image\//);
     assert.equal(await page.locator(".bw-account__org").innerText(), "Research");
     assert.equal(await page.locator(".bw-nav__link--admin").isVisible(), true);
-    assert.equal(await page.locator("#shell-title").innerText(), "Skills");
-    assert.equal(await page.locator('.bw-nav__link[aria-current="page"]').getAttribute("href"), "/skills");
+    assert.equal(await page.locator("#shell-title").innerText(), "Builder");
+    assert.equal(await page.locator('.bw-nav__link[aria-current="page"]').getAttribute("href"), "/builder");
 
     await page.locator("[data-shell-account-trigger]").click();
     await page.locator("[data-shell-signout]").click();
@@ -127,11 +127,10 @@ describe("browser build against orvia-gateway", () => {
     const { page } = await freshPage();
     await signInWithCookie(page, oid);
     await page.goto(gateway.site + "/inbox/?run=7&view=all#item-3");
-    await mounted(page).waitFor();
+    await page.locator("#studio-root .agt-page", { hasText: "The inbox is not available yet." }).waitFor();
     const address = new URL(page.url());
     assert.equal(address.pathname + address.search + address.hash, "/agents/inbox?run=7&view=all#item-3");
-    assert.equal(await mounted(page).innerText(), "Agents is not available yet.");
-    assert.equal(await page.locator("#shell-title").innerText(), "Agents");
+    await page.locator("#shell-title", { hasText: "Inbox" }).waitFor();
     await page.close();
   });
 

@@ -25,7 +25,7 @@ function portFree(port) {
 
 // The one gateway process this test owns: resolves once it listens, or with its exit status and
 // output when it could not start (another process holding the fixed ports, for example).
-function spawnGateway(workDir, cdnDir, browserPort) {
+function spawnGateway(workDir, cdnDir, browserPort, extraArgs) {
   const child = spawn(
     gatewayBinary,
     [
@@ -36,6 +36,7 @@ function spawnGateway(workDir, cdnDir, browserPort) {
       "--browser-port", String(browserPort),
       "--cdn-dir", cdnDir,
       "--browser-dir", join(workDir, "browser"),
+      ...extraArgs,
     ],
     { stdio: ["ignore", "pipe", "pipe"] },
   );
@@ -61,7 +62,8 @@ function spawnGateway(workDir, cdnDir, browserPort) {
   });
 }
 
-export async function startGateway() {
+/** `extraArgs` are further gateway options, such as `--connect-origin`. */
+export async function startGateway({ extraArgs = [] } = {}) {
   if (!existsSync(gatewayBinary)) throw new Error(`${gatewayBinary} is missing: build orvia-gateway`);
   const workDir = tempDir("orvia-e2e-gateway-");
   const cdnDir = join(workDir, "cdn");
@@ -73,7 +75,7 @@ export async function startGateway() {
   let started;
   for (;;) {
     const free = (await portFree(47800)) && (await portFree(47802));
-    started = free ? await spawnGateway(workDir, cdnDir, await freePort()) : { child: null, output: "ports in use" };
+    started = free ? await spawnGateway(workDir, cdnDir, await freePort(), extraArgs) : { child: null, output: "ports in use" };
     if (started.child || Date.now() > deadline) break;
     await sleep(1000);
   }

@@ -39,7 +39,7 @@ afterEach(() => {
 describe("artifact frame bridge: start", () => {
   it.each([
     ["a plain page", "", 1],
-    ["a bridge tag that turns the kit off", '<script type="module" src="/artifact-bridge/orvia-bridge.js" data-orvia-kit="off"></script>', 0],
+    ["a bridge tag that turns the kit off", '<script src="/artifact-bridge/orvia-bridge.js" data-orvia-kit="off"></script>', 0],
     ["a page that links the kit itself", '<link rel="stylesheet" href="https://apps.example/_kit/v1/orvia-app-kit.css">', 0],
   ])("kit stylesheet for %s", (_, head, injected) => {
     const { frame } = setUp({ head });

@@ -41,7 +41,7 @@ interface PendingRequest {
 const RESULT_FIELD: Partial<Record<string, "data" | "text">> = { "tool-result": "data", "complete-result": "text" };
 
 function bridgeScript(doc: Document): HTMLScriptElement | null {
-  // A module script has no currentScript, so the tag is found by its address.
+  // Loaded as a module (which has no currentScript), the tag is found by its address.
   const current = doc.currentScript;
   if (current?.tagName === "SCRIPT") return current as HTMLScriptElement;
   return [...doc.scripts].find((script) => script.src.includes("orvia-bridge")) ?? null;

@@ -1,6 +1,6 @@
 import { useId, type ReactNode } from "react";
 import type { ApprovalMode } from "../client";
-import { ConnectorMark } from "./ConnectorMark";
+import { ConnectorMark } from "@orvia-studio/connector-marks";
 import { connectorDisplayName } from "./connectors";
 import { decide, type DecisionLevel } from "./decision";
 import { groupSummary } from "./groupSummary";
@@ -84,7 +84,7 @@ export function ConnectorGroup(props: ConnectorGroupProps) {
         aria-controls={props.open ? rowsId : undefined}
         onClick={props.onToggleOpen}
       >
-        <ConnectorMark connector={connector} gatewayBaseUrl={props.gatewayBaseUrl} />
+        <ConnectorMark connector={connector} gatewayBaseUrl={props.gatewayBaseUrl} className="ochat-perm-mark" />
         <span className="ochat-perm-group-name">{name}</span>
         <span className="ochat-perm-muted">{`${lensRows.length} ${lensNoun(lens, lensRows.length)}`}</span>
         {expiring !== null ? <span className="ochat-perm-note">{expiring}</span> : null}

@@ -8,12 +8,12 @@ import {
   type ChatUiSettings,
   type PersonalMemory,
 } from "@orvia-studio/chat-embed";
+import { useAnnouncedTitle } from "@orvia-studio/page-title";
 import { useCallback, useMemo, useState } from "react";
 import { createPortal } from "react-dom";
 import { ThreadHistory, parseAgentRunQuery, parseThreadPath } from "../history";
 import { OriginBanner } from "./OriginBanner";
 import type { ChatPageDeps } from "./pageDeps";
-import { useAnnouncedTitle } from "./useAnnouncedTitle";
 import { useApprovalLevel } from "./useApprovalLevel";
 import { useChatCatalog } from "./useChatCatalog";
 import { useProfileName } from "./useProfileName";

@@ -1,3 +1,0 @@
-import { createPlaceholderModule } from "@orvia-studio/module-placeholder";
-
-export const { bootstrap, mount, unmount } = createPlaceholderModule("Skills");

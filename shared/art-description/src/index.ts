@@ -1,0 +1,1 @@
+export { artDescription, instructionsSummary, type ArtSubject } from "./artDescription";

@@ -1,0 +1,1 @@
+export { useAnnouncedTitle } from "./useAnnouncedTitle";

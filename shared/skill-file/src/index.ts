@@ -1,0 +1,2 @@
+export { otherFrontMatterKeys, readSkillFile, writeSkillFile } from "./skillFile";
+export type { SkillFile } from "./skillFile";
