@@ -27,10 +27,12 @@ export { loadMarkdownRenderer } from "./transcript/markdownRenderer";
 // A host injects its own stylesheet the way the component injects its own.
 export { injectStylesheet } from "./styles";
 
-/**
- * What this build of the component supports; hosts test these words before using a feature. The
- * skill widget word joins the list with its card.
- */
-export const CHAT_EMBED_FEATURES: readonly string[] = ["hydrate", "captured-run-readonly", "agent-widgets"];
+/** What this build of the component supports; hosts test these words before using a feature. */
+export const CHAT_EMBED_FEATURES: readonly string[] = [
+  "hydrate",
+  "captured-run-readonly",
+  "agent-widgets",
+  "skill-draft",
+];
 
 injectChatStyles();

@@ -1,5 +1,6 @@
 // The chat's interactive cards in Debian's Chromium against orvia-gateway's scripted assistant:
-// a question of each answer type, refused answers, choice buttons, memory proposals and documents.
+// a question of each answer type, refused answers, choice buttons, memory proposals, documents and
+// skill drafts.
 import assert from "node:assert/strict";
 import { after, before, beforeEach, describe, it } from "node:test";
 import { startSignedIn } from "./harness.mjs";
@@ -251,6 +252,26 @@ describe("question and choice cards against the scripted assistant", () => {
     await alert.waitFor();
     assert.equal(await alert.innerText(), "This document is no longer available — documents are kept for about 30 days.");
     await page.close();
+  });
+
+  it("a skill draft is saved as a new skill; a redraft of a skill someone else owns shows the refusal", async () => {
+    const drafted = await newChat("Please draft a skill for cycle counts");
+    const card = drafted.page.locator(".ochat-skill-draft");
+    await card.getByRole("button", { name: "Save skill" }).and(drafted.page.locator(":enabled")).waitFor({ timeout: TURN_TIMEOUT_MS });
+    await card.getByRole("button", { name: "Save skill" }).click();
+    await card.getByText("Saved /cycle-count-recount — it is in your Skills library and can be invoked with “/”.").waitFor();
+    await drafted.page.close();
+
+    // The scripted redraft replaces the seeded merge-changelog, which is not this person's to overwrite.
+    const redrafted = await newChat("redraft my skill");
+    const update = redrafted.page.locator(".ochat-skill-draft");
+    await update.getByText("Overwrites /merge-changelog").waitFor({ timeout: TURN_TIMEOUT_MS });
+    const save = update.getByRole("button", { name: "Save update" });
+    await save.and(redrafted.page.locator(":enabled")).waitFor({ timeout: TURN_TIMEOUT_MS });
+    await save.click();
+    assert.equal(await update.getByRole("alert").innerText(), "another skill is already called merge-changelog");
+    assert.equal(await save.isEnabled(), true);
+    await redrafted.page.close();
   });
 
   it("a choice button sends its label as the next message and is marked", async () => {

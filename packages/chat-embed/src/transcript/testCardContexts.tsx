@@ -60,6 +60,8 @@ export function testCardContexts(
       focusComposer: vi.fn(),
       mintDocumentLink: vi.fn(async () => "https://gw.test/download"),
       mintDocumentViewLink: vi.fn(async () => ({ url: "https://gw.test/view", disposition: "inline" as const, expiresAt: null })),
+      handsOffSkillDrafts: () => false,
+      saveSkillDraft: vi.fn(async () => ({ skill: { name: "" }, updated: false })),
       agentHost: () => ({ undo: null, reveal: null, format: undefined, outcomes: new Map() }),
       ...overrides.widgets,
     },

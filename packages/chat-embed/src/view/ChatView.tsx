@@ -138,6 +138,8 @@ export function ChatView(props: ChatViewProps) {
       sendText: readOnly ? null : (text) => void turns.chat.sendMessage({ text }),
       mintDocumentLink: (documentId) => client.mintDocumentLink(documentId),
       mintDocumentViewLink: (documentId) => client.mintDocumentViewLink(documentId),
+      handsOffSkillDrafts: () => propsRef.current.onSkillDraft !== undefined,
+      saveSkillDraft: (draft) => client.saveSkillDraft(draft),
       agentHost: () => {
         const { onAgentDraftUndo, onRevealAgentField, formatAgentField } = propsRef.current;
         return {

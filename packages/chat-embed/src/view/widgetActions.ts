@@ -1,6 +1,6 @@
 import { createContext } from "react";
-import type { AnswerResult, QuestionBinding } from "../client";
-import type { DocumentViewLink } from "../client/records";
+import type { AnswerResult, QuestionBinding, SkillDraft } from "../client";
+import type { DocumentViewLink, SavedSkill } from "../client/records";
 import type { AgentDraftUndoOutcome } from "./types";
 import { useViewContext } from "./useViewContext";
 
@@ -29,6 +29,9 @@ export interface WidgetActions {
   /** A fresh link to show a document in the page (inline for a PDF). */
   mintDocumentViewLink(documentId: string): Promise<DocumentViewLink>;
   agentHost(): AgentHost;
+  /** The host takes new skill drafts into its own form (the card then only points there). */
+  handsOffSkillDrafts(): boolean;
+  saveSkillDraft(draft: SkillDraft): Promise<SavedSkill>;
 }
 
 /** What the host editing an agent offers the agent cards; a missing hook leaves out its action. */

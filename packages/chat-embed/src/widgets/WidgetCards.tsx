@@ -6,6 +6,7 @@ import { DocumentCard } from "./DocumentCard";
 import { MemoryCard } from "./MemoryCard";
 import { QuestionCard } from "./QuestionCard";
 import { ReadinessCard } from "./ReadinessCard";
+import { SkillDraftCard } from "./SkillDraftCard";
 import type { WidgetCardProps } from "./WidgetCard";
 import "./widgetStyles";
 
@@ -22,6 +23,8 @@ export function WidgetCards(props: WidgetCardProps) {
     case "documents_create":
     case "documents_link":
       return <DocumentCard {...props} />;
+    case "draft_skill":
+      return <SkillDraftCard {...props} />;
     case "update_agent_draft":
       return <AgentDraftCard {...props} />;
     case "check_agent_ready":
