@@ -6,6 +6,7 @@ import type { ToolPart } from "../transcript/toolParts";
 import { useDocumentPanel, type PreviewSource } from "../view/documentPanel";
 import { formatDocumentSize, readDocumentResult, type DocumentResult } from "./documentResult";
 import { useDocumentDownload } from "./useDocumentDownload";
+import { ErrorNote } from "./ErrorNote";
 
 export interface DocumentCardProps {
   message: UIMessage;
@@ -74,11 +75,7 @@ function DocumentSummary({ document, source }: { document: DocumentResult; sourc
           {busy ? "Preparing…" : "Download"}
         </a>
       </div>
-      {note ? (
-        <p className="ochat-widget-error" role="alert">
-          {note}
-        </p>
-      ) : null}
+      <ErrorNote text={note} />
     </div>
   );
 }

@@ -17,6 +17,7 @@ import {
   type MemoryProposal,
 } from "./memoryProposal";
 import { useMounted } from "./useMounted";
+import { ErrorNote } from "./ErrorNote";
 
 export interface MemoryCardProps {
   message: UIMessage;
@@ -138,11 +139,7 @@ function MemoryProposalCard(props: MemoryCardProps & { proposal: MemoryProposal;
               }}
             />
           </label>
-          {error ? (
-            <p className="ochat-widget-error" role="alert">
-              {error}
-            </p>
-          ) : null}
+          <ErrorNote text={error} />
           <div className="ochat-widget-actions">
             <button type="button" disabled={!canSave} onClick={() => void onSave()}>
               {saving ? "Saving…" : "Save"}

@@ -7,6 +7,7 @@ import type { DocumentResult } from "./documentResult";
 import { DOCUMENT_GONE_TEXT, useDocumentDownload } from "./useDocumentDownload";
 import { useMounted } from "./useMounted";
 import { useViewLinkRefresh, type RefreshResult } from "./viewLinkRefresh";
+import { ErrorNote } from "./ErrorNote";
 
 type Unavailable = "not-viewable" | "no-viewer" | "failed" | "gone" | "expired";
 
@@ -77,11 +78,7 @@ export function PdfPreview({ document }: { document: DocumentResult }) {
             Download
           </button>
         ) : null}
-        {note ? (
-          <p className="ochat-widget-error" role="alert">
-            {note}
-          </p>
-        ) : null}
+        <ErrorNote text={note} />
       </div>
     );
   }
