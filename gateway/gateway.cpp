@@ -62,6 +62,7 @@ http::Router build_router(bool test_control, chat::TurnEngine& turns, agents::Ru
   routes::add_app_data_routes(router);
   routes::add_llm_routes(router);
   routes::add_chat_routes(router);
+  routes::add_document_routes(router);
   chat::add_routes(router, turns);
   routes::add_skill_routes(router);
   routes::add_telemetry_routes(router);
@@ -118,7 +119,7 @@ http::Service Gateway::State::api_service() {
       if (is_test_control_path(req.path)) return {};
       const auto fault = ctx->faults.take(req.method, req.path);
       if (!fault) return {};
-      return {fault->delay, fault->status, "injected fault"};
+      return {fault->delay, fault->status, fault->error};
     };
   }
   service.handle = [this](http::Request& req, http::Response& res) {

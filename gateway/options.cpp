@@ -56,6 +56,11 @@ The local Orvia gateway: sign-in, the studio's API, the browser build and the CD
 
 The scripted assistant answers by the first trigger found in the message text:
   fail         a sentence, then a stream error
+  ask me       an ask_human question; name a type (multi, confirm, date, time, user,
+               channel, text, form) for that one, else a choice
+  pick one     ask_user choice buttons
+  remember     a personal memory proposal
+  document     a csv document (say pdf or md for those)
   sensitive    jira_create_issue with a forced approval reason
   create       jira_create_issue, a write tool that asks unless allowed
   compare      two read tools in one step

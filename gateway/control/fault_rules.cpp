@@ -51,7 +51,7 @@ auto FaultRules::consume(const std::string& method, const std::string& path, Pic
 std::optional<FaultDecision> FaultRules::take(const std::string& method, const std::string& path) {
   return consume(method, path, [](const FaultRule& rule) -> std::optional<FaultDecision> {
     if (rule.status == 0 && rule.delay.count() == 0) return std::nullopt;
-    return FaultDecision{rule.delay, rule.status};
+    return FaultDecision{rule.delay, rule.status, rule.error};
   });
 }
 

@@ -17,6 +17,7 @@ struct FaultRule {
   std::string method = "*";
   std::string path;
   int status = 0;                               // 0: answer normally
+  std::string error = "injected fault";         // the `error` of that status's answer
   std::chrono::milliseconds delay{0};           // wait before answering
   std::optional<int> drop_stream_after_events;  // cut an event stream after this many events
   int remaining = 1;
@@ -25,6 +26,7 @@ struct FaultRule {
 struct FaultDecision {
   std::chrono::milliseconds delay{0};
   int status = 0;
+  std::string error;
 };
 
 class FaultRules {

@@ -189,6 +189,7 @@ void add_fault(Call& call) {
     rule.method = body->value("method", "*");
     rule.path = body->value("path", "");
     rule.status = body->value("status", 0);
+    rule.error = body->value("error", rule.error);
     rule.delay = std::chrono::milliseconds(body->value("delayMs", 0));
     rule.remaining = body->value("count", 1);
     if (body->contains("dropAfterEvents")) {

@@ -67,6 +67,14 @@ TEST(TestControlRoutes, FaultAnswersTheNextKMatchingRequestsOnly) {
   EXPECT_EQ(http.Get("/api/me", bearer(token))->status, 200);
   EXPECT_TRUE(json_of(http.Get("/__test/faults"))["faults"].empty());
 
+  // A rule may name the refusal's error text, as a real refusal of that route would give it.
+  http.Post("/__test/faults",
+            json{{"path", "/api/me"}, {"status", 409}, {"error", "thread busy"}}.dump(),
+            "application/json");
+  const auto busy = http.Get("/api/me", bearer(token));
+  EXPECT_EQ(busy->status, 409);
+  EXPECT_EQ(json_of(busy)["error"], "thread busy");
+
   // A delay-only rule answers normally, late.
   http.Post("/__test/faults", json{{"path", "/api/network"}, {"delayMs", 300}}.dump(),
             "application/json");

@@ -9,7 +9,7 @@ namespace orvia::gateway::store {
 namespace {
 
 // Append only: a shipped migration is never edited, a new version is added instead.
-constexpr std::array<std::string_view, 8> kMigrations = {
+constexpr std::array<std::string_view, 9> kMigrations = {
     R"sql(
 CREATE TABLE settings (
   name TEXT PRIMARY KEY,
@@ -460,6 +460,37 @@ CREATE INDEX skill_installs_by_person ON skill_installs (oid);
 INSERT INTO skills (skill_id, owner_oid, name, description, content, created_at, updated_at)
   SELECT skill_id, owner_oid, name, description, content, updated_at, updated_at FROM chat_skills;
 DROP TABLE chat_skills;
+)sql",
+    // Memory notes (a person's own with agent_id NULL, or an agent's; a key saves at most one row)
+    // and the documents the assistant makes.
+    R"sql(
+CREATE TABLE chat_memories (
+  id TEXT PRIMARY KEY,
+  owner_oid TEXT NOT NULL REFERENCES people(oid) ON DELETE CASCADE,
+  agent_id TEXT,
+  text TEXT NOT NULL,
+  proposed_by_model INTEGER NOT NULL,
+  source_thread_id TEXT,
+  channel_ok INTEGER NOT NULL DEFAULT 0,
+  idempotency_key TEXT,
+  created_at TEXT NOT NULL,
+  updated_at TEXT NOT NULL
+);
+CREATE INDEX chat_memories_by_owner ON chat_memories (owner_oid, agent_id);
+CREATE UNIQUE INDEX chat_memories_personal_key ON chat_memories (owner_oid, idempotency_key)
+  WHERE agent_id IS NULL AND idempotency_key IS NOT NULL;
+CREATE UNIQUE INDEX chat_memories_agent_key ON chat_memories (agent_id, idempotency_key)
+  WHERE agent_id IS NOT NULL AND idempotency_key IS NOT NULL;
+CREATE TABLE documents (
+  document_id TEXT PRIMARY KEY,
+  owner_oid TEXT NOT NULL REFERENCES people(oid) ON DELETE CASCADE,
+  filename TEXT NOT NULL,
+  format TEXT NOT NULL,
+  media_type TEXT NOT NULL,
+  content BLOB NOT NULL,
+  created_at TEXT NOT NULL
+);
+CREATE INDEX documents_by_owner ON documents (owner_oid, created_at);
 )sql",
 };
 

@@ -131,7 +131,9 @@ TEST(Answer, PolicyAdmitsEveryInlineScriptAndTheConfiguredOrigins) {
   }
   EXPECT_EQ(hashes, 3u) << script_src;
   EXPECT_TRUE(policy.starts_with("default-src 'self'; script-src")) << policy;
-  EXPECT_TRUE(policy.contains("; frame-src " + std::string(deployment.hosted_apps_origin) + ";"))
+  // Hosted apps first, then the document host of the chat's previews (which this build's settings
+  // name but the running shell never needs).
+  EXPECT_TRUE(policy.contains("; frame-src " + std::string(deployment.hosted_apps_origin) + " "))
       << policy;
   EXPECT_TRUE(policy.ends_with("; object-src 'none'; base-uri 'self'; frame-ancestors 'none'"))
       << policy;

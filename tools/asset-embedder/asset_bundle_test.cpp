@@ -100,7 +100,8 @@ TEST_F(AssetBundle, PolicyFollowsTheThemeScriptAndTheImportMap) {
          .development_cdn_origin = "",
          .gateway_origin = "https://gw.example",
          .development_gateway_origin = "",
-         .hosted_apps_origin = "https://apps.example"});
+         .hosted_apps_origin = "https://apps.example",
+         .documents_origin = ""});
   };
   const std::string original = policy_of("light()", R"({"imports":{}})");
   EXPECT_TRUE(original.contains(script_hash_source("light()"))) << original;

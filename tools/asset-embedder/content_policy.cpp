@@ -60,7 +60,7 @@ std::string build_policy(const PolicySources& s) {
   add_directive(policy, "img-src",
                 {"'self'", "data:", "blob:", s.development_gateway_origin, s.gateway_origin});
   add_directive(policy, "connect-src", {"'self'", s.development_gateway_origin, s.gateway_origin});
-  add_directive(policy, "frame-src", {s.hosted_apps_origin});
+  add_directive(policy, "frame-src", {s.hosted_apps_origin, s.documents_origin});
   add_directive(policy, "object-src", {"'none'"});
   add_directive(policy, "base-uri", {"'self'"});
   add_directive(policy, "frame-ancestors", {"'none'"});

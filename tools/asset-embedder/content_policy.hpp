@@ -14,6 +14,7 @@ struct PolicySources {
   std::string gateway_origin;
   std::string development_gateway_origin;
   std::string hosted_apps_origin;
+  std::string documents_origin;  // serves the document previews the chat frames
 };
 
 // "'sha256-<base64 of SHA-256>'" of a script's text as the browser hashes it: after the HTML

@@ -21,6 +21,7 @@ TEST(ContentPolicy, BuildsEveryDirective) {
       .gateway_origin = "https://gw.example",
       .development_gateway_origin = "http://127.0.0.1:47800",
       .hosted_apps_origin = "https://apps.example",
+      .documents_origin = "https://docs.example",
   };
   EXPECT_EQ(build_policy(sources),
             "default-src 'self'; "
@@ -29,7 +30,7 @@ TEST(ContentPolicy, BuildsEveryDirective) {
             "style-src 'self' 'unsafe-inline'; "
             "img-src 'self' data: blob: http://127.0.0.1:47800 https://gw.example; "
             "connect-src 'self' http://127.0.0.1:47800 https://gw.example; "
-            "frame-src https://apps.example; "
+            "frame-src https://apps.example https://docs.example; "
             "object-src 'none'; base-uri 'self'; frame-ancestors 'none'");
 }
 
@@ -41,6 +42,7 @@ TEST(ContentPolicy, ListsASharedOriginOnce) {
       .gateway_origin = "https://gw.example",
       .development_gateway_origin = "https://gw.example",
       .hosted_apps_origin = "https://apps.example",
+      .documents_origin = "https://gw.example",
   };
   const std::string policy = build_policy(sources);
   EXPECT_TRUE(policy.contains("script-src 'self' https://cdn.example;")) << policy;

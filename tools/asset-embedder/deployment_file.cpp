@@ -89,23 +89,24 @@ std::expected<DeploymentValues, std::string> read_deployment(
     return std::unexpected("settings are not a JSON object");
   }
 
-  std::array<std::string, 9> raw;
-  constexpr std::array<const char*, 9> kPointers{"/profile",
-                                                 "/appOrigin",
-                                                 "/gateway/production",
-                                                 "/gateway/development",
-                                                 "/cdn/origin",
-                                                 "/cdn/developmentOrigin",
-                                                 "/hostedAppsOrigin",
-                                                 "/update/feedPath",
-                                                 "/update/publicKey"};
+  std::array<std::string, 10> raw;
+  constexpr std::array<const char*, 10> kPointers{"/profile",
+                                                  "/appOrigin",
+                                                  "/gateway/production",
+                                                  "/gateway/development",
+                                                  "/cdn/origin",
+                                                  "/cdn/developmentOrigin",
+                                                  "/hostedAppsOrigin",
+                                                  "/documentsOrigin",
+                                                  "/update/feedPath",
+                                                  "/update/publicKey"};
   for (std::size_t i = 0; i < kPointers.size(); ++i) {
     auto value = string_at(root, kPointers[i]);
     if (!value) return std::unexpected(value.error());
     raw[i] = std::move(*value);
   }
   auto [profile, app_origin, gateway, development_gateway, cdn, development_cdn, hosted_apps,
-        feed_path, public_key] = std::move(raw);
+        documents, feed_path, public_key] = std::move(raw);
   if (profile.empty()) return std::unexpected("profile must not be empty");
 
   DeploymentValues values;
@@ -135,10 +136,11 @@ std::expected<DeploymentValues, std::string> read_deployment(
   values.ingest_endpoints = {gateway + std::string(kIngestPath),
                              development_gateway + std::string(kIngestPath)};
 
-  const std::array<std::tuple<const char*, const std::string*, std::string*>, 3> origins{{
+  const std::array<std::tuple<const char*, const std::string*, std::string*>, 4> origins{{
       {"cdn.origin", &cdn, &values.cdn_origin},
       {"cdn.developmentOrigin", &development_cdn, &values.development_cdn_origin},
       {"hostedAppsOrigin", &hosted_apps, &values.hosted_apps_origin},
+      {"documentsOrigin", &documents, &values.documents_origin},
   }};
   for (const auto& [name, text, origin] : origins) {
     const auto url = checked_url(name, *text, profile, false);

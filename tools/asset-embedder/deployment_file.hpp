@@ -20,6 +20,7 @@ struct DeploymentValues {
   std::string cdn_origin;
   std::string development_cdn_origin;
   std::string hosted_apps_origin;
+  std::string documents_origin;
   std::string update_feed_url;
   std::string update_public_key;
   std::array<std::string, 2> ingest_endpoints;  // gateway, then development gateway

@@ -23,6 +23,7 @@ Json local_settings() {
     "gateway": {"production": "https://gw.example", "development": "http://127.0.0.1:47800"},
     "cdn": {"origin": "http://127.0.0.1:47802", "developmentOrigin": "http://localhost:47802"},
     "hostedAppsOrigin": "https://apps.example:8443",
+    "documentsOrigin": "http://127.0.0.1:47800",
     "update": {"feedPath": "/orvia-studio-desktop/latest.json", "publicKey": ""}
   })");
 }
@@ -37,6 +38,7 @@ TEST(DeploymentFile, DerivesOriginsEndpointsAndFeed) {
   EXPECT_EQ(values->gateway_origin, "https://gw.example");
   EXPECT_EQ(values->development_gateway_origin, "http://127.0.0.1:47800");
   EXPECT_EQ(values->hosted_apps_origin, "https://apps.example:8443");
+  EXPECT_EQ(values->documents_origin, "http://127.0.0.1:47800");
   EXPECT_EQ(values->ingest_endpoints[0], "https://gw.example/v1/telemetry/client");
   EXPECT_EQ(values->ingest_endpoints[1], "http://127.0.0.1:47800/v1/telemetry/client");
   EXPECT_EQ(values->update_feed_url, "http://127.0.0.1:47802/orvia-studio-desktop/latest.json");
@@ -64,6 +66,8 @@ TEST(DeploymentFile, ChecksEveryValue) {
       {"/cdn/origin", "https://cdn.example/lib", "must be an origin"},
       {"/cdn/developmentOrigin", "http://cdn-dev.example", "must be https"},
       {"/hostedAppsOrigin", "ftp://apps.example", "must be https"},
+      {"/documentsOrigin", "http://docs.example", "must be https"},
+      {"/documentsOrigin", "https://docs.example/files", "must be an origin"},
       {"/appOrigin", "orvia://localhost/app", "appOrigin"},
       {"/update/feedPath", "latest.json", "update.feedPath"},
       {"/update/publicKey", std::string(151, 'A'), "152 characters of base64"},
@@ -105,6 +109,7 @@ TEST(DeploymentFile, GeneratedKeyOnlyForTheLocalProfileAndOnlyWhenTheBuildMadeOn
   settings["profile"] = "production";
   settings["gateway"]["development"] = "https://gw-dev.example";
   settings["cdn"] = {{"origin", "https://cdn.example"}, {"developmentOrigin", "https://cdn.dev"}};
+  settings["documentsOrigin"] = "https://gw.example";
   const auto production = read_deployment(settings.dump(), generated);
   ASSERT_FALSE(production.has_value());
   EXPECT_TRUE(production.error().contains("only for the local profile")) << production.error();

@@ -82,6 +82,7 @@ int main(int argc, char** argv) {
       .gateway_origin = deployment->gateway_origin,
       .development_gateway_origin = deployment->development_gateway_origin,
       .hosted_apps_origin = deployment->hosted_apps_origin,
+      .documents_origin = deployment->documents_origin,
   });
 
   const fs::path out_dir = options["--out-dir"];

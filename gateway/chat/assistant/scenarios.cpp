@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "auth/secrets.h"
+#include "chat/assistant/scripted_documents.h"
 #include "chat/assistant/tool_catalogue.h"
 #include "chat/turns/message_assembly.h"
 
@@ -18,9 +19,12 @@ namespace orvia::gateway::chat {
 namespace {
 
 // Checked in this order; the first trigger found in the text wins.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 11> kTriggers = {{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 14> kTriggers = {{
     {"fail", "error"},
     {"ask me", "question"},
+    {"pick one", "choice"},
+    {"remember", "memory"},
+    {"document", "document"},
     {"sensitive", "forced-approval"},
     {"create", "write"},
     {"compare", "two-reads"},
@@ -41,6 +45,11 @@ constexpr std::string_view kProse =
     "Try `lookup`, `create` or `compare` to see more.";
 
 constexpr std::string_view kStampedScenario = "stamped:";
+constexpr std::string_view kQuestionScenario = "question";
+
+// Answer types "ask me" can be followed by; the first one named in the message is asked.
+constexpr std::array<std::string_view, 9> kAnswerTypes = {
+    "multi", "confirm", "date", "time", "user", "channel", "text", "form", "choice"};
 
 struct StampedStream {
   int chunks;
@@ -159,15 +168,53 @@ std::optional<Step> read_step(int index, const Json& previous, bool two) {
   return Step{"", text, {}, {}, std::nullopt};
 }
 
-std::optional<Step> question_step(int index, const Json& previous) {
+// The question "ask me" puts, by the answer type its message names (a choice by default).
+Json question_for(std::string_view type) {
+  const auto options = [](std::initializer_list<std::pair<const char*, const char*>> entries) {
+    Json list = Json::array();
+    for (const auto& [value, label] : entries) list.push_back({{"value", value}, {"label", label}});
+    return list;
+  };
+  if (type == "multi") {
+    return {
+        {"question", "Which teams should I notify?"},
+        {"answerType", "multi"},
+        {"options", options({{"ENG", "Engineering"}, {"OPS", "Operations"}, {"SEC", "Security"}})}};
+  }
+  if (type == "form") {
+    return {
+        {"question", "Describe the issue"},
+        {"answerType", "form"},
+        {"schema",
+         {{"properties",
+           {{"title", {{"type", "string"}, {"title", "Title"}, {"maxLength", 80}}},
+            {"priority", {{"type", "string"}, {"title", "Priority"}, {"enum", {"Low", "High"}}}},
+            {"estimate",
+             {{"type", "integer"}, {"title", "Estimate"}, {"minimum", 1}, {"maximum", 10}}},
+            {"urgent", {{"type", "boolean"}, {"title", "Urgent"}}}}},
+          {"required", {"title"}}}}};
+  }
+  static constexpr std::array<std::pair<std::string_view, std::string_view>, 7> kPlain = {{
+      {"confirm", "Should I file it as urgent?"},
+      {"date", "Which day should it start?"},
+      {"time", "What time should the reminder go out?"},
+      {"user", "Who should own it?"},
+      {"channel", "Which Slack channel should I post in?"},
+      {"text", "What should the summary say?"},
+  }};
+  for (const auto& [name, question] : kPlain) {
+    if (name == type) return {{"question", question}, {"answerType", name}};
+  }
+  return {{"question", "Which project should I use?"},
+          {"answerType", "choice"},
+          {"options", options({{"ORV", "Orvia"}, {"OPS", "Operations"}})}};
+}
+
+std::optional<Step> question_step(std::string_view type, int index, const Json& previous) {
   if (index == 0) {
-    Json question = {{"question", "Which project should I use?"},
-                     {"answerType", "choice"},
-                     {"options", Json::array({{{"value", "ORV"}, {"label", "Orvia"}},
-                                              {{"value", "OPS"}, {"label", "Operations"}}})}};
     return Step{"",
                 "One question first.",
-                {{std::string(kQuestionTool), question, std::nullopt}},
+                {{std::string(kQuestionTool), question_for(type), std::nullopt}},
                 {},
                 std::nullopt};
   }
@@ -182,6 +229,16 @@ std::optional<Step> question_step(int index, const Json& previous) {
                 std::nullopt};
   }
   return Step{"", "Without an answer I will leave it there.", {}, {}, std::nullopt};
+}
+
+std::optional<Step> choice_step(int index) {
+  if (index > 0) return std::nullopt;
+  Json choice = {{"question", "Which environment should I deploy to?"},
+                 {"context", "Both are up to date."},
+                 {"options", Json::array({{{"label", "Staging"}, {"hint", "Safe to try first"}},
+                                          {{"label", "Production"}}})}};
+  return Step{
+      "", "Pick one and I will go on.", {{"ask_user", choice, std::nullopt}}, {}, std::nullopt};
 }
 
 // A scripted draft after its name line: the description, the closing line and the steps.
@@ -224,7 +281,21 @@ std::string choose_scenario(std::string_view message_text) {
   }
   const std::string text = lower(message_text);
   for (const auto& [trigger, scenario] : kTriggers) {
-    if (text.find(trigger) != std::string::npos) return std::string(scenario);
+    const auto at = text.find(trigger);
+    if (at == std::string::npos) continue;
+    if (scenario == "document") {
+      for (const std::string_view format : {"pdf", "md"}) {
+        if (text.find(format) != std::string::npos) return "document:" + std::string(format);
+      }
+      return "document:csv";
+    }
+    if (scenario != kQuestionScenario) return std::string(scenario);
+    const std::string_view rest = std::string_view(text).substr(at + trigger.size());
+    for (const auto type : kAnswerTypes) {
+      if (rest.find(type) != std::string_view::npos)
+        return std::string(scenario) + ":" + std::string(type);
+    }
+    return std::string(scenario) + ":choice";
   }
   return "prose";
 }
@@ -236,7 +307,27 @@ std::optional<Step> scenario_step(std::string_view scenario, int index, const Js
   if (scenario == "read" || scenario == "two-reads") {
     return read_step(index, previous, scenario == "two-reads");
   }
-  if (scenario == "question") return question_step(index, previous);
+  if (scenario.starts_with(kQuestionScenario) && scenario.size() > kQuestionScenario.size()) {
+    return question_step(scenario.substr(kQuestionScenario.size() + 1), index, previous);
+  }
+  if (scenario == "choice") return choice_step(index);
+  if (scenario.starts_with("document:")) {
+    if (index > 0) return std::nullopt;
+    return Step{
+        "",
+        "Here is the document.",
+        {{std::string(kDocumentTool), scripted_document_input(scenario.substr(9)), std::nullopt}},
+        {},
+        std::nullopt};
+  }
+  if (scenario == "memory") {
+    if (index > 0) return std::nullopt;
+    return Step{"",
+                "I can keep that in mind.",
+                {{"propose_personal_memory", {{"text", "Prefers short answers"}}, std::nullopt}},
+                {},
+                std::nullopt};
+  }
   if (scenario == "skill-draft" || scenario == "skill-redraft") {
     return skill_draft_step(index, scenario == "skill-redraft");
   }

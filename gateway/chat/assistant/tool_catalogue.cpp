@@ -1,5 +1,6 @@
 #include "chat/assistant/tool_catalogue.h"
 
+#include <algorithm>
 #include <array>
 
 namespace orvia::gateway::chat {
@@ -19,7 +20,14 @@ constexpr std::array<ToolInfo, 5> kTools = {{
      false, true, "slack"},
 }};
 
+constexpr std::array<std::string_view, 4> kConversationTools = {
+    "ask_user", "propose_personal_memory", "documents_create", kSkillDraftTool};
+
 }  // namespace
+
+bool is_conversation_tool(std::string_view name) {
+  return std::ranges::find(kConversationTools, name) != kConversationTools.end();
+}
 
 std::span<const ToolInfo> tool_catalogue() { return kTools; }
 
@@ -69,6 +77,8 @@ Json run_tool(std::string_view name, const Json& input) {
   }
   if (name == kSkillDraftTool) return {{"status", "drafted"}, {"name", input.value("name", "")}};
   if (name == "slack_post_message") return {{"ok", true}, {"channel", input.value("channel", "")}};
+  if (name == "ask_user") return {{"shown", true}};
+  if (name == "propose_personal_memory") return {{"proposal", {{"text", input.value("text", "")}}}};
   return {{"results", Json::array()}};
 }
 

@@ -26,6 +26,10 @@ inline constexpr std::string_view kQuestionTool = "ask_human";
 // Hands a SKILL.md draft to the studio; it saves nothing, so it runs without an approval.
 inline constexpr std::string_view kSkillDraftTool = "draft_skill";
 
+// The assistant's own tools that show a card in the conversation: they act on nothing outside
+// it, so they run without a permission decision and are not listed with the connector tools.
+bool is_conversation_tool(std::string_view name);
+
 // The tools the scripted assistant can call and the user can set permissions on.
 std::span<const ToolInfo> tool_catalogue();
 const ToolInfo* find_tool(std::string_view name);

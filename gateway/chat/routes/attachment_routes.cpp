@@ -4,6 +4,7 @@
 
 #include "auth/secrets.h"
 #include "chat/routes/chat_routes.h"
+#include "http/content_disposition.h"
 #include "http/request_target.h"
 
 namespace orvia::gateway::chat {
@@ -56,33 +57,6 @@ std::string clean_filename(const std::string& encoded) {
   return name;
 }
 
-// An ASCII stand-in for the quoted filename parameter; the exact name goes in filename*.
-std::string ascii_filename(const std::string& name) {
-  std::string out;
-  for (const char c : name) {
-    const auto byte = static_cast<unsigned char>(c);
-    out += byte >= 0x20 && byte < 0x7F && c != '"' && c != '\\' ? c : '_';
-  }
-  return out;
-}
-
-// RFC 5987 percent-encoding for the filename* parameter.
-std::string percent_encoded(const std::string& name) {
-  constexpr std::string_view kHex = "0123456789ABCDEF";
-  std::string out;
-  for (const char c : name) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (std::isalnum(byte) || c == '-' || c == '.' || c == '_' || c == '~') {
-      out += c;
-    } else {
-      out += '%';
-      out += kHex[byte >> 4];
-      out += kHex[byte & 0x0F];
-    }
-  }
-  return out;
-}
-
 void upload(Call& call) {
   const std::string type = media_type_of(call.req);
   if (std::find(kAcceptedTypes.begin(), kAcceptedTypes.end(), type) == kAcceptedTypes.end()) {
@@ -113,9 +87,7 @@ void download(Call& call) {
   }
   const std::string filename = query.text(0);
   // Served as a download that the browser may not sniff into something it would run.
-  call.res.set_header("Content-Disposition", "attachment; filename=\"" + ascii_filename(filename) +
-                                                 "\"; filename*=UTF-8''" +
-                                                 percent_encoded(filename));
+  call.res.set_header("Content-Disposition", http::content_disposition("attachment", filename));
   call.res.set_header("X-Content-Type-Options", "nosniff");
   call.res.set_header("Cache-Control", "private, no-store");
   call.res.status = 200;

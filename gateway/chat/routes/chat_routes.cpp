@@ -14,6 +14,7 @@ void add_routes(http::Router& router, TurnEngine& engine) {
   add_catalog_routes(router);
   add_permission_routes(router);
   add_attachment_routes(router);
+  add_memory_routes(router);
 }
 
 }  // namespace orvia::gateway::chat

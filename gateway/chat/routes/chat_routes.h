@@ -19,6 +19,7 @@ void add_turn_routes(http::Router& router, TurnEngine& engine);
 void add_catalog_routes(http::Router& router);
 void add_permission_routes(http::Router& router);
 void add_attachment_routes(http::Router& router);
+void add_memory_routes(http::Router& router);
 
 // The caller's thread named by the first path parameter, or a 404 answer and nothing; another
 // user's thread is answered exactly like a missing one. Callers hold the database lock.

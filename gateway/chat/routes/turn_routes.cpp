@@ -18,6 +18,8 @@ using http::Call;
 
 constexpr std::size_t kMaxAttachments = 10;
 constexpr std::size_t kMaxAnswerText = 3000;
+// How long a question waits for its answer after the turn that asked ended.
+constexpr auto kQuestionLifetime = std::chrono::hours(24);
 
 void send_refusal(Call& call, const Refusal& refusal) {
   if (refusal.body.is_null()) return http::send_error(call.res, refusal.status, "turn refused");
@@ -258,6 +260,37 @@ std::optional<std::string> answer_problem(const Json& question, const Json& answ
   return std::nullopt;
 }
 
+// Why the answer cannot go to this question (the 409 body), or nothing when it can.
+std::optional<Json> question_refusal(const QuestionRow& question, const Json& body,
+                                     std::chrono::system_clock::time_point now) {
+  const auto refusal = [](std::string_view error, std::string_view code) {
+    return Json{{"error", error}, {"code", code}};
+  };
+  const auto named = [&](const char* field) { return body.contains(field); };
+  for (const auto& [field, expected] : {std::pair{"interactionId", question.interaction_id},
+                                        std::pair{"messageId", question.message_id}}) {
+    if (named(field) && body[field] != expected) {
+      return refusal("this question was replaced by a newer one", "question_mismatch");
+    }
+  }
+  if (named("messageId") && !named("interactionId")) {
+    return refusal("name the question's interactionId with its messageId",
+                   "question_generation_required");
+  }
+  if (question.status == "superseded") {
+    return refusal("a newer message was sent after this question", "question_superseded");
+  }
+  if (question.status == "expired" || (question.status == "pending" && !question.asked_at.empty() &&
+                                       question.asked_at < iso8601(now - kQuestionLifetime))) {
+    return refusal("expired", "question_expired");
+  }
+  if (question.status != "pending") return Json{{"error", "already answered"}};
+  if (question.pending_for_call > 1) {
+    return refusal("more than one question waits under this call", "question_ambiguous");
+  }
+  return std::nullopt;
+}
+
 void answer_question(Call& call, TurnEngine& engine) {
   auto body = http::json_body(call.req, call.res);
   if (!body) return;
@@ -272,21 +305,10 @@ void answer_question(Call& call, TurnEngine& engine) {
   if (!question) return http::send_error(call.res, 404, "no such question");
   const std::string& interaction_id = question->interaction_id;
   const std::string& message_id = question->message_id;
-  for (const auto& [field, expected] :
-       {std::pair{"interactionId", interaction_id}, std::pair{"messageId", message_id}}) {
-    const auto found = body->find(field);
-    if (found != body->end() && *found != expected) {
-      return http::send_json(call.res, 409,
-                             Json{{"error", "this question was replaced by a newer one"},
-                                  {"code", "question_mismatch"}});
-    }
+  if (const auto refusal = question_refusal(*question, *body, call.ctx.config.clock())) {
+    if (refusal->value("code", "") == "question_expired") expire_question(db, interaction_id);
+    return http::send_json(call.res, 409, *refusal);
   }
-  if (question->status == "expired") {
-    return http::send_json(
-        call.res, 409,
-        Json{{"error", "this question is no longer waiting"}, {"code", "question_expired"}});
-  }
-  if (question->status != "pending") return http::send_error(call.res, 409, "already answered");
   if (const auto problem = answer_problem(question->input, answer)) {
     return http::send_json(call.res, 400,
                            Json{{"error", "answer not accepted"}, {"reason", *problem}});

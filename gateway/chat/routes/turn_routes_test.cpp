@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <future>
 #include <numeric>
 #include <random>
 #include <thread>
+#include <tuple>
 
 #include "chat/testing/chat_gateway.h"
 #include "options.h"
@@ -362,8 +364,119 @@ TEST_F(TurnRoutes, gateway_chat_question_is_answered_once_then_the_run_goes_on) 
             (Json{{"status", "answered"}, {"answer", "ORV"}}));
   const auto resumed = continue_turn(thread);
   EXPECT_EQ(streamed_text(resumed.chunks()), "Thanks, I will use ORV.");
-  // The studio has no card for the question yet: the help does not offer it to users.
-  EXPECT_EQ(usage().find("ask me"), std::string_view::npos);
+  EXPECT_NE(usage().find("ask me"), std::string_view::npos);
+}
+
+TEST_F(TurnRoutes, gateway_chat_widget_scenarios_ask_each_answer_type_and_offer_choices) {
+  for (const auto& [text, type, answer] : std::vector<std::tuple<std::string, std::string, Json>>{
+           {"ask me", "choice", "ORV"},
+           {"ask me a date", "date", "2027-01-04"},
+           {"ask me to confirm", "confirm", true},
+           {"ask me a form", "form", {{"title", "Disk full"}}},
+       }) {
+    SCOPED_TRACE(text);
+    const auto thread = gateway.new_thread(ben);
+    ASSERT_TRUE(gateway.send(thread, ben, {{"text", text}}).done);
+    const Json pending = read(thread).body["pendingInteractions"][0];
+    EXPECT_EQ(pending["input"]["answerType"], type);
+    const auto path = "/chat/threads/" + thread + "/answers/" + pending.value("callId", "");
+    ASSERT_EQ(gateway.call("POST", path, ben, {{"answer", answer}}).status, 200);
+    EXPECT_TRUE(streamed_text(continue_turn(thread).chunks()).starts_with("Thanks, I will use "));
+  }
+  const auto thread = gateway.new_thread(ben);
+  const auto offered = gateway.send(thread, ben, {{"text", "pick one for me"}});
+  EXPECT_EQ(turn_status(offered.chunks()), "completed");
+  const Json stored = read(thread).body;
+  const Json* choice = part_of_type(stored["messages"][1], "tool-ask_user");
+  ASSERT_NE(choice, nullptr);
+  EXPECT_EQ((*choice)["state"], "output-available");
+  EXPECT_EQ((*choice)["input"]["options"].size(), 2u);
+}
+
+// Each way an answer can miss its question, over HTTP.
+TEST_F(TurnRoutes, gateway_chat_answers_that_miss_their_question_get_a_409_naming_why) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::string& thread, const Json& pending)> before;
+    std::function<Json(const Json& pending)> body;
+    Json expected;
+  };
+  const auto bound = [](const Json& pending) {
+    return Json{{"answer", "ORV"},
+                {"interactionId", pending["interactionId"]},
+                {"messageId", pending["messageId"]}};
+  };
+  const auto plain = [](const Json&) { return Json{{"answer", "ORV"}}; };
+  const auto restart_with = [&](const std::string& sql) {
+    gateway.stop();
+    gateway.run_sql(sql);
+    gateway.start();
+    ben = gateway.token(kBen);
+  };
+  const std::vector<Case> cases = {
+      {"another interaction",
+       {},
+       [](const Json& pending) {
+         return Json{{"answer", "ORV"},
+                     {"interactionId", "0b8f9f3e-7c55-4d6b-9a43-2a1e8c9d0f11"},
+                     {"messageId", pending["messageId"]}};
+       },
+       {{"error", "this question was replaced by a newer one"}, {"code", "question_mismatch"}}},
+      {"a message without its interaction",
+       {},
+       [](const Json& pending) {
+         return Json{{"answer", "ORV"}, {"messageId", pending["messageId"]}};
+       },
+       {{"error", "name the question's interactionId with its messageId"},
+        {"code", "question_generation_required"}}},
+      {"a newer message sent",
+       [&](const std::string& thread, const Json&) {
+         ASSERT_TRUE(gateway.send(thread, ben, {{"text", "never mind"}}).done);
+       },
+       bound,
+       {{"error", "a newer message was sent after this question"},
+        {"code", "question_superseded"}}},
+      {"a day gone by",
+       [&](const std::string&, const Json&) {
+         restart_with("UPDATE chat_turns SET ended_at = '2000-01-01T00:00:00.000Z'");
+       },
+       bound,
+       {{"error", "expired"}, {"code", "question_expired"}}},
+      {"two questions under one call",
+       [&](const std::string&, const Json& pending) {
+         restart_with(
+             "INSERT INTO chat_interactions SELECT 'second', thread_id, turn_id, message_id, "
+             "call_id, kind, status, input, answer FROM chat_interactions WHERE interaction_id = "
+             "'" +
+             pending.value("interactionId", "") + "'");
+       },
+       plain,
+       {{"error", "more than one question waits under this call"}, {"code", "question_ambiguous"}}},
+      {"an answered question",
+       [&](const std::string& thread, const Json& pending) {
+         ASSERT_EQ(gateway
+                       .call("POST",
+                             "/chat/threads/" + thread + "/answers/" + pending.value("callId", ""),
+                             ben, {{"answer", "OPS"}})
+                       .status,
+                   200);
+       },
+       bound,
+       {{"error", "already answered"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto thread = gateway.new_thread(ben);
+    ASSERT_TRUE(gateway.send(thread, ben, {{"text", "ask me"}}).done);
+    const Json pending = read(thread).body["pendingInteractions"][0];
+    if (c.before) c.before(thread, pending);
+    const std::string path = "/chat/threads/" + thread + "/answers/" + pending.value("callId", "");
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      const auto refused = gateway.call("POST", path, ben, c.body(pending));
+      EXPECT_EQ(refused.status, 409);
+      EXPECT_EQ(refused.body, c.expected);
+    }
+  }
 }
 
 TEST_F(TurnRoutes, gateway_chat_error_scenario_ends_the_turn_failed) {
@@ -642,8 +755,7 @@ TEST_F(TurnRoutes, gateway_chat_a_new_message_settles_what_the_last_answer_left_
       const auto late = gateway.call("POST", "/chat/threads/" + thread + "/answers/" + call_id, ben,
                                      {{"answer", "ORV"}});
       EXPECT_EQ(late.status, 409);
-      EXPECT_EQ(late.body, (Json{{"error", "this question is no longer waiting"},
-                                 {"code", "question_expired"}}));
+      EXPECT_EQ(late.body["code"], "question_superseded");
     }
     EXPECT_EQ(continue_turn(thread).status, 409);
   }

@@ -69,6 +69,8 @@ class ChatGateway {
   // Ends the gateway as a kill would: the database keeps only what had been committed at the
   // call, not what a graceful stop would still write. Start it again with start().
   void crash();
+  // Moves the gateway's clock forward.
+  void advance(std::chrono::seconds by) { gateway_.advance(by); }
   // Runs statements on the database of a stopped gateway.
   void run_sql(const std::string& sql) const;
 

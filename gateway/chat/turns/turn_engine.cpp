@@ -13,10 +13,12 @@
 #include <boost/asio/this_coro.hpp>
 #include <boost/asio/thread_pool.hpp>
 #include <boost/asio/use_awaitable.hpp>
+#include <functional>
 #include <vector>
 
 #include "auth/secrets.h"
 #include "chat/assistant/scenarios.h"
+#include "chat/assistant/scripted_documents.h"
 #include "chat/assistant/tool_catalogue.h"
 #include "chat/permissions/approval_policy.h"
 #include "chat/permissions/permission_store.h"
@@ -104,9 +106,10 @@ bool has_work_to_continue(const Json& message) {
 // The tool's output for this call: the recorded one when the call already ran, else it runs now
 // and its output is recorded. Callers hold the lock and a transaction.
 Json run_call_once(store::Database& db, const std::string& thread_id, const std::string& call_id,
-                   const std::string& tool, const Json& input, const std::string& now) {
+                   const std::string& tool, const Json& input, const std::string& now,
+                   const std::function<Json()>& run = {}) {
   if (auto recorded = recorded_tool_output(db, thread_id, call_id)) return std::move(*recorded);
-  Json output = run_tool(tool, input);
+  Json output = run ? run() : run_tool(tool, input);
   record_tool_run(db, thread_id, call_id, tool, output, now);
   return output;
 }
@@ -150,7 +153,7 @@ bool settle_left_calls(store::Database& db, const std::string& thread_id, Json& 
   if (changed) {
     const std::string message_id = message.value("id", "");
     lapse_undecided_approvals(db, message_id, "expired");
-    expire_pending_questions(db, message_id);
+    supersede_pending_questions(db, message_id);
   }
   return changed;
 }
@@ -306,10 +309,20 @@ class TurnEngine::Runner {
     {
       auto guard = db.lock();
       const std::string now = iso8601(engine_.ctx_.config.clock());
-      output = store::in_transaction(
-          db, [&] { return run_call_once(db, run_->thread_id, call_id, tool, input, now); });
+      output = store::in_transaction(db, [&] {
+        return run_call_once(db, run_->thread_id, call_id, tool, input, now, runner(tool, input));
+      });
     }
     emit_now({{"type", "tool-output-available"}, {"toolCallId", call_id}, {"output", output}});
+  }
+
+  // Tools whose run needs more than their input: a scripted document is stored for the owner.
+  std::function<Json()> runner(const std::string& tool, const Json& input) {
+    if (tool != kDocumentTool) return {};
+    return [this, input] {
+      return create_scripted_document(engine_.ctx_, run_->owner_oid, input,
+                                      engine_.ctx_.config.clock());
+    };
   }
 
   Effect decide_call(const PlannedCall& call, const ToolInfo& tool) {
@@ -364,7 +377,7 @@ class TurnEngine::Runner {
         waiting = true;
         continue;
       }
-      if (call.tool == kSkillDraftTool) {
+      if (is_conversation_tool(call.tool)) {
         co_await emit_tool_input(call_id, call.tool, call.input);
         co_await emit_tool_output(call_id, call.tool, call.input);
         continue;

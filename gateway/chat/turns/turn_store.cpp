@@ -156,10 +156,15 @@ void insert_question(store::Database& db, std::string_view interaction_id,
 std::optional<QuestionRow> find_question(store::Database& db, std::string_view thread_id,
                                          std::string_view call_id) {
   auto query = db.prepare(
-      "SELECT interaction_id, message_id, status, input FROM chat_interactions "
-      "WHERE thread_id = ? AND call_id = ? ORDER BY rowid DESC LIMIT 1");
+      "SELECT i.interaction_id, i.message_id, i.status, i.input, COALESCE(t.ended_at, ''), "
+      "(SELECT COUNT(*) FROM chat_interactions p "
+      " WHERE p.thread_id = i.thread_id AND p.call_id = i.call_id AND p.status = 'pending') "
+      "FROM chat_interactions i LEFT JOIN chat_turns t ON t.id = i.turn_id "
+      "WHERE i.thread_id = ? AND i.call_id = ? ORDER BY i.rowid DESC LIMIT 1");
   if (!query.bind(1, thread_id).bind(2, call_id).step()) return std::nullopt;
-  return QuestionRow{query.text(0), query.text(1), query.text(2), Json::parse(query.text(3))};
+  return QuestionRow{query.text(0), query.text(1),
+                     query.text(2), Json::parse(query.text(3)),
+                     query.text(4), static_cast<int>(query.integer(5))};
 }
 
 void record_answer(store::Database& db, std::string_view interaction_id, const Json& answer) {
@@ -170,11 +175,19 @@ void record_answer(store::Database& db, std::string_view interaction_id, const J
       .run();
 }
 
-void expire_pending_questions(store::Database& db, std::string_view message_id) {
+void supersede_pending_questions(store::Database& db, std::string_view message_id) {
   db.prepare(
-        "UPDATE chat_interactions SET status = 'expired' "
+        "UPDATE chat_interactions SET status = 'superseded' "
         "WHERE message_id = ? AND status = 'pending'")
       .bind(1, message_id)
+      .run();
+}
+
+void expire_question(store::Database& db, std::string_view interaction_id) {
+  db.prepare(
+        "UPDATE chat_interactions SET status = 'expired' "
+        "WHERE interaction_id = ? AND status = 'pending'")
+      .bind(1, interaction_id)
       .run();
 }
 

@@ -70,8 +70,10 @@ void lapse_undecided_approvals(store::Database& db, std::string_view message_id,
 struct QuestionRow {
   std::string interaction_id;
   std::string message_id;
-  std::string status;  // pending, answered, expired
+  std::string status;  // pending, answered, superseded, expired
   Json input;
+  std::string asked_at;      // when the turn that asked ended
+  int pending_for_call = 0;  // pending questions of the thread under this call id
 };
 
 void insert_question(store::Database& db, std::string_view interaction_id,
@@ -80,8 +82,10 @@ void insert_question(store::Database& db, std::string_view interaction_id,
 std::optional<QuestionRow> find_question(store::Database& db, std::string_view thread_id,
                                          std::string_view call_id);
 void record_answer(store::Database& db, std::string_view interaction_id, const Json& answer);
-// Pending questions of a message stop waiting.
-void expire_pending_questions(store::Database& db, std::string_view message_id);
+// Pending questions of a message stop waiting: a newer message was sent.
+void supersede_pending_questions(store::Database& db, std::string_view message_id);
+// A question left unanswered too long stops waiting.
+void expire_question(store::Database& db, std::string_view interaction_id);
 // Questions still waiting for the user's answer, as the thread read lists them.
 Json pending_interactions(store::Database& db, std::string_view thread_id);
 

@@ -2,6 +2,12 @@ import { injectChatStyles } from "./styles";
 
 export { ChatUiContext, useChatUi, type ChatUiSettings } from "./view/chatUiContext";
 export { OrviaChat } from "./view/OrviaChat";
+export {
+  AgentMemoryContext,
+  PersonalMemoryContext,
+  type AgentMemory,
+  type PersonalMemory,
+} from "./view/memoryContexts";
 export type { AlwaysAllowStore, OrviaChatProps } from "./view/types";
 // The chat page builds its client, its always-allow store and its permissions panel from here, so the
 // page and the conversations it hosts share one instance of each module.
@@ -21,10 +27,12 @@ export { loadMarkdownRenderer } from "./transcript/markdownRenderer";
 // A host injects its own stylesheet the way the component injects its own.
 export { injectStylesheet } from "./styles";
 
-/**
- * What this build of the component supports; hosts test these words before using a feature. The
- * skill and agent widget words join the list with those cards.
- */
-export const CHAT_EMBED_FEATURES: readonly string[] = ["hydrate", "captured-run-readonly"];
+/** What this build of the component supports; hosts test these words before using a feature. */
+export const CHAT_EMBED_FEATURES: readonly string[] = [
+  "hydrate",
+  "captured-run-readonly",
+  "agent-widgets",
+  "skill-draft",
+];
 
 injectChatStyles();

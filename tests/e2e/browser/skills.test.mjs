@@ -141,13 +141,21 @@ describe("skills library in the browser", () => {
   });
 
   it("hands the description to the chat page cut at 2000 code points, an emoji at the limit kept whole", async () => {
-    const page = await open("/skills/new");
+    const page = await browser.context.newPage();
+    // A chat component without its skill draft card: the panel offers the chat page instead.
+    await page.route("**/chat-embed/main.js", async (route) => {
+      const original = await route.fetch();
+      const body = (await original.text()).replace(",`skill-draft`]", "]");
+      assert.ok(!body.includes("`skill-draft`"), "the component's feature list was not found");
+      await route.fulfill({ response: original, body });
+    });
+    await page.goto(gateway.site + "/skills/new");
     const head =
       "Help me write a new Orvia skill. Ask me what it should do, then draft it with draft_skill so I can review and save it.\nWhat it is for: ";
     // A cut at 2000 UTF-16 units would end on the first emoji's first half.
     const description = "x".repeat(2000 - head.length - 1) + "🙂🙂";
     await page.getByLabel("Description").fill(description);
-    // The chat's component has loaded (its stylesheet is in): this chat cannot fill the form, so it offers the chat page.
+    // The chat's component has loaded (its stylesheet is in): it cannot fill the form, so it offers the chat page.
     await page.locator("style#orvia-chat-styles").waitFor({ state: "attached" });
     await page.getByRole("button", { name: "Describe it, and Orvia drafts the skill" }).click();
     await page.getByText("This version of chat can’t fill in the form yet.").waitFor();
@@ -161,14 +169,6 @@ describe("skills library in the browser", () => {
 
   it("the Describe it chat fills the form from a scripted draft_skill, and a draft that replaces a skill stays out", async () => {
     const page = await browser.context.newPage();
-    // The chat component hands drafts to its host already; it announces "skill-draft" once its own draft
-    // card ships. This page gets the word now, so the panel path runs against the real component.
-    await page.route("**/chat-embed/main.js", async (route) => {
-      const original = await route.fetch();
-      const body = (await original.text()).replace("[`hydrate`,`captured-run-readonly`]", "[`hydrate`,`captured-run-readonly`,`skill-draft`]");
-      assert.ok(body.includes("`skill-draft`"), "the component's feature list was not found");
-      await route.fulfill({ response: original, body });
-    });
     await page.goto(gateway.site + "/skills/new");
     await page.locator("style#orvia-chat-styles").waitFor({ state: "attached" });
     await page.getByRole("button", { name: "Describe it, and Orvia drafts the skill" }).click();

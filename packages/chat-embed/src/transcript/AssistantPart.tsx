@@ -2,7 +2,7 @@ import type { UIMessage } from "ai";
 import { ChatMarkdown } from "./ChatMarkdown";
 import { isAllowedMediaUrl } from "./mediaUrl";
 import type { MessageStatus } from "./messageStatus";
-import { ToolCallCard } from "./ToolCallCard";
+import { WidgetCard } from "../widgets/WidgetCard";
 import { isToolPart, type MessagePart } from "./toolParts";
 
 export interface AssistantPartProps {
@@ -20,7 +20,7 @@ export function AssistantPart({ message, part, status, mediaOrigins, openExterna
       <ChatMarkdown text={part.text} mediaOrigins={mediaOrigins} openExternal={openExternal} />
     );
   }
-  if (isToolPart(part)) return <ToolCallCard message={message} part={part} status={status} />;
+  if (isToolPart(part)) return <WidgetCard message={message} part={part} status={status} />;
   if (part.type === "file" && part.mediaType.startsWith("image/") && isAllowedMediaUrl(part.url, mediaOrigins)) {
     return <img className="ochat-message-image" src={part.url} alt={part.filename ?? ""} />;
   }

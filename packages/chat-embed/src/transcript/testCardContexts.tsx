@@ -4,16 +4,26 @@ import { vi } from "vitest";
 import { ApprovalsContext, createDecisionGuards, type Approvals } from "../view/approvals";
 import { MessageResourcesContext, type MessageResources } from "../view/messageResources";
 import { ThreadRuntimeContext, type ThreadRuntime } from "../view/threadRuntime";
+import { DocumentPanelContext, type DocumentPanel } from "../view/documentPanel";
+import { WidgetActionsContext, type WidgetActions } from "../view/widgetActions";
 
 /** The contexts a chat view hands its cards, for component tests: every action a spy, the gateway at https://gw.test. */
 export interface CardContexts {
   runtime: ThreadRuntime;
   approvals: Approvals;
   resources: MessageResources;
+  widgets: WidgetActions;
+  documentPanel: DocumentPanel;
 }
 
 export function testCardContexts(
-  overrides: { runtime?: Partial<ThreadRuntime>; approvals?: Partial<Approvals>; resources?: Partial<MessageResources> } = {},
+  overrides: {
+    runtime?: Partial<ThreadRuntime>;
+    approvals?: Partial<Approvals>;
+    resources?: Partial<MessageResources>;
+    widgets?: Partial<WidgetActions>;
+    documentPanel?: Partial<DocumentPanel>;
+  } = {},
 ): CardContexts {
   return {
     runtime: {
@@ -38,6 +48,24 @@ export function testCardContexts(
       openExternal: null,
       ...overrides.resources,
     },
+    widgets: {
+      threadId: () => "t1",
+      running: () => false,
+      nextUserText: () => null,
+      loadQuestionBinding: vi.fn(async () => ({})),
+      answerQuestion: vi.fn(async () => ({ ok: true as const })),
+      readStoredAnswer: vi.fn(async () => null),
+      recordAnswer: vi.fn(),
+      sendText: vi.fn(),
+      focusComposer: vi.fn(),
+      mintDocumentLink: vi.fn(async () => "https://gw.test/download"),
+      mintDocumentViewLink: vi.fn(async () => ({ url: "https://gw.test/view", disposition: "inline" as const, expiresAt: null })),
+      handsOffSkillDrafts: () => false,
+      saveSkillDraft: vi.fn(async () => ({ skill: { name: "" }, updated: false })),
+      agentHost: () => ({ undo: null, reveal: null, format: undefined, outcomes: new Map() }),
+      ...overrides.widgets,
+    },
+    documentPanel: { current: null, open: vi.fn(), close: vi.fn(), ...overrides.documentPanel },
   };
 }
 
@@ -45,7 +73,11 @@ function inContexts(ui: ReactNode, contexts: CardContexts) {
   return (
     <ThreadRuntimeContext.Provider value={contexts.runtime}>
       <ApprovalsContext.Provider value={contexts.approvals}>
-        <MessageResourcesContext.Provider value={contexts.resources}>{ui}</MessageResourcesContext.Provider>
+        <MessageResourcesContext.Provider value={contexts.resources}>
+          <WidgetActionsContext.Provider value={contexts.widgets}>
+            <DocumentPanelContext.Provider value={contexts.documentPanel}>{ui}</DocumentPanelContext.Provider>
+          </WidgetActionsContext.Provider>
+        </MessageResourcesContext.Provider>
       </ApprovalsContext.Provider>
     </ThreadRuntimeContext.Provider>
   );

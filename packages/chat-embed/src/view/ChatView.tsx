@@ -1,7 +1,7 @@
 import { AssistantRuntimeProvider, type AssistantRuntime } from "@assistant-ui/react";
 import { isDesktopRuntime, sendGatewayRequest, type FetchLike } from "@orvia-studio/sdk";
 import type { FileUIPart, UIMessage } from "ai";
-import { memo, useCallback, useEffect, useMemo, useRef, useState, type ReactNode } from "react";
+import { lazy, memo, Suspense, useCallback, useEffect, useMemo, useRef, useState, type ReactNode } from "react";
 import { createChatClient, effectiveDefaultModel, type ApprovalMode } from "../client";
 import {
   Composer,
@@ -35,11 +35,19 @@ import { SettledMessages } from "./SettledMessages";
 import { ThreadRuntimeContext, type ThreadRuntime } from "./threadRuntime";
 import { useStickToBottom } from "./useStickToBottom";
 import { useTurnRuntime } from "./useTurnRuntime";
+import { DocumentPanelContext, type DocumentPanel, type OpenDocument } from "./documentPanel";
+import { nextUserText } from "./nextUserText";
+import { WidgetActionsContext, type WidgetActions } from "./widgetActions";
 
 export interface ChatViewProps extends OrviaChatProps {
   /** Reports every 401 answer to the host before the caller sees it. */
   fetchImpl: FetchLike;
 }
+
+// Loaded with the first preview a card opens.
+const DocumentPreviewPanel = lazy(() =>
+  import("../widgets/WidgetCards").then((module) => ({ default: module.DocumentPreviewPanel })),
+);
 
 // A renderer that fails to load is tried again where an answer needs it.
 const preloadMarkdown = () => void loadMarkdownRenderer().catch(() => undefined);
@@ -56,6 +64,7 @@ export function ChatView(props: ChatViewProps) {
   // What the cards act through is made once, before the runtime exists; approval records reach the
   // runtime through here.
   const runtimeRef = useRef<AssistantRuntime | null>(null);
+  const rootRef = useRef<HTMLDivElement>(null);
   const [view] = useState(() => {
     const connection = { gatewayBaseUrl: session.baseUrl, getToken: session.getToken, fetchImpl: props.fetchImpl };
     const client = createChatClient(connection);
@@ -117,8 +126,33 @@ export function ChatView(props: ChatViewProps) {
       runHistoryRecovery: () => void turns.runHistoryRecovery(),
       reloadThread: () => void turns.reloadThread(),
     };
+    const agentDraftOutcomes = new Map<string, "undone" | "stale">();
+    const widgets: WidgetActions = {
+      threadId: () => turns.threadId,
+      running: () => turns.chat.status === "submitted" || turns.chat.status === "streaming",
+      nextUserText: (messageId) => nextUserText(turns.chat.messages, messageId),
+      loadQuestionBinding: (...args) => turns.loadQuestionBinding(...args),
+      answerQuestion: readOnly ? null : (...args) => turns.answerQuestion(...args),
+      readStoredAnswer: (...args) => turns.readStoredAnswer(...args),
+      recordAnswer: (tool, toolCallId, output) => void turns.chat.addToolOutput({ tool, toolCallId, output }),
+      sendText: readOnly ? null : (text) => void turns.chat.sendMessage({ text }),
+      mintDocumentLink: (documentId) => client.mintDocumentLink(documentId),
+      mintDocumentViewLink: (documentId) => client.mintDocumentViewLink(documentId),
+      handsOffSkillDrafts: () => propsRef.current.onSkillDraft !== undefined,
+      saveSkillDraft: (draft) => client.saveSkillDraft(draft),
+      agentHost: () => {
+        const { onAgentDraftUndo, onRevealAgentField, formatAgentField } = propsRef.current;
+        return {
+          undo: onAgentDraftUndo ?? null,
+          reveal: onRevealAgentField ?? null,
+          format: formatAgentField,
+          outcomes: agentDraftOutcomes,
+        };
+      },
+      focusComposer: () => rootRef.current?.querySelector<HTMLElement>(".ochat-composer__input")?.focus(),
+    };
     const reportToHost = createHostReporter(thread.initialMessages ?? []);
-    return { client, turns, approvals, resources, threadRuntime, outbox, allowStore, reportToHost };
+    return { client, turns, approvals, resources, threadRuntime, widgets, outbox, allowStore, reportToHost };
   });
   // Advances when the session's last request or history recovery changes; the last message reads both.
   const [revision, setRevision] = useState(0);
@@ -182,6 +216,18 @@ export function ChatView(props: ChatViewProps) {
     [turns],
   );
 
+  const [openDocument, setOpenDocument] = useState<OpenDocument | null>(null);
+  const documentPanel = useMemo<DocumentPanel>(
+    () => ({
+      current: openDocument,
+      open: setOpenDocument,
+      close: () => {
+        openDocument?.toggle?.focus();
+        setOpenDocument(null);
+      },
+    }),
+    [openDocument],
+  );
   const [approvalSlot, setApprovalSlot] = useState<HTMLElement | null>(null);
   const stickToBottom = useStickToBottom(messages, status);
   const [viewportElement, setViewportElement] = useState<HTMLElement | null>(null);
@@ -225,9 +271,20 @@ export function ChatView(props: ChatViewProps) {
   const waiting = useMemo(() => threadHasWaitingToolCall(messages.slice(-2), lastStatus), [messages, lastStatus]);
   return (
     <AssistantRuntimeProvider runtime={runtime}>
-      <CardContexts threadRuntime={view.threadRuntime} approvals={view.approvals} resources={view.resources}>
+      <CardContexts
+        threadRuntime={view.threadRuntime}
+        approvals={view.approvals}
+        resources={view.resources}
+        widgets={view.widgets}
+        documentPanel={documentPanel}
+      >
         <ApprovalSlotContext.Provider value={waiting ? approvalSlot : null}>
-          <div className={["ochat-view", props.className].filter(Boolean).join(" ")}>
+          <div
+            ref={rootRef}
+            className={["ochat-view", openDocument ? "ochat-view--with-panel" : null, props.className]
+              .filter(Boolean)
+              .join(" ")}
+          >
             <WaterBackground />
             <div className="ochat-thread">
               {messages.length === 0 ? (
@@ -264,6 +321,11 @@ export function ChatView(props: ChatViewProps) {
                 </>
               )}
             </div>
+            {openDocument ? (
+              <Suspense fallback={null}>
+                <DocumentPreviewPanel open={openDocument} onClose={documentPanel.close} />
+              </Suspense>
+            ) : null}
           </div>
         </ApprovalSlotContext.Provider>
       </CardContexts>
@@ -276,12 +338,18 @@ function CardContexts(props: {
   threadRuntime: ThreadRuntime;
   approvals: Approvals;
   resources: MessageResources;
+  widgets: WidgetActions;
+  documentPanel: DocumentPanel;
   children: ReactNode;
 }) {
   return (
     <ThreadRuntimeContext.Provider value={props.threadRuntime}>
       <ApprovalsContext.Provider value={props.approvals}>
-        <MessageResourcesContext.Provider value={props.resources}>{props.children}</MessageResourcesContext.Provider>
+        <MessageResourcesContext.Provider value={props.resources}>
+          <WidgetActionsContext.Provider value={props.widgets}>
+            <DocumentPanelContext.Provider value={props.documentPanel}>{props.children}</DocumentPanelContext.Provider>
+          </WidgetActionsContext.Provider>
+        </MessageResourcesContext.Provider>
       </ApprovalsContext.Provider>
     </ThreadRuntimeContext.Provider>
   );

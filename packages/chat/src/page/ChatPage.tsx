@@ -1,10 +1,12 @@
 import {
   ChatUiContext,
   OrviaChat,
+  PersonalMemoryContext,
   ToolPermissionsPanel,
   type ApprovalMode,
   type ChatThread,
   type ChatUiSettings,
+  type PersonalMemory,
 } from "@orvia-studio/chat-embed";
 import { useAnnouncedTitle } from "@orvia-studio/page-title";
 import { useCallback, useMemo, useState } from "react";
@@ -41,6 +43,13 @@ export function ChatPage({ deps, initialUserName, sidebarSlot }: ChatPageProps) 
     onUnauthorized: failSession,
   });
   const { open } = address;
+  const personalMemory = useMemo<PersonalMemory>(
+    () => ({
+      threadId: open.id,
+      save: (text, sourceThreadId, key) => deps.chat.savePersonalMemory(text, sourceThreadId, key),
+    }),
+    [open.id, deps.chat],
+  );
   const [toolPermissionsOpen, setToolPermissionsOpen] = useState(false);
 
   const title = useMemo(() => {
@@ -143,20 +152,22 @@ export function ChatPage({ deps, initialUserName, sidebarSlot }: ChatPageProps) 
           runThreadId={parseThreadPath(window.location.pathname)}
         />
         <ChatUiContext.Provider value={settings}>
-          {address.opening ? (
-            <div className="ochat-embed" />
-          ) : (
-            <OrviaChat
-              key={open.embedKey}
-              className="ochat-embed"
-              session={session}
-              thread={threadCreate}
-              {...(userName ? { userName } : {})}
-              {...(open.firstMessage ? { initialMessage: open.firstMessage } : {})}
-              allowStore={deps.allowStore}
-              onAuthError={failSession}
-            />
-          )}
+          <PersonalMemoryContext.Provider value={personalMemory}>
+            {address.opening ? (
+              <div className="ochat-embed" />
+            ) : (
+              <OrviaChat
+                key={open.embedKey}
+                className="ochat-embed"
+                session={session}
+                thread={threadCreate}
+                {...(userName ? { userName } : {})}
+                {...(open.firstMessage ? { initialMessage: open.firstMessage } : {})}
+                allowStore={deps.allowStore}
+                onAuthError={failSession}
+              />
+            )}
+          </PersonalMemoryContext.Provider>
         </ChatUiContext.Provider>
       </div>
       {toolPermissionsOpen ? (
