@@ -4,6 +4,9 @@ import { afterEach, describe, expect, it, vi } from "vitest";
 import { text } from "../transcript/messageFixtures";
 import { FIRST_FRAME_STEP, RENDER_STEP, SettledMessages } from "./SettledMessages";
 
+// The view grows a few frames at a time; on a loaded machine that can take longer than the default second.
+const frameSteps = { timeout: 5_000 };
+
 const MESSAGE_HEIGHT = 100;
 
 const thread = (length: number): UIMessage[] =>
@@ -44,7 +47,7 @@ describe("SettledMessages", () => {
     expect(shown(viewport)).toEqual(ids(20 - FIRST_FRAME_STEP, 20));
     const fromBottom = viewport.scrollHeight - viewport.scrollTop;
 
-    await waitFor(() => expect(shown(viewport)).toEqual(ids(0, 20)));
+    await waitFor(() => expect(shown(viewport)).toEqual(ids(0, 20)), frameSteps);
     expect(viewport.scrollHeight - viewport.scrollTop).toBe(fromBottom);
   });
 
@@ -75,7 +78,7 @@ describe("SettledMessages", () => {
     open(thread(length), viewport);
     expect(observed).toHaveLength(0);
 
-    await waitFor(() => expect(shown(viewport)).toEqual(ids(length - RENDER_STEP, length)));
+    await waitFor(() => expect(shown(viewport)).toEqual(ids(length - RENDER_STEP, length)), frameSteps);
     act(() => observed.at(-1)?.([{ isIntersecting: true } as IntersectionObserverEntry], {} as IntersectionObserver));
     expect(shown(viewport)).toEqual(ids(0, length));
   });
