@@ -1,6 +1,6 @@
 import { bounceToSignIn } from "@orvia-studio/app-sign-in";
+import { routedModuleLifecycles } from "@orvia-studio/routed-module";
 import {
-  completePageLoginReturn,
   createAuthClient,
   createGatewayClient,
   getRuntimeConfig,
@@ -8,8 +8,6 @@ import {
   selectTokenStorage,
 } from "@orvia-studio/sdk";
 import * as React from "react";
-import * as ReactDOMClient from "react-dom/client";
-import singleSpaReact from "single-spa-react";
 import appsCss from "./apps.css?inline";
 import { CatalogPage } from "./catalog/CatalogPage";
 import { copyText } from "./catalog/copyText";
@@ -45,21 +43,9 @@ function AppsRoot() {
   return window.location.pathname.toLowerCase() === "/apps/governance" ? <GovernancePage deps={deps} /> : <CatalogPage deps={deps} />;
 }
 
-const lifecycles = singleSpaReact({
-  React,
-  ReactDOMClient,
+export const { bootstrap, mount, unmount } = routedModuleLifecycles({
   rootComponent: AppsRoot,
-  domElementGetter: () => document.getElementById("studio-root") ?? document.body,
-  errorBoundary: () => <p className="apps-status">Failed to load apps</p>,
+  loadFailed: { text: "Failed to load apps", className: "apps-status" },
+  exchangeCode: (code) => auth.exchangeCode(code),
+  beforeMount: injectStyles,
 });
-
-export const bootstrap = lifecycles.bootstrap;
-export const unmount = lifecycles.unmount;
-
-export async function mount(props: Parameters<typeof lifecycles.mount>[0]): Promise<unknown> {
-  const exchanged = await completePageLoginReturn((code) => auth.exchangeCode(code));
-  // A successful exchange reloads the page; mounting now would only flash.
-  if (exchanged) return undefined;
-  injectStyles();
-  return lifecycles.mount(props);
-}

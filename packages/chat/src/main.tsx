@@ -1,5 +1,4 @@
 import {
-  completePageLoginReturn,
   createAuthClient,
   createGatewayClient,
   getRuntimeConfig,
@@ -7,10 +6,9 @@ import {
   selectTokenStorage,
 } from "@orvia-studio/sdk";
 import { bounceToSignIn } from "@orvia-studio/app-sign-in";
+import { routedModuleLifecycles } from "@orvia-studio/routed-module";
 import { createAlwaysAllowStore, createChatClient, loadMarkdownRenderer } from "@orvia-studio/chat-embed";
 import * as React from "react";
-import * as ReactDOMClient from "react-dom/client";
-import singleSpaReact from "single-spa-react";
 import { parseThreadPath } from "./history";
 import { ChatPage } from "./page/ChatPage";
 import { withEarlyThreadRead } from "./page/earlyThreadRead";
@@ -52,24 +50,14 @@ function ChatRoot() {
   );
 }
 
-const lifecycles = singleSpaReact({
-  React,
-  ReactDOMClient,
+export const { bootstrap, mount, unmount } = routedModuleLifecycles({
   rootComponent: ChatRoot,
-  domElementGetter: () => document.getElementById("studio-root") ?? document.body,
-  errorBoundary: () => <p className="ochat-load-failed">Failed to load chat</p>,
+  loadFailed: { text: "Failed to load chat", className: "ochat-load-failed" },
+  exchangeCode: (code) => auth.exchangeCode(code),
+  beforeMount: () => {
+    const threadId = parseThreadPath(window.location.pathname);
+    threadReads.start(threadId);
+    // A stored thread opens with answers to show: their renderer loads beside the thread's read.
+    if (threadId !== null) loadMarkdownRenderer().catch(() => undefined);
+  },
 });
-
-export const bootstrap = lifecycles.bootstrap;
-export const unmount = lifecycles.unmount;
-
-export async function mount(props: Parameters<typeof lifecycles.mount>[0]): Promise<unknown> {
-  const exchanged = await completePageLoginReturn((code) => auth.exchangeCode(code));
-  // A successful exchange reloads the page; mounting now would only flash.
-  if (exchanged) return undefined;
-  const threadId = parseThreadPath(window.location.pathname);
-  threadReads.start(threadId);
-  // A stored thread opens with answers to show: their renderer loads beside the thread's read.
-  if (threadId !== null) loadMarkdownRenderer().catch(() => undefined);
-  return lifecycles.mount(props);
-}

@@ -1,6 +1,6 @@
 import { bounceToSignIn } from "@orvia-studio/app-sign-in";
+import { routedModuleLifecycles } from "@orvia-studio/routed-module";
 import {
-  completePageLoginReturn,
   createAuthClient,
   createGatewayClient,
   getRuntimeConfig,
@@ -8,8 +8,6 @@ import {
   selectTokenStorage,
 } from "@orvia-studio/sdk";
 import * as React from "react";
-import * as ReactDOMClient from "react-dom/client";
-import singleSpaReact from "single-spa-react";
 import { createSkillsClient } from "./client/skillsClient";
 import type { SkillsDeps } from "./views/deps";
 import { SkillsApp } from "./views/SkillsApp";
@@ -44,20 +42,9 @@ function SkillsRoot() {
   return <SkillsApp deps={deps} sidebarSlot={document.getElementById("shell-sidebar-slot")} />;
 }
 
-const lifecycles = singleSpaReact({
-  React,
-  ReactDOMClient,
+export const { bootstrap, mount, unmount } = routedModuleLifecycles({
   rootComponent: SkillsRoot,
-  domElementGetter: () => document.getElementById("studio-root") ?? document.body,
-  errorBoundary: () => <p className="skl-load-failed">Failed to load Skills</p>,
+  loadFailed: { text: "Failed to load Skills", className: "skl-load-failed" },
+  exchangeCode: (code) => auth.exchangeCode(code),
+  beforeMount: injectStyles,
 });
-
-export const bootstrap = lifecycles.bootstrap;
-export const unmount = lifecycles.unmount;
-
-export async function mount(props: Parameters<typeof lifecycles.mount>[0]): Promise<unknown> {
-  // A successful exchange reloads the page; mounting now would only flash.
-  if (await completePageLoginReturn((code) => auth.exchangeCode(code))) return undefined;
-  injectStyles();
-  return lifecycles.mount(props);
-}
