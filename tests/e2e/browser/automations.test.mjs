@@ -148,7 +148,7 @@ describe("automations in the browser", () => {
     await page.close();
   });
 
-  it("puts a dragged step back with Ctrl+Z, and focus that was on the canvas returns to the editor", async () => {
+  it("puts a dragged or arrow-moved step back with Ctrl+Z, and focus that was on the canvas returns to the editor", async () => {
     const page = await openAutomations();
     await createFlow(page, "Dragged");
     await addStep(page);
@@ -164,6 +164,14 @@ describe("automations in the browser", () => {
     assert.deepEqual(await settledLayout(page, before), before);
     assert.equal(await page.getByRole("button", { name: "Redo" }).isEnabled(), true);
     await page.keyboard.press("Control+Shift+z");
+    assert.deepEqual(await settledLayout(page, dropped), dropped);
+
+    // A selected step moved with an arrow key is a layout change too.
+    await firstNode(page).click();
+    await page.keyboard.press("ArrowRight");
+    const nudged = { ...dropped, position: { x: dropped.position.x + 5, y: dropped.position.y } };
+    assert.deepEqual(await settledLayout(page, nudged), nudged);
+    await page.keyboard.press("Control+z");
     assert.deepEqual(await settledLayout(page, dropped), dropped);
     await page.close();
   });

@@ -25,7 +25,7 @@ export interface FlowCanvasProps {
   selected: string | null;
   disabled: boolean;
   onSelect: (nodeId: string) => void;
-  /** A node dropped, or a pan or zoom ended: every step's position and the viewport as they now stand. */
+  /** A node dropped or moved with the arrow keys, or a pan or zoom ended: every step's position and the viewport as they now stand. */
   onView: (positions: Record<string, { x: number; y: number }>, viewport: Viewport) => void;
 }
 
@@ -89,12 +89,15 @@ export function FlowCanvas(props: FlowCanvasProps) {
         edges={edges}
         nodeTypes={NODE_TYPES}
         defaultViewport={layout.viewport}
-        onNodesChange={(changes: NodeChange<StepNode>[]) => setNodes((current) => applyNodeChanges(changes, current))}
+        onNodesChange={(changes: NodeChange<StepNode>[]) => {
+          const next = applyNodeChanges(changes, nodes);
+          setNodes(next);
+          // A position that is no longer dragging is a drop, or a move with the arrow keys.
+          const placed = changes.some((change) => change.type === "position" && change.dragging === false && change.position);
+          if (placed && flow) onView(positionsOf(next), flow.getViewport());
+        }}
         onNodeClick={(_event, node) => onSelect(node.id)}
         onInit={setFlow}
-        onNodeDragStop={(_event, _node, dropped) => {
-          if (flow) onView({ ...positionsOf(nodes), ...positionsOf(dropped) }, flow.getViewport());
-        }}
         onMoveEnd={(event, viewport) => {
           // Only a pan or zoom by the user: a redraw that sets the viewport is not a change.
           if (event) onView(positionsOf(nodes), viewport);

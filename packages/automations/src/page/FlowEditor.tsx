@@ -11,6 +11,7 @@ import { isLinearChain } from "../rules/chain";
 import { issueLabel } from "../rules/issueText";
 import type { RunsClient } from "../client/runsClient";
 import { AddStepDialog } from "./AddStepDialog";
+import { CanvasBoundary } from "./CanvasBoundary";
 import { RunPanel } from "./RunPanel";
 import { SchedulePanel } from "./SchedulePanel";
 import { StepDetails } from "./StepDetails";
@@ -277,17 +278,19 @@ export function FlowEditor({ client, flow: opened, schedulesOn, runs, onBack, on
       <div className="oaut-editor__body" key={editorKey}>
         {view === "canvas" && definition !== null ? (
           <div ref={canvasRef}>
-            <Suspense fallback={<p>Loading canvas…</p>}>
-              <FlowCanvas
-                definition={definition}
-                layout={state.current.layout}
-                revisionOf={revisionOf}
-                selected={selected}
-                disabled={!canEdit(state)}
-                onSelect={setSelected}
-                onView={(positions, viewport) => edit((current) => withCanvasView(current, positions, viewport))}
-              />
-            </Suspense>
+            <CanvasBoundary>
+              <Suspense fallback={<p>Loading canvas…</p>}>
+                <FlowCanvas
+                  definition={definition}
+                  layout={state.current.layout}
+                  revisionOf={revisionOf}
+                  selected={selected}
+                  disabled={!canEdit(state)}
+                  onSelect={setSelected}
+                  onView={(positions, viewport) => edit((current) => withCanvasView(current, positions, viewport))}
+                />
+              </Suspense>
+            </CanvasBoundary>
           </div>
         ) : (
           <StepList definition={definition} revisionOf={revisionOf} selected={selected} onSelect={setSelected} />
