@@ -1,6 +1,6 @@
 import { existsSync } from "node:fs";
 import path from "node:path";
-import { build } from "vite";
+import { build, esmExternalRequirePlugin } from "vite";
 
 const SOURCE_EXTENSIONS = [".tsx", ".ts", ".jsx", ".js"];
 
@@ -33,6 +33,9 @@ export async function buildEntries({ packageDir, outDir, input, external = SHARE
     mode: "production",
     logLevel: "warn",
     publicDir: false,
+    // In ES modules the plugin keeps the externals, so that a bundled CommonJS dependency's require() of
+    // one (React) becomes an import the import map serves: browsers have no require.
+    plugins: format === "es" ? [esmExternalRequirePlugin({ external })] : [],
     define: { "process.env.NODE_ENV": JSON.stringify("production"), ...define },
     build: {
       outDir,
@@ -43,7 +46,7 @@ export async function buildEntries({ packageDir, outDir, input, external = SHARE
       cssCodeSplit: true,
       rolldownOptions: {
         input,
-        external,
+        external: format === "es" ? [] : external,
         preserveEntrySignatures: "strict",
         output: {
           format,

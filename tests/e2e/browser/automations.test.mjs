@@ -64,6 +64,44 @@ async function addStep(page) {
   await page.getByRole("region", { name: "Step details" }).waitFor();
 }
 
+const canvas = (page) => page.getByRole("region", { name: "Automation canvas" });
+const firstNode = (page) => canvas(page).locator(".react-flow__node").first();
+
+async function showCanvas(page) {
+  await page.getByRole("button", { name: "Canvas", exact: true }).click();
+  await firstNode(page).waitFor();
+  await canvas(page).scrollIntoViewIfNeeded();
+}
+
+// Where the canvas draws its first node and its viewport, read from the transforms it sets.
+async function drawnLayout(page) {
+  const numbers = (text) => (text.match(/-?\d+(?:\.\d+)?/g) ?? []).map(Number);
+  const [x, y] = numbers(await firstNode(page).evaluate((node) => node.style.transform));
+  const viewport = numbers(await canvas(page).locator(".react-flow__viewport").evaluate((node) => node.style.transform));
+  return { position: { x, y }, viewport: { x: viewport[0], y: viewport[1], zoom: viewport[2] } };
+}
+
+// The drawn layout once it equals `expected`, or as it stands after five seconds (an undo redraws).
+async function settledLayout(page, expected) {
+  let drawn = await drawnLayout(page);
+  for (let attempt = 0; attempt < 50 && JSON.stringify(drawn) !== JSON.stringify(expected); attempt += 1) {
+    await new Promise((resolve) => setTimeout(resolve, 100));
+    drawn = await drawnLayout(page);
+  }
+  return drawn;
+}
+
+// A mouse drag in small steps, as a person would make it.
+async function dragBy(page, locator, dx, dy) {
+  const box = await locator.boundingBox();
+  const x = box.x + box.width / 2;
+  const y = box.y + box.height / 2;
+  await page.mouse.move(x, y);
+  await page.mouse.down();
+  await page.mouse.move(x + dx, y + dy, { steps: 8 });
+  await page.mouse.up();
+}
+
 const saveButton = (page) => page.getByRole("button", { name: "Save draft" });
 const publishButton = (page) => page.getByRole("button", { name: "Publish", exact: true });
 
@@ -82,15 +120,59 @@ describe("automations in the browser", () => {
     await addStep(page);
     assert.equal(await publishButton(page).isDisabled(), true, "nothing saved yet");
     await page.getByLabel("Text", { exact: true }).fill("rivers");
+    await showCanvas(page);
+    await dragBy(page, firstNode(page), 150, 40);
+    // A pan starts on empty canvas, right of the one node.
+    const pane = await canvas(page).boundingBox();
+    await page.mouse.move(pane.x + pane.width - 40, pane.y + 40);
+    await page.mouse.down();
+    await page.mouse.move(pane.x + pane.width - 100, pane.y + 70, { steps: 8 });
+    await page.mouse.up();
     await save(page);
 
+    const stored = (await call("GET", "/chat/flows")).body.flows.find((item) => item.name === "Morning digest");
+    const { layout } = (await call("GET", `/chat/flows/${stored.id}`)).body.flow.draft;
+    const [position] = Object.values(layout.positions);
+    assert.notDeepEqual(position, { x: 96, y: 80 }, "the drop is stored");
+    assert.notDeepEqual(layout.viewport, { x: 0, y: 0, zoom: 1 }, "the pan is stored");
+
     await page.reload();
-    await page.getByRole("button", { name: "Open" }).first().click();
+    await page.getByRole("listitem").filter({ hasText: "Morning digest" }).getByRole("button", { name: "Open" }).click();
     await page.getByRole("button", { name: "Researcher · Published version 1" }).click();
     assert.equal(await page.getByLabel("Text", { exact: true }).inputValue(), "rivers");
+    await showCanvas(page);
+    assert.deepEqual(await drawnLayout(page), { position, viewport: layout.viewport });
 
     await publishButton(page).click();
     await page.getByText("Published version 2 · Disabled").waitFor();
+    await page.close();
+  });
+
+  it("puts a dragged or arrow-moved step back with Ctrl+Z, and focus that was on the canvas returns to the editor", async () => {
+    const page = await openAutomations();
+    await createFlow(page, "Dragged");
+    await addStep(page);
+    await showCanvas(page);
+    const before = await drawnLayout(page);
+    await dragBy(page, firstNode(page), 120, 60);
+    const dropped = await drawnLayout(page);
+    assert.notDeepEqual(dropped.position, before.position);
+
+    await firstNode(page).focus();
+    await page.keyboard.press("Control+z");
+    await page.waitForFunction(() => document.activeElement?.getAttribute("aria-label") === "Automation editor");
+    assert.deepEqual(await settledLayout(page, before), before);
+    assert.equal(await page.getByRole("button", { name: "Redo" }).isEnabled(), true);
+    await page.keyboard.press("Control+Shift+z");
+    assert.deepEqual(await settledLayout(page, dropped), dropped);
+
+    // A selected step moved with an arrow key is a layout change too.
+    await firstNode(page).click();
+    await page.keyboard.press("ArrowRight");
+    const nudged = { ...dropped, position: { x: dropped.position.x + 5, y: dropped.position.y } };
+    assert.deepEqual(await settledLayout(page, nudged), nudged);
+    await page.keyboard.press("Control+z");
+    assert.deepEqual(await settledLayout(page, dropped), dropped);
     await page.close();
   });
 

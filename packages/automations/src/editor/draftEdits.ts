@@ -5,8 +5,8 @@ import { isPropertyName } from "../rules/schemaFields";
 import type { Snapshot } from "./editorState";
 
 export const MAX_FLOW_INPUTS = 50;
-const FIRST_POSITION = { x: 96, y: 80 };
-const STEP_SPACING = 192;
+export const FIRST_POSITION = { x: 96, y: 80 };
+export const STEP_SPACING = 192;
 
 /** A step pinned to `revisionId`: the whole definition when it is the first, else after the last. */
 export function withStep(current: Snapshot, nodeId: string, revisionId: string): Snapshot {

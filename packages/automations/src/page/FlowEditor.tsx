@@ -1,15 +1,17 @@
 import { Button } from "@k4471/bw-design-library/react/button";
 import { Input } from "@k4471/bw-design-library/react/input";
-import { useCallback, useEffect, useReducer, useRef, useState } from "react";
+import { Suspense, lazy, useCallback, useEffect, useReducer, useRef, useState } from "react";
 import type { AutomationsClient } from "../client/automationsClient";
 import { AutomationsUnauthorizedError, DraftConflictError, FlowValidationError, type FlowIssue } from "../client/errors";
 import type { Activation, AgentRevision, Flow } from "../client/flowTypes";
 import { canEdit, canRedo, canUndo, editorReducer, initialEditorState, isDirty, type Snapshot } from "../editor/editorState";
+import { withCanvasView } from "../editor/canvasEdits";
 import { automationInputNames, inputNameProblem, withAutomationInput, withBinding, withStep } from "../editor/draftEdits";
 import { isLinearChain } from "../rules/chain";
 import { issueLabel } from "../rules/issueText";
 import type { RunsClient } from "../client/runsClient";
 import { AddStepDialog } from "./AddStepDialog";
+import { CanvasBoundary } from "./CanvasBoundary";
 import { RunPanel } from "./RunPanel";
 import { SchedulePanel } from "./SchedulePanel";
 import { StepDetails } from "./StepDetails";
@@ -25,6 +27,9 @@ export interface FlowEditorProps {
   onBack: () => void;
   onUnauthorized: () => void;
 }
+
+// The canvas library is fetched only when the canvas is first shown.
+const FlowCanvas = lazy(() => import("./FlowCanvas").then((loaded) => ({ default: loaded.FlowCanvas })));
 
 const CONFLICT_TEXT =
   "This draft changed elsewhere. Your local changes have not been saved. Reload latest to discard your local changes and open the latest saved draft.";
@@ -48,6 +53,15 @@ export function FlowEditor({ client, flow: opened, schedulesOn, runs, onBack, on
   const [inputProblem, setInputProblem] = useState<string | null>(null);
   const [editorKey, setEditorKey] = useState(0);
   const [running, setRunning] = useState(false);
+  const [view, setView] = useState<"canvas" | "list">("list");
+  const editorRef = useRef<HTMLElement>(null);
+  const canvasRef = useRef<HTMLDivElement>(null);
+  // Undo and redo redraw the canvas; focus that was in it goes back to the editor, not the page.
+  const refocus = useRef(false);
+  useEffect(() => {
+    if (refocus.current) editorRef.current?.focus();
+    refocus.current = false;
+  }, [editorKey]);
   // Reloading makes answers to earlier loads, saves and publishes stale.
   const generation = useRef(0);
   useEffect(() => () => void (generation.current += 1), []);
@@ -85,14 +99,13 @@ export function FlowEditor({ client, flow: opened, schedulesOn, runs, onBack, on
 
   const edit = (change: (current: Snapshot) => Snapshot) => dispatch({ type: "edit", change });
 
-  const undo = useCallback(() => {
-    dispatch({ type: "undo" });
+  const redraw = useCallback((action: { type: "undo" } | { type: "redo" }) => {
+    refocus.current = canvasRef.current?.contains(document.activeElement) ?? false;
+    dispatch(action);
     setEditorKey((key) => key + 1);
   }, []);
-  const redo = useCallback(() => {
-    dispatch({ type: "redo" });
-    setEditorKey((key) => key + 1);
-  }, []);
+  const undo = useCallback(() => redraw({ type: "undo" }), [redraw]);
+  const redo = useCallback(() => redraw({ type: "redo" }), [redraw]);
   useEffect(() => {
     const onKey = (event: KeyboardEvent) => {
       if (!(event.ctrlKey || event.metaKey) || event.key.toLowerCase() !== "z" || inTextField(event.target)) return;
@@ -189,7 +202,7 @@ export function FlowEditor({ client, flow: opened, schedulesOn, runs, onBack, on
     (flow.enabled ? " · Enabled" : " · Disabled");
 
   return (
-    <section className="oaut-editor" aria-label="Automation editor">
+    <section className="oaut-editor" aria-label="Automation editor" ref={editorRef} tabIndex={-1}>
       <header className="oaut-editor__header">
         <Button variant="ghost" onClick={onBack}>
           Back to automations
@@ -221,6 +234,14 @@ export function FlowEditor({ client, flow: opened, schedulesOn, runs, onBack, on
         <Button variant="secondary" disabled={!canAdd} onClick={() => setAdding(true)}>
           Add agent step
         </Button>
+        <div className="oaut-view-choice" role="group" aria-label="Show steps as">
+          <Button variant={view === "canvas" ? "secondary" : "ghost"} aria-pressed={view === "canvas"} onClick={() => setView("canvas")}>
+            Canvas
+          </Button>
+          <Button variant={view === "list" ? "secondary" : "ghost"} aria-pressed={view === "list"} onClick={() => setView("list")}>
+            Step list
+          </Button>
+        </div>
         <Button variant="ghost" disabled={!canUndo(state)} onClick={undo}>
           Undo
         </Button>
@@ -255,7 +276,25 @@ export function FlowEditor({ client, flow: opened, schedulesOn, runs, onBack, on
         </div>
       )}
       <div className="oaut-editor__body" key={editorKey}>
-        <StepList definition={definition} revisionOf={revisionOf} selected={selected} onSelect={setSelected} />
+        {view === "canvas" && definition !== null ? (
+          <div ref={canvasRef}>
+            <CanvasBoundary>
+              <Suspense fallback={<p>Loading canvas…</p>}>
+                <FlowCanvas
+                  definition={definition}
+                  layout={state.current.layout}
+                  revisionOf={revisionOf}
+                  selected={selected}
+                  disabled={!canEdit(state)}
+                  onSelect={setSelected}
+                  onView={(positions, viewport) => edit((current) => withCanvasView(current, positions, viewport))}
+                />
+              </Suspense>
+            </CanvasBoundary>
+          </div>
+        ) : (
+          <StepList definition={definition} revisionOf={revisionOf} selected={selected} onSelect={setSelected} />
+        )}
         {definition !== null && selected !== null && (
           <StepDetails
             definition={definition}

@@ -12,14 +12,22 @@ const CSS = `
 .oaut-dialog { position: fixed; inset: 15% auto auto 50%; transform: translateX(-50%); min-width: 360px; padding: 20px; border-radius: 12px; background: var(--bw-surface-raised, #fff); box-shadow: 0 12px 40px rgba(0,0,0,.2); display: grid; gap: 12px; z-index: 10; }
 .oaut-binding { border: 1px solid var(--bw-border, rgba(0,0,0,.1)); border-radius: 8px; display: grid; gap: 6px; }
 .oaut-help { font-size: 12px; opacity: .75; margin: 0; }
+.oaut-view-choice { display: flex; gap: 4px; }
+.oaut-canvas { height: 520px; border: 1px solid var(--bw-border, rgba(0,0,0,.1)); border-radius: 8px; }
+.oaut-canvas__node { display: grid; gap: 2px; width: 220px; padding: 8px 12px; border-radius: 8px; border: 1px solid var(--bw-border-strong, rgba(0,0,0,.16)); background: var(--bw-surface-raised, #fff); font-size: 13px; }
+.react-flow__node.selected .oaut-canvas__node { outline: 2px solid var(--bw-brand-500, #3f6b5c); }
 .oaut-conflict, .oaut-issues { display: grid; gap: 8px; justify-items: start; }
 `;
 
-/** A module's stylesheet is not loaded by anything else: it puts its own in on mount. */
-export function injectAutomationsStyles(): void {
-  if (document.getElementById(STYLE_ID)) return;
+/** A module's stylesheets are not loaded by anything else: it puts its own in, once each. */
+export function injectStyle(id: string, css: string): void {
+  if (document.getElementById(id)) return;
   const style = document.createElement("style");
-  style.id = STYLE_ID;
-  style.textContent = CSS;
+  style.id = id;
+  style.textContent = css;
   document.head.append(style);
+}
+
+export function injectAutomationsStyles(): void {
+  injectStyle(STYLE_ID, CSS);
 }
