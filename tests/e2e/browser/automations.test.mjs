@@ -315,4 +315,40 @@ describe("automations in the browser", () => {
     assert.equal(runs.length, 3);
     await page.close();
   });
+
+  it("says a pause it cannot read back could not be confirmed, and pauses when asked again", async () => {
+    token = await gateway.tokenFor(agent.ownerOid);
+    await addSessionCookie(browser.context, gateway.site, token);
+    const flow = (await call("POST", "/chat/flows", { name: "Mornings", operationKey: crypto.randomUUID() })).body.flow;
+    const revisionId = (await call("GET", `/chat/agents/${agent.id}/published-revision`)).body.revision.revisionId;
+    const definition = {
+      schemaVersion: 1,
+      entryNodeId: "s1",
+      inputSchema: {},
+      nodes: [{ id: "s1", kind: "agent", revisionId, inputs: { topic: { kind: "literal", value: "tides" } } }],
+      edges: [],
+    };
+    const trigger = { kind: "schedule", cron: "0 9 * * *", timezone: "UTC", inputs: {} };
+    assert.equal((await call("PUT", `/chat/flows/${flow.id}/draft`, { expectedVersion: 1, definition, layout: flow.draft.layout, trigger })).status, 200);
+    const revision = (await call("POST", `/chat/flows/${flow.id}/publish`, { expectedVersion: 2 })).body.revision;
+    assert.equal((await call("POST", `/chat/flows/${flow.id}/activation`, { revisionId: revision.id })).status, 200);
+
+    const page = await openAutomations();
+    await page.getByRole("listitem").filter({ hasText: "Mornings" }).getByRole("button", { name: "Open" }).click();
+    const panel = page.getByRole("region", { name: "Scheduled runs" });
+    await panel.getByText("Schedule enabled").waitFor();
+
+    // An answer without the schedule in it: the pause may or may not have happened.
+    await gateway.control("POST", "/__test/faults", { method: "POST", path: `/chat/flows/${flow.id}/pause`, status: 200, count: 1 });
+    await panel.getByRole("button", { name: "Pause future runs" }).click();
+    await panel.getByText(/^Pausing could not be confirmed\./).waitFor();
+    assert.equal((await call("GET", `/chat/flows/${flow.id}/activation`)).body.activation.enabled, true);
+
+    await panel.getByRole("button", { name: "Pause future runs" }).click();
+    await panel.getByText("Schedule paused").waitFor();
+    const activation = (await call("GET", `/chat/flows/${flow.id}/activation`)).body.activation;
+    assert.equal(activation.enabled, false);
+    assert.equal(activation.activeRevisionId, revision.id);
+    await page.close();
+  });
 });
