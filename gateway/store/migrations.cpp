@@ -495,7 +495,7 @@ CREATE INDEX documents_by_owner ON documents (owner_oid, created_at);
     R"sql(
 CREATE TABLE bubble_notes (
   note_id TEXT PRIMARY KEY,
-  author_oid TEXT NOT NULL REFERENCES people (oid),
+  author_oid TEXT NOT NULL REFERENCES people (oid) ON DELETE CASCADE,
   body TEXT NOT NULL,
   status TEXT NOT NULL,
   deliver_until TEXT,
@@ -504,8 +504,8 @@ CREATE TABLE bubble_notes (
 CREATE INDEX bubble_notes_by_author ON bubble_notes (author_oid, created_at);
 CREATE TABLE bubble_deliveries (
   delivery_id TEXT PRIMARY KEY,
-  note_id TEXT NOT NULL UNIQUE REFERENCES bubble_notes (note_id),
-  recipient_oid TEXT NOT NULL REFERENCES people (oid),
+  note_id TEXT NOT NULL UNIQUE REFERENCES bubble_notes (note_id) ON DELETE CASCADE,
+  recipient_oid TEXT NOT NULL REFERENCES people (oid) ON DELETE CASCADE,
   auto_respond INTEGER NOT NULL,
   reserved_at TEXT NOT NULL,
   viewed_at TEXT,
@@ -514,7 +514,7 @@ CREATE TABLE bubble_deliveries (
 );
 CREATE INDEX bubble_deliveries_by_recipient ON bubble_deliveries (recipient_oid, viewed_at);
 CREATE TABLE bubble_user_state (
-  oid TEXT PRIMARY KEY REFERENCES people (oid),
+  oid TEXT PRIMARY KEY REFERENCES people (oid) ON DELETE CASCADE,
   ambient_shown_at TEXT,
   auto_respond INTEGER NOT NULL DEFAULT 1
 );
