@@ -3,7 +3,7 @@ import { BubbleScheduler, riseStart, systemClock } from "./bubbleScheduler";
 
 const MINUTE = 60000;
 
-function harness({ random = () => 0.5 } = {}) {
+function harness({ random = () => 0.5 }: { random?: () => number } = {}) {
   const events: string[] = [];
   let visible = true;
   let focused = false;

@@ -1,4 +1,7 @@
-import { pathSegment, sendGatewayRequest, type GatewayConnection } from "@orvia-studio/sdk";
+import type { GatewayRequest } from "@orvia-studio/sdk";
+
+/** Sends one request to the gateway with the session's headers (the SDK's request layer). */
+export type GatewaySend = (request: GatewayRequest) => Promise<Response>;
 
 export type DeliveryWindow = "anytime" | "today" | "week";
 
@@ -45,7 +48,7 @@ const UUID = /^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$/i;
 
 const isRecord = (value: unknown): value is Record<string, unknown> => typeof value === "object" && value !== null;
 
-export function createBubblesClient(connection: GatewayConnection): BubblesClient {
+export function createBubblesClient(sendRequest: GatewaySend): BubblesClient {
   // Whether each delivery asked for an automatic reaction, as the reserved read said.
   const autoRespond = new Map<string, boolean>();
 
@@ -56,7 +59,7 @@ export function createBubblesClient(connection: GatewayConnection): BubblesClien
   ): Promise<Response> => {
     let response: Response;
     try {
-      response = await sendGatewayRequest(connection, { method, path, json });
+      response = await sendRequest({ method, path, json });
     } catch {
       throw new PositivityError(`bubbles ${method} ${path} did not reach the gateway`, 0, null, false);
     }
@@ -94,7 +97,8 @@ export function createBubblesClient(connection: GatewayConnection): BubblesClien
       await call("POST", "/api/bubbles/ambient/shown", { unavailableOn: [] });
     },
     async react(deliveryId, emoji, auto) {
-      const base = "/api/bubbles/" + pathSegment(deliveryId);
+      // Delivery ids are UUIDs (checked when read), so they go into the path as they are.
+      const base = "/api/bubbles/" + deliveryId;
       if (auto && autoRespond.get(deliveryId) !== true) {
         await call("POST", base + "/viewed");
         return;
