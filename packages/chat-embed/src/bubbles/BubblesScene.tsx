@@ -56,6 +56,7 @@ export function BubblesScene({ client, suppressed, random = Math.random, clock =
       hasFocus: () => bubbleRef.current !== null && document.activeElement === bubbleRef.current,
       show: (left) => setRising((previous) => ({ left, round: (previous?.round ?? 0) + 1 })),
       hide: () => setRising(null),
+      ambientShown: () => void client.ambientShown().catch(() => undefined),
     });
     schedulerRef.current = scheduler;
     let live = true;
@@ -63,7 +64,7 @@ export function BubblesScene({ client, suppressed, random = Math.random, clock =
     document.addEventListener("visibilitychange", onVisibility);
     client.state().then(
       (state) => {
-        if (live && scheduler.begin(state)) client.ambientShown().catch(() => undefined);
+        if (live) scheduler.begin(state);
       },
       (failure: unknown) => {
         if (live && isUnavailable(failure)) setUnavailable(true);

@@ -14,6 +14,7 @@ function harness({ random = () => 0.5 }: { random?: () => number } = {}) {
     hasFocus: () => focused,
     show: (left) => events.push(`show ${left}`),
     hide: () => events.push("hide"),
+    ambientShown: () => events.push("ambient reported"),
   });
   return {
     scheduler,
@@ -34,7 +35,7 @@ afterEach(() => vi.useRealTimers());
 describe("BubbleScheduler", () => {
   it("shows a waiting note at once, hides it after 14 s and shows it again 5 to 10 minutes later", () => {
     const { scheduler, events } = harness({ random: () => 0 });
-    expect(scheduler.begin({ waiting: true, ambientAllowed: true })).toBe(false);
+    scheduler.begin({ waiting: true, ambientAllowed: true });
     expect(events).toEqual(["show 58"]);
     vi.advanceTimersByTime(13999);
     expect(events).toEqual(["show 58"]);
@@ -63,14 +64,24 @@ describe("BubbleScheduler", () => {
   });
 
   it.each([
-    { state: { waiting: false, ambientAllowed: true }, shows: 1, reported: true },
-    { state: { waiting: false, ambientAllowed: false }, shows: 0, reported: false },
-  ])("shows the invitation once per mount when allowed ($state)", ({ state, shows, reported }) => {
+    { state: { waiting: false, ambientAllowed: true }, expected: ["show 73", "ambient reported", "hide"] },
+    { state: { waiting: false, ambientAllowed: false }, expected: [] },
+  ])("shows and reports the invitation once per mount when allowed ($state)", ({ state, expected }) => {
     const { scheduler, events } = harness();
-    expect(scheduler.begin(state)).toBe(reported);
-    expect(scheduler.begin(state)).toBe(false);
+    scheduler.begin(state);
+    scheduler.begin(state);
     vi.advanceTimersByTime(60 * MINUTE);
-    expect(events.filter((event) => event.startsWith("show"))).toHaveLength(shows);
+    expect(events).toEqual(expected);
+  });
+
+  it("applies a state read while disabled once it is enabled", () => {
+    const { scheduler, events } = harness();
+    scheduler.setEnabled(false);
+    scheduler.begin({ waiting: true, ambientAllowed: false });
+    vi.advanceTimersByTime(MINUTE);
+    expect(events).toEqual([]);
+    scheduler.setEnabled(true);
+    expect(events).toEqual(["show 73"]);
   });
 
   it("keeps the bubble up while it holds focus, retrying every second", () => {

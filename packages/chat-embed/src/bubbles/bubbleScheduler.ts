@@ -21,6 +21,8 @@ export interface SchedulerEnvironment {
   /** Makes the bubble visible, starting its rise at `left` percent of the width. */
   show(left: number): void;
   hide(): void;
+  /** The invitation bubble (nothing waiting) was shown; reported once per mount. */
+  ambientShown(): void;
 }
 
 export const systemClock: SchedulerClock = {
@@ -84,23 +86,17 @@ export class BubbleScheduler {
   private repeating = false;
   private ambientShown = false;
   private enabled = true;
+  private pendingState: { waiting: boolean; ambientAllowed: boolean } | null = null;
 
   constructor(private readonly env: SchedulerEnvironment) {
     this.rise = new Countdown(env.clock, () => this.tryHide());
     this.wait = new Countdown(env.clock, () => this.show());
   }
 
-  /** Applies the mount's one state read; true when it showed the invitation (to be reported). */
-  begin(state: { waiting: boolean; ambientAllowed: boolean }): boolean {
-    if (state.waiting) {
-      this.repeating = true;
-      this.show();
-      return false;
-    }
-    if (!state.ambientAllowed || this.ambientShown) return false;
-    this.ambientShown = true;
-    this.show();
-    return true;
+  /** Takes the mount's one state read; it applies now, or once the scheduler is enabled. */
+  begin(state: { waiting: boolean; ambientAllowed: boolean }): void {
+    this.pendingState = state;
+    if (this.enabled) this.applyState();
   }
 
   show(): void {
@@ -133,11 +129,26 @@ export class BubbleScheduler {
     }
     this.rise.resume();
     if (this.env.isVisible()) this.wait.resume();
+    this.applyState();
   }
 
   dispose(): void {
     this.rise.cancel();
     this.wait.cancel();
+  }
+
+  private applyState(): void {
+    const state = this.pendingState;
+    this.pendingState = null;
+    if (!state) return;
+    if (state.waiting) {
+      this.repeating = true;
+      this.show();
+    } else if (state.ambientAllowed && !this.ambientShown) {
+      this.ambientShown = true;
+      this.show();
+      this.env.ambientShown();
+    }
   }
 
   private tryHide(): void {
