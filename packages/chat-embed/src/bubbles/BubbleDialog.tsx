@@ -1,10 +1,8 @@
 import { useEffect, useRef, useState, type ReactNode } from "react";
 import type { DeliveryWindow, ReservedBubble } from "./bubblesClient";
-import { PositivityError } from "./bubblesClient";
 import { REACTIONS, typedEmoji } from "./reactions";
 
 export const MAX_NOTE_LENGTH = 240;
-const SEND_FAILED = "That did not send. Your note is still here — try again.";
 
 interface BubbleDialogProps {
   phase: "reveal" | "compose" | "sent";
@@ -15,7 +13,7 @@ interface BubbleDialogProps {
   helpUrl?: string | undefined;
   onSwap(emoji: string): void;
   onCompose(): void;
-  /** Rejects with the failure; the compose card keeps its text. */
+  /** Settles when the send is over; a failure shows as `error` and the compose card keeps its text. */
   onSend(body: string, expiry: DeliveryWindow): Promise<void>;
   onClose(): void;
 }
@@ -73,12 +71,17 @@ export function BubbleDialog(props: BubbleDialogProps) {
           {HEADINGS[phase]}
         </h2>
         {card}
+        {props.error ? (
+          <p className="ochat-bubble-card__error" role="alert">
+            {props.error}
+          </p>
+        ) : null}
       </div>
     </div>
   );
 }
 
-function RevealCard({ bubble, emoji, error, onSwap, onCompose, onClose }: BubbleDialogProps) {
+function RevealCard({ bubble, emoji, onSwap, onCompose, onClose }: BubbleDialogProps) {
   const [swapping, setSwapping] = useState(false);
   const [typed, setTyped] = useState("");
   const pick = (next: string) => {
@@ -120,11 +123,6 @@ function RevealCard({ bubble, emoji, error, onSwap, onCompose, onClose }: Bubble
           <p className="ochat-bubble-card__fine">Or any emoji — ⌃⌘Space on Mac, Win+. on Windows</p>
         </div>
       ) : null}
-      {error ? (
-        <p className="ochat-bubble-card__error" role="alert">
-          {error}
-        </p>
-      ) : null}
       <div className="ochat-bubble-card__actions">
         <button type="button" className="ochat-button ochat-button--primary" onClick={onCompose}>
           Send One Back Out
@@ -141,20 +139,13 @@ function ComposeCard({ note, helpUrl, onSend, onClose }: BubbleDialogProps) {
   const [text, setText] = useState("");
   const [expiry, setExpiry] = useState<DeliveryWindow>("anytime");
   const [sending, setSending] = useState(false);
-  const [failure, setFailure] = useState<string | null>(null);
   const trimmed = text.trim();
   const canSend = trimmed.length >= 1 && trimmed.length <= MAX_NOTE_LENGTH && !sending;
   const help = httpsOnly(helpUrl);
   const send = async () => {
     setSending(true);
-    setFailure(null);
-    try {
-      await onSend(trimmed, expiry);
-    } catch (error) {
-      setFailure((error instanceof PositivityError ? error.userMessage : null) ?? SEND_FAILED);
-    } finally {
-      setSending(false);
-    }
+    await onSend(trimmed, expiry);
+    setSending(false);
   };
   return (
     <>
@@ -176,11 +167,6 @@ function ComposeCard({ note, helpUrl, onSend, onClose }: BubbleDialogProps) {
           </a>
         ) : null}
       </p>
-      {failure ? (
-        <p className="ochat-bubble-card__error" role="alert">
-          {failure}
-        </p>
-      ) : null}
       <div className="ochat-bubble-card__actions">
         <button type="button" className="ochat-button ochat-button--primary" disabled={!canSend} onClick={() => void send()}>
           {sending ? "Sending…" : "Send Bubble"}

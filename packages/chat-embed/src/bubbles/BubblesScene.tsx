@@ -8,6 +8,7 @@ import "./bubbleStyles";
 const BURST_MS = 300;
 const NOTHING_WAITING = "Nothing waiting for you right now. Want to send one?";
 const REACTION_FAILED = "We could not send your reaction just now.";
+const SEND_FAILED = "That did not send. Your note is still here — try again.";
 
 export type ScenePhase = "idle" | "popping" | "reveal" | "compose" | "sent";
 
@@ -152,7 +153,13 @@ export function BubblesScene({ client, suppressed, random = Math.random, clock =
 
   const send = async (body: string, expiry: Parameters<BubblesClient["send"]>[1]) => {
     const current = operation.current;
-    await client.send(body, expiry);
+    setError(null);
+    try {
+      await client.send(body, expiry);
+    } catch (failure) {
+      if (current === operation.current) setError(userMessage(failure, SEND_FAILED));
+      return;
+    }
     if (current !== operation.current) return;
     setPhase("sent");
     later(close, 4200);
