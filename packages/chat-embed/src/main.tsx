@@ -22,8 +22,8 @@ export {
 } from "./client";
 export { ToolPermissionsPanel, createAlwaysAllowStore } from "./permissions";
 export { isSignedOutError } from "./signedOut";
-// A page that opens a stored thread starts loading the answers' renderer beside the thread's read.
 export { readPositivityPreference } from "./bubbles";
+// A page that opens a stored thread starts loading the answers' renderer beside the thread's read.
 export { loadMarkdownRenderer } from "./transcript/markdownRenderer";
 // A host injects its own stylesheet the way the component injects its own.
 export { injectStylesheet } from "./styles";
