@@ -19,6 +19,7 @@ void add_app_data_routes(http::Router& router);
 void add_llm_routes(http::Router& router);
 void add_chat_routes(http::Router& router);
 void add_document_routes(http::Router& router);
+void add_bubble_routes(http::Router& router);
 void add_skill_routes(http::Router& router);
 void add_telemetry_routes(http::Router& router);
 void add_image_routes(http::Router& router);

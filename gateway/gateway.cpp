@@ -63,6 +63,7 @@ http::Router build_router(bool test_control, chat::TurnEngine& turns, agents::Ru
   routes::add_llm_routes(router);
   routes::add_chat_routes(router);
   routes::add_document_routes(router);
+  routes::add_bubble_routes(router);
   chat::add_routes(router, turns);
   routes::add_skill_routes(router);
   routes::add_telemetry_routes(router);

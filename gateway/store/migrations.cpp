@@ -9,7 +9,7 @@ namespace orvia::gateway::store {
 namespace {
 
 // Append only: a shipped migration is never edited, a new version is added instead.
-constexpr std::array<std::string_view, 9> kMigrations = {
+constexpr std::array<std::string_view, 10> kMigrations = {
     R"sql(
 CREATE TABLE settings (
   name TEXT PRIMARY KEY,
@@ -491,6 +491,33 @@ CREATE TABLE documents (
   created_at TEXT NOT NULL
 );
 CREATE INDEX documents_by_owner ON documents (owner_oid, created_at);
+)sql",
+    R"sql(
+CREATE TABLE bubble_notes (
+  note_id TEXT PRIMARY KEY,
+  author_oid TEXT NOT NULL REFERENCES people (oid) ON DELETE CASCADE,
+  body TEXT NOT NULL,
+  status TEXT NOT NULL,
+  deliver_until TEXT,
+  created_at TEXT NOT NULL
+);
+CREATE INDEX bubble_notes_by_author ON bubble_notes (author_oid, created_at);
+CREATE TABLE bubble_deliveries (
+  delivery_id TEXT PRIMARY KEY,
+  note_id TEXT NOT NULL UNIQUE REFERENCES bubble_notes (note_id) ON DELETE CASCADE,
+  recipient_oid TEXT NOT NULL REFERENCES people (oid) ON DELETE CASCADE,
+  auto_respond INTEGER NOT NULL,
+  reserved_at TEXT NOT NULL,
+  viewed_at TEXT,
+  reaction TEXT,
+  reacted_at TEXT
+);
+CREATE INDEX bubble_deliveries_by_recipient ON bubble_deliveries (recipient_oid, viewed_at);
+CREATE TABLE bubble_user_state (
+  oid TEXT PRIMARY KEY REFERENCES people (oid) ON DELETE CASCADE,
+  ambient_shown_at TEXT,
+  auto_respond INTEGER NOT NULL DEFAULT 1
+);
 )sql",
 };
 

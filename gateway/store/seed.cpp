@@ -6,6 +6,7 @@
 
 #include "agents/agent_seed.h"
 #include "apps/app_seed.h"
+#include "bubbles/bubble_seed.h"
 #include "connections/connection_seed.h"
 #include "skills/skill_seed.h"
 
@@ -209,6 +210,7 @@ void seed(Database& db) {
   agents::seed_agents(db);
   apps::seed_apps(db);
   skills::seed_skills(db);
+  bubbles::seed_bubbles(db);
 }
 
 }  // namespace

@@ -7,7 +7,12 @@ import {
 } from "@orvia-studio/sdk";
 import { bounceToSignIn } from "@orvia-studio/app-sign-in";
 import { routedModuleLifecycles } from "@orvia-studio/routed-module";
-import { createAlwaysAllowStore, createChatClient, loadMarkdownRenderer } from "@orvia-studio/chat-embed";
+import {
+  createAlwaysAllowStore,
+  createChatClient,
+  loadMarkdownRenderer,
+  readPositivityPreference,
+} from "@orvia-studio/chat-embed";
 import * as React from "react";
 import { parseThreadPath } from "./history";
 import { ChatPage } from "./page/ChatPage";
@@ -36,6 +41,9 @@ const deps: ChatPageDeps = {
   chat,
   gateway: createGatewayClient({ gatewayBaseUrl, auth, appId: "chat", fetchImpl }),
   allowStore: createAlwaysAllowStore(chat),
+  ...(readPositivityPreference()
+    ? { positivity: { gatewayBaseUrl, getToken: () => auth.getToken(), fetchImpl } }
+    : {}),
   bounce: () =>
     bounceToSignIn({ tokenStorage, sessionStorage: window.sessionStorage, reload: () => window.location.reload() }),
 };

@@ -19,3 +19,6 @@ export const TITLE_EVENT = "orvia:title";
 
 /** Window event, no detail: the account menu (or any module) asks the shell to open its settings dialog. */
 export const OPEN_SETTINGS_EVENT = "orvia:open-settings";
+
+/** localStorage: "false" turns the chat's bubbles of positivity off on this device; absent means on. */
+export const POSITIVITY_KEY = "orvia.positivity";

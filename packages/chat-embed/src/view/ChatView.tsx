@@ -1,5 +1,5 @@
 import { AssistantRuntimeProvider, type AssistantRuntime } from "@assistant-ui/react";
-import { isDesktopRuntime, sendGatewayRequest, type FetchLike } from "@orvia-studio/sdk";
+import { isDesktopRuntime, sendGatewayRequest, type FetchLike, type GatewayRequest } from "@orvia-studio/sdk";
 import type { FileUIPart, UIMessage } from "ai";
 import { lazy, memo, Suspense, useCallback, useEffect, useMemo, useRef, useState, type ReactNode } from "react";
 import { createChatClient, effectiveDefaultModel, type ApprovalMode } from "../client";
@@ -48,6 +48,9 @@ export interface ChatViewProps extends OrviaChatProps {
 const DocumentPreviewPanel = lazy(() =>
   import("../widgets/WidgetCards").then((module) => ({ default: module.DocumentPreviewPanel })),
 );
+
+// Loaded when an empty chat shows the bubbles.
+const BubblesScene = lazy(() => import("../bubbles/BubblesScene").then((module) => ({ default: module.ConnectedBubblesScene })));
 
 // A renderer that fails to load is tried again where an answer needs it.
 const preloadMarkdown = () => void loadMarkdownRenderer().catch(() => undefined);
@@ -239,6 +242,11 @@ export function ChatView(props: ChatViewProps) {
     [stickToBottom],
   );
 
+  const { positivity } = props;
+  const bubblesSend = useMemo(
+    () => (positivity ? (request: GatewayRequest) => sendGatewayRequest(positivity, request) : null),
+    [positivity],
+  );
   const showBanner = settings !== null && settings.approvalLevel === "all" && !settings.fullAccessAcknowledged;
   const { assetBase } = view.resources;
   const { getToken } = session;
@@ -295,6 +303,19 @@ export function ChatView(props: ChatViewProps) {
                   send={send}
                   chrome={chrome}
                   composer={composer}
+                  {...(bubblesSend
+                    ? {
+                        bubbles: (
+                          <Suspense fallback={null}>
+                            <BubblesScene
+                              send={bubblesSend}
+                              suppressed={showBanner}
+                              helpUrl={props.positivityHelpUrl}
+                            />
+                          </Suspense>
+                        ),
+                      }
+                    : {})}
                 />
               ) : (
                 <>

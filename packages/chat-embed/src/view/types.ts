@@ -1,4 +1,4 @@
-import type { FetchLike } from "@orvia-studio/sdk";
+import type { FetchLike, GatewayConnection } from "@orvia-studio/sdk";
 import type { UIMessage } from "ai";
 import type { ReactNode } from "react";
 import type { ApprovalMode, ChatThread } from "../client";
@@ -46,8 +46,10 @@ export interface OrviaChatProps {
   session: ChatSession;
   thread: ChatThreadInput;
   chrome?: ChatChrome;
-  /** The bubbles client; enables the bubbles scene of the empty state. */
-  positivity?: unknown;
+  /** Where the bubbles scene of the empty state reaches the gateway; enables the scene. */
+  positivity?: GatewayConnection;
+  /** The bubbles' "How this works" page (https only). */
+  positivityHelpUrl?: string;
   className?: string;
   readOnly?: boolean;
   userName?: string;

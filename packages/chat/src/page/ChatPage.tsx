@@ -164,6 +164,7 @@ export function ChatPage({ deps, initialUserName, sidebarSlot }: ChatPageProps) 
                 {...(userName ? { userName } : {})}
                 {...(open.firstMessage ? { initialMessage: open.firstMessage } : {})}
                 allowStore={deps.allowStore}
+                {...(deps.positivity ? { positivity: deps.positivity } : {})}
                 onAuthError={failSession}
               />
             )}

@@ -1,4 +1,4 @@
-import type { AuthClient, FetchLike, GatewayClient } from "@orvia-studio/sdk";
+import type { AuthClient, FetchLike, GatewayClient, GatewayConnection } from "@orvia-studio/sdk";
 import type { AlwaysAllowStore, ChatClient } from "@orvia-studio/chat-embed";
 
 /** What the chat page is built from; made once when the module loads (tests pass fakes). */
@@ -10,6 +10,8 @@ export interface ChatPageDeps {
   /** Reads the profile (app id "chat"). */
   gateway: Pick<GatewayClient, "getProfile">;
   allowStore: AlwaysAllowStore;
+  /** Where the empty chat's bubbles of positivity reach the gateway; absent when this device turned them off. */
+  positivity?: GatewayConnection;
   /** Clears the session and sends the user to the sign-in surface with the expired notice. */
   bounce(): void;
 }

@@ -1,0 +1,1 @@
+export { readPositivityPreference } from "./positivityPreference";
