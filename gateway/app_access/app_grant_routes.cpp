@@ -1,4 +1,5 @@
 #include "app_access/grant_store.h"
+#include "apps/app_path_access.h"
 #include "apps/app_store.h"
 #include "feature_routes.h"
 #include "people/people_json.h"
@@ -14,22 +15,15 @@ using http::Json;
 
 constexpr std::size_t kMaxGrantNames = 200;
 
-// Anyone who can open the app keeps their own grants; nobody else learns the app exists.
-std::optional<std::string> openable_app(Call& call) {
-  const auto& id = call.params[0];
-  if (is_uuid(id) && app_store::role_of(call.ctx.db, id, call.me().oid) != Role::none) return id;
-  http::send_error(call.res, 404, "not found or no access");
-  return std::nullopt;
-}
-
 void send_grants(Call& call, const std::string& app_id) {
   http::send_json(call.res, 200,
                   Json{{"grants", grant_store::grants(call.ctx.db, app_id, call.me().oid)}});
 }
 
+// Anyone who can open the app keeps their own grants; nobody else learns the app exists.
 void read_grants(Call& call) {
   auto guard = call.ctx.db.lock();
-  if (const auto id = openable_app(call)) send_grants(call, *id);
+  if (const auto id = app_for(call, Role::viewer)) send_grants(call, *id);
 }
 
 void add_grants(Call& call) {
@@ -45,7 +39,7 @@ void add_grants(Call& call) {
     names.insert(name.get<std::string>());
   }
   auto guard = call.ctx.db.lock();
-  const auto id = openable_app(call);
+  const auto id = app_for(call, Role::viewer);
   if (!id) return;
   // Only what the app declared can be approved: a grant for anything else would let a later
   // manifest change inherit it unseen.
@@ -61,7 +55,7 @@ void add_grants(Call& call) {
 
 void clear_grants(Call& call) {
   auto guard = call.ctx.db.lock();
-  const auto id = openable_app(call);
+  const auto id = app_for(call, Role::viewer);
   if (!id) return;
   grant_store::clear(call.ctx.db, *id, call.me().oid);
   send_grants(call, *id);

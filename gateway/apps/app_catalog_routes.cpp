@@ -2,6 +2,7 @@
 #include <array>
 
 #include "apps/app_files.h"
+#include "apps/app_path_access.h"
 #include "apps/app_store.h"
 #include "apps/names.h"
 #include "feature_routes.h"
@@ -23,32 +24,12 @@ constexpr std::size_t kMaxCreateBodyBytes = 8 * 1024 * 1024;
 constexpr std::array<std::string_view, 3> kReportReasons = {"does_not_load", "numbers_wrong",
                                                             "out_of_date"};
 
-// A missing app and one the caller may not see answer alike, so ids cannot be probed.
-void no_access(Call& call) { http::send_error(call.res, 404, "not found or no access"); }
-
 std::string now(const Call& call) { return iso8601(call.ctx.config.clock()); }
 
 // Characters, not bytes: UTF-8 continuation bytes are not counted.
 std::size_t text_length(std::string_view text) {
   return static_cast<std::size_t>(
       std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; }));
-}
-
-// The app id of the path when the caller holds at least `needed`; answers otherwise.
-std::optional<std::string> app_for(Call& call, Role needed) {
-  const auto& id = call.params[0];
-  const Role role = is_uuid(id) ? app_store::role_of(call.ctx.db, id, call.me().oid) : Role::none;
-  if (role == Role::none) {
-    no_access(call);
-    return std::nullopt;
-  }
-  if (role < needed) {
-    http::send_error(call.res, 403,
-                     needed == Role::owner ? "only the owner can do that"
-                                           : "only the owner or an editor can do that");
-    return std::nullopt;
-  }
-  return id;
 }
 
 std::expected<std::optional<std::string>, std::string> optional_text(const Json& body,
@@ -105,7 +86,7 @@ void list_apps(Call& call) {
 }
 
 void governance(Call& call) {
-  if (!call.me().admin) return no_access(call);
+  if (!call.me().admin) return no_app_access(call);
   auto guard = call.ctx.db.lock();
   http::send_json(
       call.res, 200,
@@ -122,10 +103,10 @@ void copy_template(Call& call, const Json& from) {
   auto& db = call.ctx.db;
   auto guard = db.lock();
   const std::string source = from.is_string() ? from.get<std::string>() : "";
-  if (!is_uuid(source)) return no_access(call);
+  if (!is_uuid(source)) return no_app_access(call);
   const auto original = app_store::summary(db, source, call.me().oid);
   if (!original || !(*original)["isTemplate"].get<bool>() || (*original)["tier"] != "artifact") {
-    return no_access(call);
+    return no_app_access(call);
   }
   app_store::NewApp copy{
       .owner_oid = call.me().oid,
@@ -176,7 +157,7 @@ void read_app(Call& call) {
   const Role role = is_uuid(id) ? app_store::role_of(db, id, call.me().oid) : Role::none;
   const auto app =
       role == Role::none ? std::nullopt : app_store::read_counting_view(db, id, call.me().oid);
-  if (!app) return no_access(call);
+  if (!app) return no_app_access(call);
   constexpr std::array<std::string_view, 4> kRoleNames = {"none", "viewer", "editor", "owner"};
   Json detail = {{"app", *app},
                  {"callerRole", kRoleNames[static_cast<std::size_t>(role)]},
