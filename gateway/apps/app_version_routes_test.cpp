@@ -7,14 +7,8 @@ namespace {
 
 using nlohmann::json;
 
-class AppVersions : public ::testing::Test {
+class AppVersions : public AppRoutesTest {
  protected:
-  void SetUp() override {
-    ben_ = gateway_.sign_in(kMemberOid);
-    ada_ = gateway_.sign_in(kAdminOid);
-    chiara_ = gateway_.sign_in(kChiaraOid);
-    dev_ = gateway_.sign_in(kDevOid);
-  }
   json files_of(const std::string& token, const std::string& app, int version) {
     return json_of(calls_.send(
         "GET", token,
@@ -23,10 +17,6 @@ class AppVersions : public ::testing::Test {
   httplib::Result restore(const std::string& token, const std::string& app, const json& from) {
     return calls_.send("POST", token, "/api/apps/" + app + "/versions", {{"fromVersion", from}});
   }
-
-  RunningGateway gateway_;
-  AppCalls calls_{gateway_};
-  std::string ben_, ada_, chiara_, dev_;
 };
 
 TEST_F(AppVersions, RestoringAddsThatVersionsFilesAsTheNextVersionAndKeepsTheDraft) {
@@ -44,8 +34,7 @@ TEST_F(AppVersions, RestoringAddsThatVersionsFilesAsTheNextVersionAndKeepsTheDra
   EXPECT_EQ(files_of(ben_, app, 2), one_page("<p>two</p>"));
   const auto source = json_of(calls_.send("GET", ben_, "/api/apps/" + app + "/source"));
   EXPECT_EQ(source["version"], 3);
-  EXPECT_EQ(source["cdnBase"], "https://127.0.0.1:" + std::to_string(gateway_.artifact_port()) +
-                                   "/apps/" + app + "/v3/");
+  EXPECT_EQ(source["cdnBase"], artifact_origin() + "/apps/" + app + "/v3/");
 
   for (const json& from : {json(0), json(4), json("1"), json(1.5), json(nullptr)}) {
     auto refused = restore(ben_, app, from);
