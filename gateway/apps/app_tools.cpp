@@ -126,8 +126,7 @@ ToolResult get_app_source(Context& ctx, const std::string& oid, const Json& args
                 {"latestVersion", latest}};
   Json source;
   if (draft) {
-    source =
-        draft_source(ctx, app->id, latest, draft->revision, draft_store::files(db, app->id), true);
+    source = draft_source(ctx, app->id, latest, *draft, draft_store::files(db, app->id), true);
   } else {
     const auto version = choice->version.value_or(latest);
     if (version < 1 || version > latest) {
