@@ -16,6 +16,7 @@
 #include "chat/routes/chat_routes.h"
 #include "chat/turns/turn_engine.h"
 #include "context.h"
+#include "control/app_control_routes.h"
 #include "control/chat_control_routes.h"
 #include "feature_routes.h"
 #include "flows/flow_routes.h"
@@ -74,6 +75,7 @@ http::Router build_router(bool test_control, chat::TurnEngine& turns, agents::Ru
     routes::add_test_control_routes(router);
     routes::add_clock_control_routes(router);
     control::add_chat_control_routes(router);
+    control::add_app_control_routes(router);
     routes::add_llm_control_routes(router);
   }
   return router;
@@ -230,12 +232,15 @@ std::expected<std::unique_ptr<Gateway>, std::string> Gateway::start(Config confi
       cfg.http_limits, std::move(*tls));
   if (!artifact_origin) return std::unexpected(artifact_origin.error());
   state->artifacts = std::move(*artifact_origin);
+  const std::string artifact_base =
+      "https://" + cfg.host + ":" + std::to_string(state->artifacts->port());
   state->ctx.reset(new Context{*state->db,
                                state->config,
                                auth::load_or_create_signing_key(*state->db),
                                "http://" + cfg.host + ":" + std::to_string(port),
                                browser_origin,
                                browser_port,
+                               artifact_base,
                                {},
                                {},
                                {},
