@@ -1,0 +1,177 @@
+import { useCallback, useEffect, useMemo, useReducer, useState, type ComponentType } from "react";
+import type { HostBridge } from "../artifactBridge/hostBridge";
+import { ShareDialog } from "../catalog/ShareDialog";
+import type { AppSource } from "../client/appSource";
+import type { AppDetail, AppSummary } from "../client/appSummary";
+import { createOwnerNames } from "../people/ownerNames";
+import { AppFrame } from "./AppFrame";
+import { BrokenCard } from "./BrokenCard";
+import { CreatedCard } from "./CreatedCard";
+import { frameAddress, shellTheme } from "./frameAddress";
+import { NoAccessCard } from "./NoAccessCard";
+import { AllowedNotice, NetworkNotice } from "./PageNotices";
+import type { AppPageDeps } from "./pageDeps";
+import { LoadErrorState, LoadingState, NotFoundState, SignInState } from "./SimpleStates";
+import { UnfinishedCard } from "./UnfinishedCard";
+import { useAppLoad } from "./useAppLoad";
+
+/** What the page hands the dock: the loaded app and the ways to change what the page shows. */
+export interface DockSlotProps {
+  deps: AppPageDeps;
+  appId: string;
+  detail: AppDetail;
+  source: AppSource;
+  /** The address asked for the draft: the dock opens its preview on arrival. */
+  openDraft: boolean;
+  onPreviewSource(source: AppSource | null): void;
+  onRefreshed(detail: AppDetail, source?: AppSource): void;
+}
+
+/** What the page hands the consent side after each ready load. */
+export interface AccessSlotProps {
+  deps: AppPageDeps;
+  appId: string;
+  detail: AppDetail;
+  /** The frame's bridge while a frame exists. */
+  bridge: HostBridge | null;
+  /** Shows the allowed notice with the systems the user just allowed. */
+  onAllowed(systems: readonly string[]): void;
+}
+
+export interface DetailsDialogSlotProps {
+  deps: AppPageDeps;
+  detail: AppDetail;
+  onSaved(app: AppSummary): void;
+  onClose(): void;
+}
+
+/** Parts of the page other screens provide; the page works, with less, without them. */
+export interface AppPageSlots {
+  Dock?: ComponentType<DockSlotProps>;
+  Access?: ComponentType<AccessSlotProps>;
+  DetailsDialog?: ComponentType<DetailsDialogSlotProps>;
+}
+
+interface AppPageProps {
+  deps: AppPageDeps;
+  appId: string;
+  draft: boolean;
+  /** The address carried `created=1`: the app was made a moment ago. */
+  created: boolean;
+  slots?: AppPageSlots;
+}
+
+type Dialog = "share" | "details" | null;
+
+export function AppPage({ deps, appId, draft, created, slots = {} }: AppPageProps) {
+  const { state, reload, refreshed } = useAppLoad(deps.apps, appId, deps.navigate);
+  const [preview, setPreview] = useState<AppSource | null>(null);
+  const [allowed, setAllowed] = useState<readonly string[] | null>(null);
+  const [bridge, setBridge] = useState<HostBridge | null>(null);
+  const [unreachable, setUnreachable] = useState(false);
+  const [dialog, setDialog] = useState<Dialog>(null);
+  const names = useMemo(() => createOwnerNames((oid) => deps.apps.lookupPerson(oid)), [deps]);
+  const [, namesArrived] = useReducer((count: number) => count + 1, 0);
+  // Read once per app id: a frame keeps the theme it started in and follows changes over the bridge.
+  const theme = useMemo(() => shellTheme(deps.root), [deps.root, appId]);
+
+  useEffect(() => names.subscribe(namesArrived), [names]);
+  useEffect(() => {
+    setPreview(null);
+    setAllowed(null);
+    setDialog(null);
+  }, [appId]);
+
+  const reloadApp = useCallback(() => {
+    setAllowed(null);
+    setPreview(null);
+    reload();
+  }, [reload]);
+
+  const ready = state.kind === "ready" ? state : null;
+  const shown = ready ? (preview ?? ready.source) : null;
+  const address = shown ? frameAddress(shown, theme) : null;
+  const origin = address ? new URL(address).origin : null;
+
+  useEffect(() => {
+    setUnreachable(false);
+    if (deps.desktop || origin === null || state.kind !== "ready") return;
+    let live = true;
+    void deps.probeOrigin(origin).then((reachable) => live && setUnreachable(!reachable));
+    return () => {
+      live = false;
+    };
+  }, [deps, origin, state.kind]);
+
+  const broken = ready?.detail.broken ?? null;
+  const canEdit = ready !== null && (ready.detail.callerRole === "owner" || ready.detail.callerRole === "editor");
+  const ownerOid = ready?.detail.app.ownerOid ?? "";
+  useEffect(() => {
+    if (broken && !canEdit) void names.resolve([ownerOid]);
+  }, [broken, canEdit, names, ownerOid]);
+
+  const rereadDetail = useCallback(() => {
+    deps.apps.get(appId).then(
+      (detail) => refreshed(detail),
+      () => undefined,
+    );
+  }, [deps, appId, refreshed]);
+
+  if (state.kind === "loading") return <LoadingState />;
+  if (state.kind === "auth") return <SignInState onSignIn={deps.bounce} />;
+  if (state.kind === "notfound") return <NotFoundState />;
+  if (state.kind === "error") return <LoadErrorState onRetry={reload} />;
+  if (state.kind === "unfinished") return <UnfinishedCard deps={deps} detail={state.detail} />;
+  if (state.kind === "noaccess") return <NoAccessCard deps={deps} appId={appId} preview={state.preview} />;
+
+  const { detail, source } = state;
+  const { Dock, Access, DetailsDialog } = slots;
+  let content;
+  if (created && canEdit) {
+    content = (
+      <CreatedCard
+        deps={deps}
+        detail={detail}
+        onRename={DetailsDialog ? () => setDialog("details") : undefined}
+        onNamePeople={detail.callerRole === "owner" ? () => setDialog("share") : undefined}
+      />
+    );
+  } else if (broken) {
+    content = <BrokenCard deps={deps} detail={detail} report={broken} ownerName={names.nameFor(detail.app.ownerOid) ?? null} />;
+  } else if (address) {
+    content = <AppFrame deps={deps} address={address} appName={detail.app.name} onBridge={setBridge} />;
+  } else {
+    content = <p className="apps-page__insecure">This app’s content source is not secure and cannot be displayed.</p>;
+  }
+
+  return (
+    <div className="apps-page" data-app-id={appId}>
+      {unreachable ? <NetworkNotice onReload={reloadApp} /> : null}
+      {allowed ? <AllowedNotice systems={allowed} onReload={reloadApp} /> : null}
+      {content}
+      {Access ? <Access deps={deps} appId={appId} detail={detail} bridge={bridge} onAllowed={setAllowed} /> : null}
+      {Dock ? (
+        <Dock
+          deps={deps}
+          appId={appId}
+          detail={detail}
+          source={source}
+          openDraft={draft}
+          onPreviewSource={setPreview}
+          onRefreshed={refreshed}
+        />
+      ) : null}
+      {dialog === "share" ? (
+        <ShareDialog deps={deps} detail={detail} names={names} onChanged={rereadDetail} onClose={() => setDialog(null)} />
+      ) : null}
+      {dialog === "details" && DetailsDialog ? (
+        <DetailsDialog
+          deps={deps}
+          detail={detail}
+          onSaved={(app) => refreshed({ ...detail, app: { ...app, manifest: app.manifest ?? detail.app.manifest } })}
+          onClose={() => setDialog(null)}
+        />
+      ) : null}
+    </div>
+  );
+}
