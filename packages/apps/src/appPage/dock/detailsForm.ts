@@ -1,10 +1,7 @@
+import type { DetailsChange } from "../../client/appsClient";
+
 export const MAX_NAME = 120;
 export const MAX_DESCRIPTION = 2000;
-
-export interface DetailsChange {
-  name?: string;
-  description?: string;
-}
 
 export interface DetailsCheck {
   nameError: string | null;
