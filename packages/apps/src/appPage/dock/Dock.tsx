@@ -50,7 +50,9 @@ function pageStorage(): Storage | null {
 }
 
 /** The floating control around a hosted app: a tab in its corner, or the menu anchored there. */
-export function Dock({ deps, detail, source, openDraft, alerts = [], permissions, onPreviewSource, onRefreshed, storage = pageStorage() }: DockProps) {
+export function Dock(props: DockProps) {
+  const { deps, detail, source, openDraft, alerts = [], permissions, onPreviewSource, onRefreshed } = props;
+  const storage = props.storage === undefined ? pageStorage() : props.storage;
   const { app, callerRole } = detail;
   const appId = app.appId;
   const canEdit = callerRole === "owner" || callerRole === "editor";
@@ -114,6 +116,9 @@ export function Dock({ deps, detail, source, openDraft, alerts = [], permissions
     onRefreshed(freshSource ? { detail: fresh, source: freshSource } : { detail: fresh });
   };
 
+  // After a share change the next read shows it; a failed re-read leaves the dock as it was.
+  const refreshQuietly = () => void refresh(false).catch(() => undefined);
+
   const draftAction = (run: () => Promise<void>, fallback: string) => {
     setDraftBusy(true);
     setDraftError(null);
@@ -142,12 +147,18 @@ export function Dock({ deps, detail, source, openDraft, alerts = [], permissions
     await refresh(true);
     preview.drop();
   };
-  const detailsSaved = (saved: AppSummary) => onRefreshed({ detail: { ...detail, app: { ...saved, manifest: saved.manifest ?? app.manifest } } });
+  const detailsSaved = (saved: AppSummary) =>
+    onRefreshed({ detail: { ...detail, app: { ...saved, manifest: saved.manifest ?? app.manifest } } });
 
   const shown = preview.preview;
   const shownText = shown ? previewText(shown) : null;
   const allAlerts: DockAlert[] = [...(preview.failure ? [{ id: "preview", text: preview.failure }] : []), ...alerts];
-  const state = { alertCount: allAlerts.length, hasDraft: canEdit && detail.draft !== null, previewLabel: shownText?.label ?? null, appName: app.name };
+  const state = {
+    alertCount: allAlerts.length,
+    hasDraft: canEdit && detail.draft !== null,
+    previewLabel: shownText?.label ?? null,
+    appName: app.name,
+  };
   const status = dockStatus(state);
   const label = tabLabel(state);
   const audience = audienceOf(detail);
@@ -212,7 +223,7 @@ export function Dock({ deps, detail, source, openDraft, alerts = [], permissions
           {isOwner ? (
             <>
               <PeopleBlock detail={detail} audience={audience} names={names} onShare={() => setDialog("share")} />
-              <AccessRequests apps={deps.apps} appId={appId} names={names} onLetIn={() => void refresh(false).catch(() => undefined)} />
+              <AccessRequests apps={deps.apps} appId={appId} names={names} onLetIn={refreshQuietly} />
             </>
           ) : null}
           <ul className="apps-dock__rows">
@@ -287,9 +298,11 @@ export function Dock({ deps, detail, source, openDraft, alerts = [], permissions
         </button>
       )}
       {dialog === "share" ? (
-        <ShareDialog deps={deps} detail={detail} names={names} onChanged={() => void refresh(false).catch(() => undefined)} onClose={() => setDialog(null)} />
+        <ShareDialog deps={deps} detail={detail} names={names} onChanged={refreshQuietly} onClose={() => setDialog(null)} />
       ) : null}
-      {dialog === "details" ? <DetailsDialog apps={deps.apps} app={app} onSaved={detailsSaved} onClose={() => setDialog(null)} /> : null}
+      {dialog === "details" ? (
+        <DetailsDialog apps={deps.apps} app={app} onSaved={detailsSaved} onClose={() => setDialog(null)} />
+      ) : null}
       {dialog === "versions" ? (
         <VersionsDialog
           apps={deps.apps}
