@@ -1,18 +1,20 @@
 import { useState } from "react";
-import type { AppSummary } from "../../client/appSummary";
-import type { AppsClient } from "../../client/appsClient";
+import type { AppDetail, AppSummary } from "../../client/appSummary";
+import type { AppsDeps } from "../../catalog/deps";
 import { Dialog } from "../../catalog/Dialog";
 import { errorText } from "../../rules/presentation";
 import { checkDetails, MAX_NAME } from "./detailsForm";
 
 interface DetailsDialogProps {
-  apps: Pick<AppsClient, "updateDetails">;
-  app: AppSummary;
+  deps: Pick<AppsDeps, "apps">;
+  detail: AppDetail;
   onSaved(app: AppSummary): void;
   onClose(): void;
 }
 
-export function DetailsDialog({ apps, app, onSaved, onClose }: DetailsDialogProps) {
+/** "Edit details": the name and the one-line description; only changed fields are sent. */
+export function DetailsDialog({ deps, detail, onSaved, onClose }: DetailsDialogProps) {
+  const { app } = detail;
   const [name, setName] = useState(app.name);
   const [description, setDescription] = useState(app.description);
   const [touched, setTouched] = useState(false);
@@ -24,7 +26,7 @@ export function DetailsDialog({ apps, app, onSaved, onClose }: DetailsDialogProp
     if (!check.change) return;
     setSaving(true);
     setError(null);
-    apps.updateDetails(app.appId, check.change).then(
+    deps.apps.updateDetails(app.appId, check.change).then(
       (saved) => {
         onSaved(saved);
         onClose();

@@ -37,6 +37,7 @@ function renderDock(apps: Partial<AppsClient>, props: Partial<DockProps> = {}) {
   render(
     <Dock
       deps={deps}
+      appId={appFixture().appId}
       detail={detailOf()}
       source={source(3)}
       openDraft={false}
@@ -146,7 +147,7 @@ describe("dock draft block", () => {
     fireEvent.click(screen.getByRole("button", { name: "Give this 1 person the changes" }));
     await act(async () => undefined);
     expect(deps.apps.publishDraft).toHaveBeenCalledWith(published.app.appId);
-    expect(onRefreshed).toHaveBeenCalledWith({ detail: published, source: source(4) });
+    expect(onRefreshed).toHaveBeenCalledWith(published, source(4));
     expect(onPreviewSource).toHaveBeenLastCalledWith(null);
   });
 
@@ -195,7 +196,7 @@ describe("dock rows", () => {
     fireEvent.click(save);
     await act(async () => undefined);
     expect(deps.apps.updateDetails).toHaveBeenCalledWith(saved.appId, { description: "Closes books" });
-    expect(onRefreshed.mock.calls[0]![0].detail.app.description).toBe("Closes books");
+    expect(onRefreshed.mock.calls[0]![0].app.description).toBe("Closes books");
   });
 
   it("lets a person who asked for access in with the share add", async () => {

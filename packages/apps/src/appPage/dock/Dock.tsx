@@ -23,6 +23,7 @@ import { VersionsDialog } from "./VersionsDialog";
 
 export interface DockProps {
   deps: AppsDeps;
+  appId: string;
   detail: AppDetail;
   /** The latest version's source, as the page loaded it. */
   source: AppSource;
@@ -35,7 +36,7 @@ export interface DockProps {
   /** The source the frame shows instead of the page's, or null for the page's own. */
   onPreviewSource(source: AppSource | null): void;
   /** Fresh answers after a change made from the dock; `source` only when it was read again. */
-  onRefreshed(change: { detail: AppDetail; source?: AppSource }): void;
+  onRefreshed(detail: AppDetail, source?: AppSource): void;
   storage?: Pick<Storage, "getItem" | "setItem"> | null;
 }
 
@@ -51,10 +52,9 @@ function pageStorage(): Storage | null {
 
 /** The floating control around a hosted app: a tab in its corner, or the menu anchored there. */
 export function Dock(props: DockProps) {
-  const { deps, detail, source, openDraft, alerts = [], permissions, onPreviewSource, onRefreshed } = props;
+  const { deps, appId, detail, source, openDraft, alerts = [], permissions, onPreviewSource, onRefreshed } = props;
   const storage = props.storage === undefined ? pageStorage() : props.storage;
   const { app, callerRole } = detail;
-  const appId = app.appId;
   const canEdit = callerRole === "owner" || callerRole === "editor";
   const isOwner = callerRole === "owner";
   const names = useMemo(() => createOwnerNames((oid) => deps.apps.lookupPerson(oid)), [deps]);
@@ -109,11 +109,13 @@ export function Dock(props: DockProps) {
     toggle: () => setOpen((was) => !was),
   });
 
+  const detailsSaved = (saved: AppSummary) =>
+    onRefreshed({ ...detail, app: { ...saved, manifest: saved.manifest ?? app.manifest } });
   const refresh = async (withSource: boolean) => {
     const request = ++refreshes.current;
     const [fresh, freshSource] = await Promise.all([deps.apps.get(appId), withSource ? deps.apps.source(appId) : undefined]);
     if (request !== refreshes.current) return;
-    onRefreshed(freshSource ? { detail: fresh, source: freshSource } : { detail: fresh });
+    onRefreshed(fresh, freshSource);
   };
 
   // After a share change the next read shows it; a failed re-read leaves the dock as it was.
@@ -147,8 +149,6 @@ export function Dock(props: DockProps) {
     await refresh(true);
     preview.drop();
   };
-  const detailsSaved = (saved: AppSummary) =>
-    onRefreshed({ detail: { ...detail, app: { ...saved, manifest: saved.manifest ?? app.manifest } } });
 
   const shown = preview.preview;
   const shownText = shown ? previewText(shown) : null;
@@ -301,7 +301,7 @@ export function Dock(props: DockProps) {
         <ShareDialog deps={deps} detail={detail} names={names} onChanged={refreshQuietly} onClose={() => setDialog(null)} />
       ) : null}
       {dialog === "details" ? (
-        <DetailsDialog apps={deps.apps} app={app} onSaved={detailsSaved} onClose={() => setDialog(null)} />
+        <DetailsDialog deps={deps} detail={detail} onSaved={detailsSaved} onClose={() => setDialog(null)} />
       ) : null}
       {dialog === "versions" ? (
         <VersionsDialog
