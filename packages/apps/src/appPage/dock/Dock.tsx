@@ -89,12 +89,13 @@ export function Dock(props: DockProps) {
     [appId],
   );
 
+  const showPreview = preview.show;
   useEffect(() => {
     if (openDraft && detail.draft && draftOnArrival.current !== appId) {
       draftOnArrival.current = appId;
-      preview.show({ kind: "draft" });
+      showPreview({ kind: "draft" });
     }
-  }, [openDraft, detail.draft, appId, preview]);
+  }, [openDraft, detail.draft, appId, showPreview]);
 
   useEffect(() => {
     if (!opened.current) {

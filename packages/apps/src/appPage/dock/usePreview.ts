@@ -56,9 +56,10 @@ export function usePreview(apps: Pick<AppsClient, "draftSource" | "source">, app
 
   const drop = useCallback(() => {
     sequence.current++;
+    setFailure(null);
     setPreview(null);
     report.current(null);
   }, []);
 
-  return { preview, failure, show, drop, clearFailure: () => setFailure(null) };
+  return { preview, failure, show, drop };
 }
