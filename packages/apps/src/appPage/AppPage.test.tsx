@@ -6,7 +6,17 @@ import type { AppsClient } from "../client/appsClient";
 import type { AppSource } from "../client/appSource";
 import { detailFixture } from "../testing/appFixture";
 import { fakePageDeps } from "../testing/fakePageDeps";
-import { AppPage, type AccessSlotProps, type DockSlotProps } from "./AppPage";
+import { AppPage, type AccessSlotProps } from "./AppPage";
+import type { DockProps } from "./dock/Dock";
+
+// The dock has its own tests; here it only shows what the page hands it and lets a test answer for it.
+const dockProps = vi.hoisted(() => ({ latest: undefined as DockProps | undefined }));
+vi.mock("./dock/Dock", () => ({
+  Dock: (props: DockProps) => {
+    dockProps.latest = props;
+    return null;
+  },
+}));
 
 const ID = "5e0c2a47-8b1d-4f93-a6e2-7d4c1b9f3a20";
 const BASE = `https://artifacts.example/apps/${ID}/v2/`;
@@ -192,12 +202,11 @@ describe("the app frame", () => {
   });
 
   it("shows the dock's preview source in the same frame and hands the consent side the bridge", async () => {
-    let dock!: DockSlotProps;
     let access!: AccessSlotProps;
-    const Dock = (props: DockSlotProps) => ((dock = props), null);
     const Access = (props: AccessSlotProps) => ((access = props), null);
-    const { deps } = open({ get: async () => READY }, {}, { draft: true, slots: { Dock, Access } });
+    const { deps } = open({ get: async () => READY }, {}, { draft: true, slots: { Access } });
     await vi.waitFor(() => expect(access?.bridge).toBeTruthy());
+    const dock = dockProps.latest!;
     expect(access.bridge).toBe(vi.mocked(deps.attachBridge).mock.results[0]!.value);
     expect([dock.detail, dock.source, dock.openDraft]).toEqual([READY, SOURCE, true]);
 

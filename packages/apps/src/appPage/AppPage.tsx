@@ -2,11 +2,13 @@ import { useCallback, useEffect, useMemo, useReducer, useState, type ComponentTy
 import type { HostBridge } from "../artifactBridge/hostBridge";
 import { ShareDialog } from "../catalog/ShareDialog";
 import type { AppSource } from "../client/appSource";
-import type { AppDetail, AppSummary } from "../client/appSummary";
+import type { AppDetail } from "../client/appSummary";
 import { createOwnerNames } from "../people/ownerNames";
 import { AppFrame } from "./AppFrame";
 import { BrokenCard } from "./BrokenCard";
 import { CreatedCard } from "./CreatedCard";
+import { DetailsDialog } from "./dock/DetailsDialog";
+import { Dock } from "./dock/Dock";
 import { frameAddress, shellTheme } from "./frameAddress";
 import { NoAccessCard } from "./NoAccessCard";
 import { AllowedNotice, NetworkNotice } from "./PageNotices";
@@ -14,18 +16,6 @@ import type { AppPageDeps } from "./pageDeps";
 import { LoadErrorState, LoadingState, NotFoundState, SignInState } from "./SimpleStates";
 import { UnfinishedCard } from "./UnfinishedCard";
 import { useAppLoad } from "./useAppLoad";
-
-/** What the page hands the dock: the loaded app and the ways to change what the page shows. */
-export interface DockSlotProps {
-  deps: AppPageDeps;
-  appId: string;
-  detail: AppDetail;
-  source: AppSource;
-  /** The address asked for the draft: the dock opens its preview on arrival. */
-  openDraft: boolean;
-  onPreviewSource(source: AppSource | null): void;
-  onRefreshed(detail: AppDetail, source?: AppSource): void;
-}
 
 /** What the page hands the consent side after each ready load. */
 export interface AccessSlotProps {
@@ -38,18 +28,9 @@ export interface AccessSlotProps {
   onAllowed(systems: readonly string[]): void;
 }
 
-export interface DetailsDialogSlotProps {
-  deps: AppPageDeps;
-  detail: AppDetail;
-  onSaved(app: AppSummary): void;
-  onClose(): void;
-}
-
 /** Parts of the page other screens provide; the page works, with less, without them. */
 export interface AppPageSlots {
-  Dock?: ComponentType<DockSlotProps>;
   Access?: ComponentType<AccessSlotProps>;
-  DetailsDialog?: ComponentType<DetailsDialogSlotProps>;
 }
 
 interface AppPageProps {
@@ -125,14 +106,14 @@ export function AppPage({ deps, appId, draft, created, slots = {} }: AppPageProp
   if (state.kind === "noaccess") return <NoAccessCard deps={deps} appId={appId} preview={state.preview} />;
 
   const { detail, source } = state;
-  const { Dock, Access, DetailsDialog } = slots;
+  const { Access } = slots;
   let content;
   if (created && canEdit) {
     content = (
       <CreatedCard
         deps={deps}
         detail={detail}
-        onRename={DetailsDialog ? () => setDialog("details") : undefined}
+        onRename={() => setDialog("details")}
         onNamePeople={detail.callerRole === "owner" ? () => setDialog("share") : undefined}
       />
     );
@@ -150,21 +131,19 @@ export function AppPage({ deps, appId, draft, created, slots = {} }: AppPageProp
       {allowed ? <AllowedNotice systems={allowed} onReload={reloadApp} /> : null}
       {content}
       {Access ? <Access deps={deps} appId={appId} detail={detail} bridge={bridge} onAllowed={setAllowed} /> : null}
-      {Dock ? (
-        <Dock
-          deps={deps}
-          appId={appId}
-          detail={detail}
-          source={source}
-          openDraft={draft}
-          onPreviewSource={setPreview}
-          onRefreshed={refreshed}
-        />
-      ) : null}
+      <Dock
+        deps={deps}
+        appId={appId}
+        detail={detail}
+        source={source}
+        openDraft={draft}
+        onPreviewSource={setPreview}
+        onRefreshed={refreshed}
+      />
       {dialog === "share" ? (
         <ShareDialog deps={deps} detail={detail} names={names} onChanged={rereadDetail} onClose={() => setDialog(null)} />
       ) : null}
-      {dialog === "details" && DetailsDialog ? (
+      {dialog === "details" ? (
         <DetailsDialog
           deps={deps}
           detail={detail}

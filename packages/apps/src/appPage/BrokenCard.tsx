@@ -1,8 +1,8 @@
 import { useState } from "react";
 import type { AppDetail, BrokenReport } from "../client/appSummary";
-import { errorText } from "../rules/presentation";
+import { chatPromptLink, errorText } from "../rules/presentation";
 import { brokenBody, brokenBystanderText, brokenLocation } from "./brokenText";
-import { editInChatLink } from "./editPrompt";
+import { editPrompt } from "./dock/pageDate";
 import type { AppPageDeps } from "./pageDeps";
 import { OWNER_ONLY_NOTE } from "./UnfinishedCard";
 
@@ -40,7 +40,7 @@ export function BrokenCard({ deps, detail, report, ownerName }: BrokenCardProps)
       {canEdit ? (
         <>
           <div className="apps-page__actions">
-            <button type="button" onClick={() => deps.navigate(editInChatLink(detail.app.appId))}>
+            <button type="button" onClick={() => deps.navigate(chatPromptLink(editPrompt(detail.app.appId)))}>
               Fix it in chat
             </button>
             <button type="button" disabled={hiding} onClick={() => void takeOutOfList()}>

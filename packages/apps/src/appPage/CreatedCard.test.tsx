@@ -1,4 +1,4 @@
-import { cleanup, render, screen } from "@testing-library/react";
+import { cleanup, render, screen, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import type { AppsClient } from "../client/appsClient";
@@ -98,9 +98,24 @@ describe("the creation card", () => {
     expect((screen.getByRole("radio", { name: "Only you, and anyone you name" }) as HTMLInputElement).checked).toBe(false);
   });
 
+  it("renames the app through the details dialog", async () => {
+    const updateDetails = vi.fn(async () => detailFixture({ appId: ID, name: "Month-end ledger" }).app);
+    openCreated({ name: "Ledger" }, {}, { updateDetails });
+    await userEvent.click(await screen.findByRole("button", { name: "Rename" }));
+    const dialog = await screen.findByRole("dialog", { name: "Edit details" });
+    const name = within(dialog).getByRole("textbox", { name: /Name/ });
+    await userEvent.clear(name);
+    await userEvent.type(name, "Month-end ledger");
+    await userEvent.click(within(dialog).getByRole("button", { name: "Save" }));
+    expect(updateDetails).toHaveBeenCalledWith(ID, { name: "Month-end ledger" });
+    await screen.findByRole("heading", { name: "Month-end ledger" });
+  });
+
   it("clears a stale only-me choice when the app stops being private from outside, and not otherwise", () => {
     const deps = fakePageDeps();
-    const card = (visibility: string) => <CreatedCard deps={deps} detail={detailFixture({ visibility })} onNamePeople={() => undefined} />;
+    const card = (visibility: string) => (
+      <CreatedCard deps={deps} detail={detailFixture({ visibility })} onRename={() => undefined} onNamePeople={() => undefined} />
+    );
     const { rerender } = render(card("private"));
     screen.getByRole("radio", { name: "Only you, and anyone you name" }).click();
     rerender(card("private"));

@@ -14,8 +14,8 @@ import type { AppPageDeps } from "./pageDeps";
 interface CreatedCardProps {
   deps: AppPageDeps;
   detail: AppDetail;
-  /** Opens the details dialog; without one there is no Rename. */
-  onRename?: () => void;
+  /** Opens the details dialog. */
+  onRename(): void;
   /** Opens the share dialog; only the owner may change who can open the app. */
   onNamePeople?: () => void;
 }
@@ -68,11 +68,9 @@ export function CreatedCard({ deps, detail, onRename, onNamePeople }: CreatedCar
       <div className="apps-created__head">
         <h2 id="apps-created-title">{app.name}</h2>
         {app.visibility === "private" ? <span className="apps-chip">Only you</span> : null}
-        {onRename ? (
-          <button type="button" className="apps-link" onClick={onRename}>
-            Rename
-          </button>
-        ) : null}
+        <button type="button" className="apps-link" onClick={onRename}>
+          Rename
+        </button>
       </div>
       <p className="apps-hint">{(saved === "" ? "" : "Saved " + saved + " · ") + "runs as you, with your own access"}</p>
       <p>{visibilityStatement(app.visibility)}</p>

@@ -1,7 +1,7 @@
 import { useState } from "react";
 import type { AppDetail } from "../client/appSummary";
-import { errorText } from "../rules/presentation";
-import { editInChatLink } from "./editPrompt";
+import { chatPromptLink, errorText } from "../rules/presentation";
+import { editPrompt } from "./dock/pageDate";
 import type { AppPageDeps } from "./pageDeps";
 
 export const OWNER_ONLY_NOTE = "Only you see these two buttons. Everyone else sees the message above.";
@@ -33,7 +33,7 @@ export function UnfinishedCard({ deps, detail }: { deps: AppPageDeps; detail: Ap
       {canEdit ? (
         <>
           <div className="apps-page__actions">
-            <button type="button" onClick={() => deps.navigate(editInChatLink(detail.app.appId))}>
+            <button type="button" onClick={() => deps.navigate(chatPromptLink(editPrompt(detail.app.appId)))}>
               Finish it in chat
             </button>
             <button type="button" disabled={deleting} onClick={() => void deleteCard()}>

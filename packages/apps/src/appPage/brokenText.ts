@@ -1,5 +1,5 @@
 import type { BrokenReport } from "../client/appSummary";
-import { pageDate } from "./pageDate";
+import { pageDate } from "./dock/pageDate";
 
 export function brokenBody(report: Pick<BrokenReport, "since">): string {
   const since = pageDate(report.since);

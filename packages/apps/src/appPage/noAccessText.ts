@@ -1,3 +1,5 @@
+import { initials } from "./dock/audience";
+
 /** How the no-access card names the owner, from the preview's owner name. */
 export interface OwnerWords {
   owner: string;
@@ -7,13 +9,7 @@ export interface OwnerWords {
 
 export function ownerWords(ownerName: string): OwnerWords {
   const owner = ownerName.trim();
-  const words = owner === "" ? [] : owner.split(/\s+/);
-  const initials = words
-    .slice(0, 2)
-    .map((word) => [...word][0] ?? "")
-    .join("")
-    .toUpperCase();
-  return { owner, firstName: words[0] ?? "", initials: initials === "" ? "—" : initials };
+  return { owner, firstName: owner.split(/\s+/)[0] ?? "", initials: initials(owner) || "—" };
 }
 
 export function noAccessTitle({ owner }: OwnerWords): string {

@@ -1,11 +1,11 @@
 import { describe, expect, it } from "vitest";
 import { detailFixture } from "../testing/appFixture";
 import { allowedText } from "./allowedText";
-import { audienceOf } from "./audience";
+import { audienceOf } from "./dock/audience";
 import { brokenBody, brokenBystanderText, brokenLocation } from "./brokenText";
 import { confirmHint, confirmLabel, descriptionExcess } from "./createdText";
 import { askedText, askLabel, askNote, noAccessTitle, ownerWords } from "./noAccessText";
-import { pageDate } from "./pageDate";
+import { pageDate } from "./dock/pageDate";
 
 describe("no-access wording", () => {
   it.each([
