@@ -1,8 +1,8 @@
-import { useCallback, useEffect, useMemo, useReducer, useState, type ComponentType } from "react";
+import { useCallback, useEffect, useMemo, useReducer, useState } from "react";
 import type { HostBridge } from "../artifactBridge/hostBridge";
 import { ShareDialog } from "../catalog/ShareDialog";
 import type { AppSource } from "../client/appSource";
-import type { AppDetail } from "../client/appSummary";
+import { useAppAccess } from "../consent/useAppAccess";
 import { createOwnerNames } from "../people/ownerNames";
 import { AppFrame } from "./AppFrame";
 import { BrokenCard } from "./BrokenCard";
@@ -17,34 +17,17 @@ import { LoadErrorState, LoadingState, NotFoundState, SignInState } from "./Simp
 import { UnfinishedCard } from "./UnfinishedCard";
 import { useAppLoad } from "./useAppLoad";
 
-/** What the page hands the consent side after each ready load. */
-export interface AccessSlotProps {
-  deps: AppPageDeps;
-  appId: string;
-  detail: AppDetail;
-  /** The frame's bridge while a frame exists. */
-  bridge: HostBridge | null;
-  /** Shows the allowed notice with the systems the user just allowed. */
-  onAllowed(systems: readonly string[]): void;
-}
-
-/** Parts of the page other screens provide; the page works, with less, without them. */
-export interface AppPageSlots {
-  Access?: ComponentType<AccessSlotProps>;
-}
-
 interface AppPageProps {
   deps: AppPageDeps;
   appId: string;
   draft: boolean;
   /** The address carried `created=1`: the app was made a moment ago. */
   created: boolean;
-  slots?: AppPageSlots;
 }
 
 type Dialog = "share" | "details" | null;
 
-export function AppPage({ deps, appId, draft, created, slots = {} }: AppPageProps) {
+export function AppPage({ deps, appId, draft, created }: AppPageProps) {
   const { state, reload, refreshed } = useAppLoad(deps.apps, appId, deps.navigate);
   const [preview, setPreview] = useState<AppSource | null>(null);
   const [allowed, setAllowed] = useState<readonly string[] | null>(null);
@@ -70,6 +53,8 @@ export function AppPage({ deps, appId, draft, created, slots = {} }: AppPageProp
   }, [reload]);
 
   const ready = state.kind === "ready" ? state : null;
+  // Runs the grants check after each ready load and tells the frame's bridge what it may call.
+  const access = useAppAccess({ deps, appId, detail: ready?.detail ?? null, bridge, onAllowed: setAllowed });
   const shown = ready ? (preview ?? ready.source) : null;
   const address = shown ? frameAddress(shown, theme) : null;
   const origin = address ? new URL(address).origin : null;
@@ -106,7 +91,6 @@ export function AppPage({ deps, appId, draft, created, slots = {} }: AppPageProp
   if (state.kind === "noaccess") return <NoAccessCard deps={deps} appId={appId} preview={state.preview} />;
 
   const { detail, source } = state;
-  const { Access } = slots;
   let content;
   if (created && canEdit) {
     content = (
@@ -130,13 +114,15 @@ export function AppPage({ deps, appId, draft, created, slots = {} }: AppPageProp
       {unreachable ? <NetworkNotice onReload={reloadApp} /> : null}
       {allowed ? <AllowedNotice systems={allowed} onReload={reloadApp} /> : null}
       {content}
-      {Access ? <Access deps={deps} appId={appId} detail={detail} bridge={bridge} onAllowed={setAllowed} /> : null}
+      {access.sheet}
       <Dock
         deps={deps}
         appId={appId}
         detail={detail}
         source={source}
         openDraft={draft}
+        alerts={access.alerts}
+        {...(access.permissions && { permissions: access.permissions })}
         onPreviewSource={setPreview}
         onRefreshed={refreshed}
       />
