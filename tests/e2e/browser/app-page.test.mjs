@@ -156,6 +156,28 @@ describe("the app frame", () => {
     await page.close();
   });
 
+  it("starts in the shell's dark theme and warns when the artifact origin does not answer, until a reload reaches it", async () => {
+    const appId = await createApp("Offline");
+    const page = await browser.context.newPage();
+    await page.addInitScript(() => localStorage.setItem("orvia.theme", "dark"));
+    const originRoot = (url) => url.origin === gateway.artifacts && url.pathname === "/";
+    await page.route(originRoot, (route) => route.abort("addressunreachable"));
+    await page.goto(`${gateway.site}/apps/${appId}`);
+    await page.getByText("This app may not load unless you’re on the company network").waitFor();
+    await page.frameLocator("iframe").locator("#marker").waitFor();
+    assert.equal(await page.locator("iframe").getAttribute("src"), `${gateway.artifacts}/apps/${appId}/v1/index.html#orvia-theme=dark`);
+
+    await page.unroute(originRoot);
+    const probed = page.waitForResponse((response) => originRoot(new URL(response.url())));
+    await page.getByRole("button", { name: "Reload", exact: true }).click();
+    await page.frameLocator("iframe").locator("#marker").waitFor();
+    // The probe ran again and reached the origin this time; its answer is drawn by the next frames.
+    await probed;
+    await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+    assert.equal(await page.getByText("This app may not load unless you’re on the company network").count(), 0);
+    await page.close();
+  });
+
   for (const [what, change] of [
     ["a plain-http base", (source) => ({ ...source, cdnBase: source.cdnBase.replace("https://", "http://") })],
     ["an entry on another origin", (source) => ({ ...source, entryPath: `${gateway.api}/robots.txt` })],
