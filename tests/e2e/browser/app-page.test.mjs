@@ -4,7 +4,7 @@
 import assert from "node:assert/strict";
 import { randomUUID } from "node:crypto";
 import { after, before, describe, it } from "node:test";
-import { addSessionCookie, launchBrowser, startSignedIn } from "./harness.mjs";
+import { addSessionCookie, callGateway, launchBrowser, startSignedIn } from "./harness.mjs";
 
 const METRICS_LOG = "9b2d7c41-3e5a-4f60-8a1b-0c6d2e9f7a06";
 const SANDBOX = "allow-scripts allow-forms allow-modals allow-popups allow-downloads";
@@ -24,16 +24,7 @@ after(async () => {
   await gateway?.close();
 });
 
-async function api(method, route, body, bearer = token) {
-  const response = await fetch(gateway.api + route, {
-    method,
-    headers: { Authorization: `Bearer ${bearer}`, ...(body ? { "Content-Type": "application/json" } : {}) },
-    body: body ? JSON.stringify(body) : undefined,
-  });
-  const answer = await response.json();
-  assert.ok(response.ok, `${method} ${route}: ${response.status} ${JSON.stringify(answer)}`);
-  return answer;
-}
+const api = (method, route, body) => callGateway(gateway, token, method, route, body);
 
 async function createApp(name, html = "<!doctype html><p id='marker'>inside the app</p>", description = "") {
   const files = [{ path: "index.html", encoding: "utf8", content: html }];
