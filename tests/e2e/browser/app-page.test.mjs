@@ -110,6 +110,35 @@ describe("app page states", () => {
   });
 });
 
+describe("an app broken for everyone", () => {
+  it("shows its owner where it fails, as text, and lets them take it out of the list", async () => {
+    const appId = await createApp("Crashy");
+    await api("POST", `/api/apps/${appId}/share`, { visibility: "org" });
+    const message = "<img src=x onerror=alert(1)> is not defined";
+    await gateway.control("POST", `/__test/apps/${appId}/broken`, { since: "2026-12-30T12:00:00.000Z", file: "app.js", line: 12, message });
+
+    const bystander = await signedInAs("Sam Reader");
+    const seen = await bystander.context.newPage();
+    await seen.goto(`${gateway.site}/apps/${appId}`);
+    await seen.getByRole("heading", { name: "This app fails to load for everyone, and always has" }).waitFor();
+    await seen.getByText(`app.js · line 12 — ${message}`, { exact: true }).waitFor();
+    assert.equal(await seen.locator("#studio-root img").count(), 0);
+    await seen.getByText("Nothing you did caused this, and there is nothing you can do to fix it from here. Dana Ruiz built it, and can put it right in chat.").waitFor();
+    assert.equal(await seen.getByRole("button", { name: "Fix it in chat" }).count(), 0);
+    assert.equal(await seen.locator("iframe").count(), 0);
+    await seen.close();
+
+    const page = await browser.context.newPage();
+    await page.goto(`${gateway.site}/apps/${appId}`);
+    await page.getByText(/^Every person who has opened it since 2026-12-30 got a blank panel\./).waitFor();
+    await page.getByRole("button", { name: "Fix it in chat" }).waitFor();
+    await page.getByRole("button", { name: "Take it out of the list until it works" }).click();
+    await page.waitForURL(`${gateway.site}/apps`);
+    assert.equal((await api("GET", `/api/apps/${appId}`)).app.visibility, "private");
+    await page.close();
+  });
+});
+
 describe("the app frame", () => {
   it("is sandboxed on the artifact origin, and the app's code cannot reach the studio page", async () => {
     const html = [
