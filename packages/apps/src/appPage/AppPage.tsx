@@ -117,7 +117,7 @@ export function AppPage({ deps, appId, draft, created }: AppPageProps) {
         source={source}
         openDraft={draft}
         alerts={access.alerts}
-        {...(access.permissions && { permissions: access.permissions })}
+        permissions={access.permissions}
         onPreviewSource={setPreview}
         onRefreshed={refreshed}
       />
