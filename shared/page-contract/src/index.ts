@@ -22,3 +22,6 @@ export const OPEN_SETTINGS_EVENT = "orvia:open-settings";
 
 /** localStorage: "false" turns the chat's bubbles of positivity off on this device; absent means on. */
 export const POSITIVITY_KEY = "orvia.positivity";
+
+/** localStorage prefix, followed by an app id: the corner ("tl", "tr", "bl", "br") the app page's dock sits in. */
+export const APP_DOCK_CORNER_KEY_PREFIX = "orvia.apps.dockCorner.";
