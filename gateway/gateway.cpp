@@ -17,6 +17,7 @@
 #include "chat/turns/turn_engine.h"
 #include "context.h"
 #include "control/chat_control_routes.h"
+#include "documents/document_content.h"
 #include "feature_routes.h"
 #include "flows/flow_routes.h"
 #include "flows/flow_runs.h"
@@ -225,19 +226,25 @@ std::expected<std::unique_ptr<Gateway>, std::string> Gateway::start(Config confi
   auto artifact_origin = http::Server::listen(
       state->server_threads(), cfg.host, cfg.artifact_port,
       artifacts::artifact_origin_service(
-          *state->db, {cfg.browser_dir, browser_origin + " " + std::string(kAppOrigin)}),
+          *state->db, {cfg.browser_dir, browser_origin + " " + std::string(kAppOrigin),
+                       [ctx = &state->ctx](std::string_view document_id, const http::Request& req,
+                                           http::Response& res) {
+                         documents::serve_content(**ctx, document_id, req, res);
+                       }}),
       cfg.http_limits, std::move(*tls));
   if (!artifact_origin) return std::unexpected(artifact_origin.error());
   state->artifacts = std::move(*artifact_origin);
-  state->ctx.reset(new Context{*state->db,
-                               state->config,
-                               auth::load_or_create_signing_key(*state->db),
-                               "http://" + cfg.host + ":" + std::to_string(port),
-                               browser_origin,
-                               browser_port,
-                               {},
-                               {},
-                               {}});
+  state->ctx.reset(
+      new Context{*state->db,
+                  state->config,
+                  auth::load_or_create_signing_key(*state->db),
+                  "http://" + cfg.host + ":" + std::to_string(port),
+                  browser_origin,
+                  browser_port,
+                  "https://" + cfg.host + ":" + std::to_string(state->artifacts->port()),
+                  {},
+                  {},
+                  {}});
   // Every reader of the clock sees test control's moves; the scheduler looks again at each one.
   state->config.clock = [base = std::move(state->config.clock),
                          control = &state->ctx->clock_control] {

@@ -187,24 +187,23 @@ describe("question and choice cards against the scripted assistant", () => {
     await settled(threadId);
     await gateway.control("DELETE", "/__test/requests");
     const opened = browser.context.waitForEvent("page");
+    const fetched = browser.context.waitForEvent("request", (request) => request.url().startsWith(`${gateway.artifacts}/documents/`));
     await card.getByRole("link", { name: "Download" }).click();
     await opened;
-    // The new tab fetches the fresh link without a referrer (it was opened noopener, noreferrer).
-    const deadline = Date.now() + TURN_TIMEOUT_MS;
-    let calls = [];
-    for (;;) {
-      const { requests } = await gateway.control("GET", "/__test/requests");
-      calls = requests.filter((request) => request.path.startsWith("/api/documents/") && request.method !== "OPTIONS");
-      if (calls.some((call) => call.method === "GET") || Date.now() > deadline) break;
-      await new Promise((resolve) => setTimeout(resolve, 100));
-    }
+    // The new tab fetches the fresh link from the https document origin, without a referrer (it was
+    // opened noopener, noreferrer).
+    const content = await fetched;
+    assert.equal((await content.response())?.status(), 200);
+    assert.equal(await content.headerValue("referer"), null);
+    assert.equal(new URL(content.url()).searchParams.get("intent"), "download");
+    // The page's own call to the gateway minted it (and names the page as its referrer).
+    const { requests } = await gateway.control("GET", "/__test/requests");
+    const calls = requests.filter((request) => request.path.startsWith("/api/documents/") && request.method !== "OPTIONS");
     assert.deepEqual(
       calls.map((call) => `${call.method} ${call.path.replace(/[0-9a-f-]{36}/, "<id>")} ${call.status}`),
-      ["POST /api/documents/<id>/link 200", "GET /api/documents/<id>/content 200"],
+      ["POST /api/documents/<id>/link 200"],
     );
-    const hasReferrer = (call) => Object.keys(call.headers).some((name) => name.toLowerCase() === "referer");
-    // The page's own call to the gateway names it; the tab's does not.
-    assert.deepEqual(calls.map(hasReferrer), [true, false]);
+    assert.ok(Object.keys(calls[0].headers).some((name) => name.toLowerCase() === "referer"));
     assert.equal(new URL(page.url()).pathname, `/c/${threadId}`);
     await page.close();
   });
@@ -227,13 +226,20 @@ describe("question and choice cards against the scripted assistant", () => {
 
   it("a PDF previews inline in a frame from a view link, without referrer", async () => {
     const { page } = await newChat("make a pdf document");
+    const served = browser.context.waitForEvent("response", (response) => response.url().startsWith(`${gateway.artifacts}/documents/`), {
+      timeout: TURN_TIMEOUT_MS,
+    });
     await page.locator(".ochat-document").getByRole("button", { name: "Preview" }).click({ timeout: TURN_TIMEOUT_MS });
     const frame = page.getByTitle("Preview of Release policy.pdf");
     await frame.waitFor();
     const src = new URL(await frame.getAttribute("src"));
-    assert.equal(src.origin, gateway.api);
+    assert.equal(src.origin, gateway.artifacts);
     assert.equal(src.searchParams.get("intent"), "view");
     assert.equal(await frame.getAttribute("referrerpolicy"), "no-referrer");
+    // The frame's load went through: the authority is trusted and the origin lets the studio frame it.
+    const answer = await served;
+    assert.equal(answer.status(), 200);
+    assert.match(await answer.headerValue("content-disposition"), /^inline;/);
     await page.close();
   });
 
