@@ -260,13 +260,32 @@ describe("question and choice cards against the scripted assistant", () => {
     await page.close();
   });
 
-  it("a skill draft is saved as a new skill; a redraft of a skill someone else owns shows the refusal", async () => {
+  it("a skill draft is saved as a new skill, then as an update of it; a redraft of a skill someone else owns shows the refusal", async () => {
     const drafted = await newChat("Please draft a skill for cycle counts");
     const card = drafted.page.locator(".ochat-skill-draft");
     await card.getByRole("button", { name: "Save skill" }).and(drafted.page.locator(":enabled")).waitFor({ timeout: TURN_TIMEOUT_MS });
     await card.getByRole("button", { name: "Save skill" }).click();
     await card.getByText("Saved /cycle-count-recount — it is in your Skills library and can be invoked with “/”.").waitFor();
     await drafted.page.close();
+    const ownSkills = async () => {
+      const response = await fetch(`${gateway.api}/chat/skills`, { headers: { Authorization: `Bearer ${token}` } });
+      return (await response.json()).skills.filter((skill) => skill.name === "cycle-count-recount");
+    };
+    const [saved] = await ownSkills();
+    assert.doesNotMatch(saved.content, /## After/);
+
+    // The scripted update replaces the skill just saved, which is this person's own.
+    const updated = await newChat("update my cycle count skill");
+    const updateCard = updated.page.locator(".ochat-skill-draft");
+    await updateCard.getByText("Overwrites /cycle-count-recount").waitFor({ timeout: TURN_TIMEOUT_MS });
+    const saveUpdate = updateCard.getByRole("button", { name: "Save update" });
+    await saveUpdate.and(updated.page.locator(":enabled")).waitFor({ timeout: TURN_TIMEOUT_MS });
+    await saveUpdate.click();
+    await updateCard.getByText("Updated /cycle-count-recount — it is in your Skills library and can be invoked with “/”.").waitFor();
+    const after = await ownSkills();
+    assert.deepEqual(after.map((skill) => skill.skillId), [saved.skillId]);
+    assert.match(after[0].content, /\n## After\n\nAttach the count sheet to the memo\.\n$/);
+    await updated.page.close();
 
     // The scripted redraft replaces the seeded merge-changelog, which is not this person's to overwrite.
     const redrafted = await newChat("redraft my skill");
