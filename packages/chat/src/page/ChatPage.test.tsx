@@ -1,4 +1,4 @@
-import { NEW_CHAT_EVENT, TITLE_EVENT } from "@orvia-studio/page-contract";
+import { NEW_CHAT_EVENT, POSITIVITY_CHANGED_EVENT, POSITIVITY_KEY, TITLE_EVENT } from "@orvia-studio/page-contract";
 import { act, cleanup, render, screen } from "@testing-library/react";
 import { useEffect } from "react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
@@ -78,6 +78,24 @@ beforeEach(() => {
 afterEach(() => cleanup());
 
 describe("chat page", () => {
+  it("hands the embed the bubbles and their help page while this device's switch is on, following the settings dialog", async () => {
+    const connection = { gatewayBaseUrl: "http://gateway.test", getToken: () => "t" };
+    const deps = { ...makeDeps({}), positivity: connection, positivityHelpUrl: "https://help.test/bubbles" };
+    localStorage.setItem(POSITIVITY_KEY, "false");
+    await renderPage("/", deps);
+    expect(embed.props!["positivity"]).toBeUndefined();
+    expect(embed.props!["positivityHelpUrl"]).toBe("https://help.test/bubbles");
+
+    localStorage.removeItem(POSITIVITY_KEY);
+    act(() => void window.dispatchEvent(new CustomEvent(POSITIVITY_CHANGED_EVENT, { detail: true })));
+    expect(embed.props!["positivity"]).toBe(connection);
+    localStorage.setItem(POSITIVITY_KEY, "false");
+    act(() => void window.dispatchEvent(new CustomEvent(POSITIVITY_CHANGED_EVENT, { detail: false })));
+    expect(embed.props!["positivity"]).toBeUndefined();
+    // The conversation stays mounted through the switch.
+    expect(embed.mounts).toEqual(["new"]);
+  });
+
   it.each([
     ["/c/abc%2Fdef", "/", null],
     ["/c/", "/", null],

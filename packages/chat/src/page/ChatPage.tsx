@@ -7,6 +7,7 @@ import {
   type ChatThread,
   type ChatUiSettings,
   type PersonalMemory,
+  usePositivityPreference,
 } from "@orvia-studio/chat-embed";
 import { useAnnouncedTitle } from "@orvia-studio/page-title";
 import { useCallback, useMemo, useState } from "react";
@@ -51,6 +52,8 @@ export function ChatPage({ deps, initialUserName, sidebarSlot }: ChatPageProps) 
     [open.id, deps.chat],
   );
   const [toolPermissionsOpen, setToolPermissionsOpen] = useState(false);
+  // The settings dialog's switch turns the bubbles off on this device, also on the open chat.
+  const positivityOn = usePositivityPreference();
 
   const title = useMemo(() => {
     if (open.id === null) return "New chat";
@@ -164,7 +167,8 @@ export function ChatPage({ deps, initialUserName, sidebarSlot }: ChatPageProps) 
                 {...(userName ? { userName } : {})}
                 {...(open.firstMessage ? { initialMessage: open.firstMessage } : {})}
                 allowStore={deps.allowStore}
-                {...(deps.positivity ? { positivity: deps.positivity } : {})}
+                {...(deps.positivity && positivityOn ? { positivity: deps.positivity } : {})}
+                {...(deps.positivityHelpUrl ? { positivityHelpUrl: deps.positivityHelpUrl } : {})}
                 onAuthError={failSession}
               />
             )}
