@@ -19,7 +19,7 @@ namespace orvia::gateway::chat {
 namespace {
 
 // Checked in this order; the first trigger found in the text wins.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 15> kTriggers = {{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 16> kTriggers = {{
     {"fail", "error"},
     {"ask me", "question"},
     {"pick one", "choice"},
@@ -35,6 +35,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 15> kTrigger
     {"draft a skill", "skill-draft"},
     {"redraft my skill", "skill-redraft"},
     {"update my cycle count skill", "skill-update"},
+    {"note for the agent", "agent-memory"},
 }};
 
 constexpr std::string_view kProse =
@@ -327,11 +328,14 @@ std::optional<Step> scenario_step(std::string_view scenario, int index, const Js
         {},
         std::nullopt};
   }
-  if (scenario == "memory") {
+  if (scenario == "memory" || scenario == "agent-memory") {
     if (index > 0) return std::nullopt;
+    const bool agent = scenario == "agent-memory";
     return Step{"",
                 "I can keep that in mind.",
-                {{"propose_personal_memory", {{"text", "Prefers short answers"}}, std::nullopt}},
+                {{agent ? "propose_project_memory" : "propose_personal_memory",
+                  {{"text", agent ? "Releases go out on Tuesdays" : "Prefers short answers"}},
+                  std::nullopt}},
                 {},
                 std::nullopt};
   }

@@ -13,6 +13,8 @@ export type { AlwaysAllowStore, OrviaChatProps } from "./view/types";
 // page and the conversations it hosts share one instance of each module.
 export {
   createChatClient,
+  mayEditAgentMemory,
+  type AgentAccess,
   type ApprovalMode,
   type ChatClient,
   type ChatModel,

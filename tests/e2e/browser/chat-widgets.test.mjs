@@ -179,6 +179,42 @@ describe("question and choice cards against the scripted assistant", () => {
     await dismissed.page.close();
   });
 
+  it("an agent memory proposal in the agent's thread is saved to that agent's memory", async () => {
+    const api = async (method, path, body) => {
+      const response = await fetch(gateway.api + path, {
+        method,
+        headers: { Authorization: `Bearer ${token}`, ...(body ? { "Content-Type": "application/json" } : {}) },
+        body: body ? JSON.stringify(body) : undefined,
+      });
+      assert.ok(response.ok, `${method} ${path}: ${response.status}`);
+      return response.json();
+    };
+    const { agent } = await api("POST", "/chat/agents", { name: "Release desk" });
+    const { thread } = await api("POST", "/chat/threads", { agentId: agent.id });
+    const page = await browser.context.newPage();
+    await page.goto(`${gateway.site}/c/${thread.id}`);
+    const input = page.getByRole("textbox", { name: "Ask a question or describe a task…" });
+    await input.fill("a note for the agent please");
+    await input.press("Enter");
+    const card = page.locator(".ochat-memory");
+    await card.getByText("Save to Release desk memory").waitFor({ timeout: TURN_TIMEOUT_MS });
+    const save = card.getByRole("button", { name: "Save" });
+    await save.and(page.locator(":enabled")).waitFor({ timeout: TURN_TIMEOUT_MS });
+    const posted = page.waitForRequest((request) => request.method() === "POST" && request.url().endsWith(`/chat/agents/${agent.id}/memory`));
+    await save.click();
+    const body = (await posted).postDataJSON();
+    await page.getByText("Saved to Release desk memory.").waitFor();
+    assert.match(body.idempotencyKey, /^proposal:[A-Za-z0-9_-]{1,64}:[A-Za-z0-9_-]{43}$/);
+    const { memory } = await api("GET", `/chat/agents/${agent.id}/memory`);
+    assert.deepEqual(
+      memory.map((row) => [row.text, row.sourceThreadId, row.proposedByModel, row.createdByName]),
+      [["Releases go out on Tuesdays", thread.id, true, "Dana Reyes"]],
+    );
+    const personal = await api("GET", "/chat/me/memory");
+    assert.equal(personal.memory.filter((row) => row.text === "Releases go out on Tuesdays").length, 0);
+    await page.close();
+  });
+
   it("Download mints a fresh link and opens it in a new tab while the chat stays", async () => {
     const { page, threadId } = await newChat("make a document of the open issues");
     const card = page.locator(".ochat-document");

@@ -1,7 +1,6 @@
 import {
   ChatUiContext,
   OrviaChat,
-  PersonalMemoryContext,
   ToolPermissionsPanel,
   type ApprovalMode,
   type ChatThread,
@@ -13,8 +12,10 @@ import { useAnnouncedTitle } from "@orvia-studio/page-title";
 import { useCallback, useMemo, useState } from "react";
 import { createPortal } from "react-dom";
 import { ThreadHistory, parseAgentRunQuery, parseThreadPath } from "../history";
+import { MemoryContexts } from "./MemoryContexts";
 import { OriginBanner } from "./OriginBanner";
 import type { ChatPageDeps } from "./pageDeps";
+import { useAgentMemory } from "./useAgentMemory";
 import { useApprovalLevel } from "./useApprovalLevel";
 import { useChatCatalog } from "./useChatCatalog";
 import { useProfileName } from "./useProfileName";
@@ -108,6 +109,11 @@ export function ChatPage({ deps, initialUserName, sidebarSlot }: ChatPageProps) 
     [deps],
   );
 
+  const agentId = open.record
+    ? (open.record.agentId ?? null)
+    : (threadList.threads.find((thread) => thread.id === open.id)?.agentId ?? null);
+  const agentMemory = useAgentMemory(deps.chat, agentId, open.id);
+
   if (sessionFailed) return <div className="ochat-page ochat-signed-out" />;
 
   // A created thread takes over the address only when nothing was opened since this render.
@@ -132,10 +138,6 @@ export function ChatPage({ deps, initialUserName, sidebarSlot }: ChatPageProps) 
       />
     </div>
   );
-  const agentId = open.record
-    ? (open.record.agentId ?? null)
-    : (threadList.threads.find((thread) => thread.id === open.id)?.agentId ?? null);
-
   return (
     <div className="ochat-page">
       {sidebarSlot ? createPortal(history, sidebarSlot) : history}
@@ -155,7 +157,7 @@ export function ChatPage({ deps, initialUserName, sidebarSlot }: ChatPageProps) 
           runThreadId={parseThreadPath(window.location.pathname)}
         />
         <ChatUiContext.Provider value={settings}>
-          <PersonalMemoryContext.Provider value={personalMemory}>
+          <MemoryContexts personal={personalMemory} agent={agentMemory}>
             {address.opening ? (
               <div className="ochat-embed" />
             ) : (
@@ -172,7 +174,7 @@ export function ChatPage({ deps, initialUserName, sidebarSlot }: ChatPageProps) 
                 onAuthError={failSession}
               />
             )}
-          </PersonalMemoryContext.Provider>
+          </MemoryContexts>
         </ChatUiContext.Provider>
       </div>
       {toolPermissionsOpen ? (
