@@ -234,17 +234,18 @@ std::expected<std::unique_ptr<Gateway>, std::string> Gateway::start(Config confi
       cfg.http_limits, std::move(*tls));
   if (!artifact_origin) return std::unexpected(artifact_origin.error());
   state->artifacts = std::move(*artifact_origin);
-  state->ctx.reset(
-      new Context{*state->db,
-                  state->config,
-                  auth::load_or_create_signing_key(*state->db),
-                  "http://" + cfg.host + ":" + std::to_string(port),
-                  browser_origin,
-                  browser_port,
-                  "https://" + cfg.host + ":" + std::to_string(state->artifacts->port()),
-                  {},
-                  {},
-                  {}});
+  const std::string artifact_base =
+      "https://" + cfg.host + ":" + std::to_string(state->artifacts->port());
+  state->ctx.reset(new Context{*state->db,
+                               state->config,
+                               auth::load_or_create_signing_key(*state->db),
+                               "http://" + cfg.host + ":" + std::to_string(port),
+                               browser_origin,
+                               browser_port,
+                               artifact_base,
+                               {},
+                               {},
+                               {}});
   // Every reader of the clock sees test control's moves; the scheduler looks again at each one.
   state->config.clock = [base = std::move(state->config.clock),
                          control = &state->ctx->clock_control] {

@@ -21,10 +21,12 @@ struct ArtifactOriginSettings {
 };
 
 // The HTTPS origin artifact app frames load from: the design kit, the bridge script and each
-// app's stored files by version (`/apps/{appId}/v{version}/{path}`). It reads no credentials:
-// a sandboxed frame sends none. Documents' signed links are served here too, so that the desktop,
-// which hands only https pages to the system browser, can download them, and the chat frames a
-// PDF view from this trusted origin.
+// app's stored files by version (`/apps/{appId}/v{version}/{path}`) and its draft's files at the
+// current revision (`/apps/{appId}/draft/r{revision}/{path}`). It reads no credentials: a
+// sandboxed frame sends none, so an app's files are reached by its unguessable id alone.
+// Documents' signed links are served here too, so that the desktop, which hands only https pages
+// to the system browser, can download them, and the chat frames a PDF view from this trusted
+// origin.
 http::Service artifact_origin_service(store::Database& db, ArtifactOriginSettings settings);
 
 }  // namespace orvia::gateway::artifacts

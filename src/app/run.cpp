@@ -79,6 +79,17 @@ std::vector<std::string> strings(const std::array<std::string_view, N>& values) 
   return {values.begin(), values.end()};
 }
 
+// The local profile trusts the local gateway's test authority for its hosted-apps origin.
+std::optional<shell::TrustedOrigin> trusted_hosted_apps_origin(
+    const config::Deployment& deployment) {
+  if (deployment.hosted_apps_test_authority.empty()) return std::nullopt;
+  const auto file = shell::authority_file_path(deployment.hosted_apps_test_authority,
+                                               [](const char* name) { return std::getenv(name); });
+  if (!file) return std::nullopt;
+  return shell::TrustedOrigin{.origin = std::string(deployment.hosted_apps_origin),
+                              .authority_file = *file};
+}
+
 shell::ShellOptions shell_options(const config::Settings& settings, bool automation) {
   const auto& window = settings.main_window;
   return {
@@ -109,6 +120,7 @@ shell::ShellOptions shell_options(const config::Settings& settings, bool automat
           },
       .page_scripts = {services::link_interception_script()},
       .automation = automation,
+      .trusted_origin = trusted_hosted_apps_origin(settings.deployment),
   };
 }
 

@@ -51,6 +51,9 @@ struct Deployment {
   std::string_view cdn_origin;
   std::string_view development_cdn_origin;
   std::string_view hosted_apps_origin;
+  // The local gateway's test authority file, relative to the user data folder, trusted for the
+  // hosted-apps origin only; empty in a profile that trusts the system's roots alone.
+  std::string_view hosted_apps_test_authority;
   std::string_view update_feed_url;
   // Base64 of the update-signing tool's public-key file; empty when the profile has none yet,
   // in which case no update can verify.

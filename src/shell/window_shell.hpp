@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "shell/responder.hpp"
+#include "shell/trusted_origin.hpp"
 
 // The window-shell interface: everything the program needs from a native window with a system web
 // view. Each platform backend (gtk/ on Linux) implements it; nothing outside a backend touches the
@@ -97,6 +98,8 @@ struct ShellOptions {
   // scripts. The bridge itself is always injected first by the backend.
   std::vector<std::string> page_scripts;
   bool automation = false;
+  // The local gateway's hosted-apps origin with its test authority; none in other profiles.
+  std::optional<TrustedOrigin> trusted_origin;
 
   std::string origin() const { return scheme + "://" + host; }
 };

@@ -2,6 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "deployment_file.hpp"
+
 namespace orvia::asset_embedder {
 namespace {
 
@@ -47,6 +54,34 @@ TEST(ContentPolicy, ListsASharedOriginOnce) {
   const std::string policy = build_policy(sources);
   EXPECT_TRUE(policy.contains("script-src 'self' https://cdn.example;")) << policy;
   EXPECT_TRUE(policy.contains("connect-src 'self' https://gw.example;")) << policy;
+}
+
+// The committed profiles' frames: the local profile's hosted-apps origin is the local gateway's
+// TLS artifact origin, which also serves the documents the chat previews.
+TEST(ContentPolicy, CommittedProfilesFrameTheirHostedAppsOrigin) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"local", "; frame-src https://127.0.0.1:47803;"},
+      {"production", "; frame-src https://apps.orvia.example https://gateway.orvia.example;"},
+  };
+  for (const auto& [profile, frames] : cases) {
+    SCOPED_TRACE(profile);
+    std::ifstream in(std::filesystem::path(ORVIA_CONFIG_DIR) /
+                     (std::string("settings.") + profile + ".json"));
+    std::ostringstream text;
+    text << in.rdbuf();
+    const auto values = read_deployment(text.str(), std::string(152, 'A'));
+    ASSERT_TRUE(values.has_value()) << values.error();
+    const std::string policy = build_policy({
+        .script_hashes = {},
+        .cdn_origin = values->cdn_origin,
+        .development_cdn_origin = values->development_cdn_origin,
+        .gateway_origin = values->gateway_origin,
+        .development_gateway_origin = values->development_gateway_origin,
+        .hosted_apps_origin = values->hosted_apps_origin,
+        .documents_origin = values->documents_origin,
+    });
+    EXPECT_TRUE(policy.contains(frames)) << policy;
+  }
 }
 
 }  // namespace

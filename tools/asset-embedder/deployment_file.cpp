@@ -2,6 +2,7 @@
 
 #include <array>
 #include <nlohmann/json.hpp>
+#include <ranges>
 #include <tuple>
 
 #include "text/base64.hpp"
@@ -50,6 +51,33 @@ std::expected<embedded::ParsedUrl, std::string> checked_url(std::string_view nam
                            "profile)");
   }
   return url;
+}
+
+// The local profile's hosted-apps origin is the local gateway's TLS origin, whose certificate comes
+// from a test authority that gateway makes; the setting names that authority's file, relative to
+// the user data folder the gateway keeps its database in. Only a loopback https origin of the local
+// profile may be trusted this way.
+std::expected<std::string, std::string> test_authority(const Json& root, std::string_view profile,
+                                                       const embedded::ParsedUrl& hosted_apps) {
+  constexpr const char* kName = "hostedAppsTestAuthority";
+  if (!root.contains(kName)) return std::string();
+  if (!root.at(kName).is_string()) return std::unexpected(std::string(kName) + " must be a string");
+  const std::string file = root.at(kName).get<std::string>();
+  if (profile != "local")
+    return std::unexpected(std::string(kName) + " is only for the local profile");
+  if (hosted_apps.scheme != "https" || !is_loopback(hosted_apps)) {
+    return std::unexpected(std::string(kName) + " needs an https loopback hostedAppsOrigin");
+  }
+  bool usable = !file.empty() && !file.starts_with('/');
+  for (const auto part : std::views::split(std::string_view(file), '/')) {
+    const std::string_view segment(part.begin(), part.end());
+    usable = usable && !segment.empty() && segment != "." && segment != "..";
+  }
+  if (!usable) {
+    return std::unexpected(std::string(kName) + " \"" + file +
+                           "\" must be a relative path without empty, \".\" or \"..\" parts");
+  }
+  return file;
 }
 
 std::expected<void, std::string> check_public_key(std::string_view key) {
@@ -146,6 +174,11 @@ std::expected<DeploymentValues, std::string> read_deployment(
     const auto url = checked_url(name, *text, profile, false);
     if (!url) return std::unexpected(url.error());
     *origin = embedded::origin_of(*url);
+    if (text == &hosted_apps) {
+      auto authority = test_authority(root, profile, *url);
+      if (!authority) return std::unexpected(authority.error());
+      values.hosted_apps_test_authority = std::move(*authority);
+    }
   }
 
   if (!feed_path.starts_with('/')) return std::unexpected("update.feedPath must begin with \"/\"");

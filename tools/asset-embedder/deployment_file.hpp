@@ -20,6 +20,9 @@ struct DeploymentValues {
   std::string cdn_origin;
   std::string development_cdn_origin;
   std::string hosted_apps_origin;
+  // Local profile only: the test authority file the shell trusts for the hosted-apps origin,
+  // relative to the user data folder; empty when nothing beyond the system's roots is trusted.
+  std::string hosted_apps_test_authority;
   std::string documents_origin;
   std::string update_feed_url;
   std::string update_public_key;

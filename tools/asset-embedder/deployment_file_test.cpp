@@ -39,6 +39,7 @@ TEST(DeploymentFile, DerivesOriginsEndpointsAndFeed) {
   EXPECT_EQ(values->development_gateway_origin, "http://127.0.0.1:47800");
   EXPECT_EQ(values->hosted_apps_origin, "https://apps.example:8443");
   EXPECT_EQ(values->documents_origin, "http://127.0.0.1:47800");
+  EXPECT_EQ(values->hosted_apps_test_authority, "");
   EXPECT_EQ(values->ingest_endpoints[0], "https://gw.example/v1/telemetry/client");
   EXPECT_EQ(values->ingest_endpoints[1], "http://127.0.0.1:47800/v1/telemetry/client");
   EXPECT_EQ(values->update_feed_url, "http://127.0.0.1:47802/orvia-studio-desktop/latest.json");
@@ -119,6 +120,52 @@ TEST(DeploymentFile, GeneratedKeyOnlyForTheLocalProfileAndOnlyWhenTheBuildMadeOn
   EXPECT_EQ(read_deployment(settings.dump(), generated)->update_public_key, kKey);
 }
 
+struct AuthorityCase {
+  std::string profile;
+  std::string hosted_apps_origin;
+  Json authority;
+  std::string error;  // empty: accepted
+};
+
+TEST(DeploymentFile, TestAuthorityOnlyForTheLocalProfilesLoopbackHttpsOrigin) {
+  const std::string file = "orvia-gateway/artifact-ca.crt";
+  const std::vector<AuthorityCase> cases{
+      {"local", "https://127.0.0.1:47803", file, ""},
+      {"local", "https://localhost:47803", "ca.pem", ""},
+      {"production", "https://127.0.0.1:47803", file, "only for the local profile"},
+      {"local", "http://127.0.0.1:47803", file, "needs an https loopback hostedAppsOrigin"},
+      {"local", "https://apps.example", file, "needs an https loopback hostedAppsOrigin"},
+      {"local", "https://127.0.0.1:47803", "/etc/ssl/ca.crt", "must be a relative path"},
+      {"local", "https://127.0.0.1:47803", "../artifact-ca.crt", "must be a relative path"},
+      {"local", "https://127.0.0.1:47803", "orvia-gateway//ca.crt", "must be a relative path"},
+      {"local", "https://127.0.0.1:47803", "orvia-gateway/./ca.crt", "must be a relative path"},
+      {"local", "https://127.0.0.1:47803", "orvia-gateway/", "must be a relative path"},
+      {"local", "https://127.0.0.1:47803", "", "must be a relative path"},
+      {"local", "https://127.0.0.1:47803", 7, "must be a string"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.profile + " " + c.hosted_apps_origin + " " + c.authority.dump());
+    Json settings = local_settings();
+    if (c.profile != "local") {
+      settings["profile"] = c.profile;
+      settings["gateway"]["development"] = "https://gw-dev.example";
+      settings["cdn"] = {{"origin", "https://cdn.example"},
+                         {"developmentOrigin", "https://cdn.dev"}};
+      settings["documentsOrigin"] = "https://gw.example";
+    }
+    settings["hostedAppsOrigin"] = c.hosted_apps_origin;
+    settings["hostedAppsTestAuthority"] = c.authority;
+    const auto values = read_deployment(settings.dump());
+    if (c.error.empty()) {
+      ASSERT_TRUE(values.has_value()) << values.error();
+      EXPECT_EQ(values->hosted_apps_test_authority, c.authority.get<std::string>());
+    } else {
+      ASSERT_FALSE(values.has_value());
+      EXPECT_TRUE(values.error().contains(c.error)) << values.error();
+    }
+  }
+}
+
 TEST(DeploymentFile, RefusesMalformedText) {
   for (const std::string text : {"", "{", "[]", "{\"profile\": \"local\"}"}) {
     SCOPED_TRACE(text);
@@ -136,6 +183,8 @@ TEST(DeploymentFile, CommittedProfilesAreValid) {
     const auto values = read_deployment(text.str(), kKey);
     ASSERT_TRUE(values.has_value()) << values.error();
     EXPECT_EQ(values->profile, profile);
+    // Only the local profile trusts an authority beyond the system's roots.
+    EXPECT_EQ(values->hosted_apps_test_authority.empty(), std::string_view(profile) != "local");
   }
 }
 

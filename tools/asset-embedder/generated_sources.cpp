@@ -49,6 +49,7 @@ std::string deployment_source(const DeploymentValues& v) {
   source += field("cdn_origin", v.cdn_origin);
   source += field("development_cdn_origin", v.development_cdn_origin);
   source += field("hosted_apps_origin", v.hosted_apps_origin);
+  source += field("hosted_apps_test_authority", v.hosted_apps_test_authority);
   source += field("update_feed_url", v.update_feed_url);
   source += field("update_public_key", v.update_public_key);
   source += "      .ingest_endpoints = {" + cpp_string_literal(v.ingest_endpoints[0]) + ", " +

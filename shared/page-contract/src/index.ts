@@ -25,3 +25,6 @@ export const POSITIVITY_KEY = "orvia.positivity";
 
 /** Window event, detail: the new boolean preference. Dispatched by the settings dialog; the chat re-reads the key. */
 export const POSITIVITY_CHANGED_EVENT = "orvia:positivity-changed";
+
+/** localStorage prefix, followed by an app id: the corner ("tl", "tr", "bl", "br") the app page's dock sits in. */
+export const APP_DOCK_CORNER_KEY_PREFIX = "orvia.apps.dockCorner.";

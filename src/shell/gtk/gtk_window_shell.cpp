@@ -13,6 +13,7 @@
 #include "shell/gtk/bridge_transport.hpp"
 #include "shell/gtk/cpu_painting.hpp"
 #include "shell/gtk/menu_bar.hpp"
+#include "shell/gtk/trusted_origin_loads.hpp"
 
 namespace orvia::shell::gtk {
 namespace {
@@ -176,6 +177,7 @@ void GtkWindowShell::create_web_view() {
   g_object_unref(content);
   transport->view = view_;
   if (software_gl_) paint_uncomposited(view_);
+  if (options_.trusted_origin) trust_origin_loads(view_, context_, *options_.trusted_origin);
 
   g_signal_connect(view_, "button-press-event", G_CALLBACK(on_button_press), this);
   g_signal_connect(view_, "close", G_CALLBACK(on_view_close), this);

@@ -85,7 +85,7 @@ describe("desktop document download", () => {
       assert.match(url.pathname, /^\/documents\/[0-9a-f-]{36}\/content$/);
       assert.equal(url.searchParams.get("intent"), "download");
       // The link handed over is a working one: the browser would get the file as an attachment.
-      const served = await fetchTrusting(url.href, gateway.artifactAuthority);
+      const served = await fetchTrusting(url.href, gateway.authorityFile);
       assert.equal(served.status, 200);
       assert.match(served.disposition, /^attachment; filename="Open issues\.csv"/);
 

@@ -105,8 +105,10 @@ export async function startGateway({ extraArgs = [] } = {}) {
 
   return {
     cdnDir,
-    // The test authority the gateway made for its HTTPS origin (kept beside its database).
-    artifactAuthority: join(workDir, "artifact-ca.crt"),
+    // Served as the browser build; the artifact origin takes its bridge script from here too.
+    browserDir: join(workDir, "browser"),
+    // The test authority of the HTTPS artifact origin (default port 47803), made beside the database.
+    authorityFile: join(workDir, "artifact-ca.crt"),
     close,
     // Answers the new person's oid.
     seedPerson: async (person) => (await post("/__test/seed", { people: [person] })).people[0],

@@ -2,7 +2,7 @@ import { act, cleanup, fireEvent, render, screen } from "@testing-library/react"
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { DirectoryPerson } from "../client/appSummary";
 import { createOwnerNames } from "../people/ownerNames";
-import { appFixture } from "../testing/appFixture";
+import { detailFixture } from "../testing/appFixture";
 import { fakeDeps } from "../testing/fakeDeps";
 import { ShareDialog } from "./ShareDialog";
 
@@ -28,7 +28,7 @@ describe("people search in the share dialog", () => {
     render(
       <ShareDialog
         deps={deps}
-        detail={{ app: appFixture({ name: "Board" }), callerRole: "owner", members: [] }}
+        detail={detailFixture({ name: "Board" })}
         names={createOwnerNames(async () => null)}
         onChanged={() => undefined}
         onClose={() => undefined}

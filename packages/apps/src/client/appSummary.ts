@@ -46,10 +46,27 @@ export interface AppMember {
   principalType: string | null;
 }
 
+/** Unpublished changes; the gateway tells only the owner and editors. */
+export interface AppDraft {
+  revision: number;
+  updatedBy: string;
+  updatedAt: string;
+}
+
+/** The gateway's record of an app that has failed for every person who opened it. */
+export interface BrokenReport {
+  since: string;
+  file: string;
+  line: number | null;
+  message: string;
+}
+
 export interface AppDetail {
   app: AppSummary;
   callerRole: "owner" | "editor" | "viewer";
   members: AppMember[];
+  draft: AppDraft | null;
+  broken: BrokenReport | null;
 }
 
 export interface DirectoryPerson {
@@ -64,8 +81,8 @@ type Fields = Record<string, unknown>;
 
 export const isRecord = (value: unknown): value is Fields =>
   typeof value === "object" && value !== null && !Array.isArray(value);
-const text = (value: unknown): string => (typeof value === "string" ? value : "");
-const integer = (value: unknown): number | null =>
+export const text = (value: unknown): string => (typeof value === "string" ? value : "");
+export const integer = (value: unknown): number | null =>
   typeof value === "number" && Number.isInteger(value) ? value : null;
 const flag = (value: unknown): boolean => value === true;
 
@@ -132,14 +149,36 @@ function readMember(value: unknown): AppMember | null {
   };
 }
 
+function readDraft(app: Fields): AppDraft | null {
+  if (app.has_draft !== true) return null;
+  return { revision: integer(app.draft_revision) ?? 0, updatedBy: text(app.draft_updated_by), updatedAt: text(app.draft_updated_at) };
+}
+
+function readBroken(app: Fields): BrokenReport | null {
+  if (app.broken_for_everyone !== true) return null;
+  const line = app.broken_line;
+  return {
+    since: text(app.broken_since),
+    file: text(app.broken_file),
+    line: typeof line === "number" && Number.isFinite(line) ? line : null,
+    message: text(app.broken_message),
+  };
+}
+
 export function readAppDetail(body: unknown): AppDetail | null {
-  if (!isRecord(body)) return null;
+  if (!isRecord(body) || !isRecord(body.app)) return null;
   const app = readAppSummary(body.app);
   if (!app) return null;
   const manifest = readManifest(body.manifest);
   const role = body.callerRole === "owner" || body.callerRole === "editor" ? body.callerRole : "viewer";
   const members = Array.isArray(body.members) ? body.members.map(readMember).filter((m): m is AppMember => m !== null) : [];
-  return { app: manifest ? { ...app, manifest } : app, callerRole: role, members };
+  return {
+    app: manifest ? { ...app, manifest } : app,
+    callerRole: role,
+    members,
+    draft: readDraft(body.app),
+    broken: readBroken(body.app),
+  };
 }
 
 export function readPerson(value: unknown): DirectoryPerson | null {

@@ -1,8 +1,20 @@
 import { pathSegment, type GatewayClient } from "@orvia-studio/sdk";
 import {
+  readAccessPreview,
+  readAccessRequests,
+  readAppSource,
+  readVersions,
+  type AccessPreview,
+  type AccessRequest,
+  type AppSource,
+  type FileEntry,
+  type VersionEntry,
+} from "./appSource";
+import {
   isRecord,
   readAppDetail,
   readAppList,
+  readAppSummary,
   readPerson,
   type AppDetail,
   type AppSummary,
@@ -15,16 +27,24 @@ export type ListScope = "mine" | "shared" | "org" | "templates" | "pinned";
 export type SignalKind = "uses" | "not_for_me";
 export type ReportReason = "does_not_load" | "numbers_wrong" | "out_of_date";
 
-export interface FileEntry {
-  path: string;
-  content: string;
-  encoding: "utf8" | "base64";
-}
+export type { FileEntry } from "./appSource";
 
 export interface NewApp {
   name: string;
   description: string;
   files: FileEntry[];
+}
+
+export interface SourceOptions {
+  /** A published version; the latest when absent. */
+  version?: number;
+  /** Ask for the files' contents as well as where they are served. */
+  content?: boolean;
+}
+
+export interface DetailsChange {
+  name?: string;
+  description?: string;
 }
 
 export type ShareChange =
@@ -47,9 +67,29 @@ export interface AppsClient {
   governance(): Promise<AppSummary[]>;
   searchPeople(text: string): Promise<DirectoryPerson[]>;
   lookupPerson(oid: string): Promise<DirectoryPerson | null>;
+  source(id: string, options?: SourceOptions): Promise<AppSource>;
+  draftSource(id: string): Promise<AppSource>;
+  publishDraft(id: string): Promise<void>;
+  discardDraft(id: string): Promise<void>;
+  versions(id: string): Promise<VersionEntry[]>;
+  restore(id: string, version: number): Promise<void>;
+  updateDetails(id: string, change: DetailsChange): Promise<AppSummary>;
+  remove(id: string): Promise<void>;
+  accessPreview(id: string): Promise<AccessPreview>;
+  requestAccess(id: string): Promise<void>;
+  /** The owner's list of people waiting to be let in. */
+  accessRequests(id: string): Promise<AccessRequest[]>;
 }
 
 const appPath = (id: string, rest = "") => "/api/apps/" + pathSegment(id) + rest;
+
+function sourceQuery({ version, content }: SourceOptions): string {
+  const query = new URLSearchParams();
+  if (version !== undefined) query.append("version", String(version));
+  if (content) query.append("content", "1");
+  const text = query.toString();
+  return text === "" ? "" : "?" + text;
+}
 
 function createdId(body: unknown): string {
   if (isRecord(body) && typeof body.appId === "string" && body.appId !== "") return body.appId;
@@ -105,6 +145,42 @@ export function createAppsClient(gateway: Pick<GatewayClient, "requestJson" | "i
     },
     async lookupPerson(oid) {
       return readPerson(await gateway.invokeTool("ms_directory_lookup", { userId: oid }));
+    },
+    async source(id, options = {}) {
+      return readAppSource(await request("GET", appPath(id, "/source" + sourceQuery(options))));
+    },
+    async draftSource(id) {
+      return readAppSource(await request("GET", appPath(id, "/draft/source")));
+    },
+    async publishDraft(id) {
+      await request("POST", appPath(id, "/draft/publish"), {});
+    },
+    async discardDraft(id) {
+      await request("DELETE", appPath(id, "/draft"));
+    },
+    async versions(id) {
+      return readVersions(await request("GET", appPath(id, "/versions")));
+    },
+    async restore(id, version) {
+      await request("POST", appPath(id, "/versions"), { fromVersion: version });
+    },
+    async updateDetails(id, change) {
+      const body = await request("PATCH", appPath(id), change);
+      const app = readAppSummary(isRecord(body) ? body.app : undefined);
+      if (!app) throw new Error("the gateway sent an unreadable app");
+      return app;
+    },
+    async remove(id) {
+      await request("DELETE", appPath(id));
+    },
+    async accessPreview(id) {
+      return readAccessPreview(await request("GET", appPath(id, "/preview")));
+    },
+    async requestAccess(id) {
+      await request("POST", appPath(id, "/access-request"), {});
+    },
+    async accessRequests(id) {
+      return readAccessRequests(await request("GET", appPath(id, "/access-requests")));
     },
   };
 }

@@ -1,4 +1,4 @@
-import { readAppSummary, type AppSummary } from "../client/appSummary";
+import { readAppDetail, readAppSummary, type AppDetail, type AppSummary } from "../client/appSummary";
 
 /** A summary as the gateway would send it, with the fields a case names changed. */
 export function appFixture(fields: Record<string, unknown> = {}): AppSummary {
@@ -17,4 +17,11 @@ export function appFixture(fields: Record<string, unknown> = {}): AppSummary {
   });
   if (!app) throw new Error("fixture without an id");
   return app;
+}
+
+/** A detail as the gateway would send it: `app` fields join the fixture's, the rest sit beside it. */
+export function detailFixture(app: Record<string, unknown> = {}, rest: Record<string, unknown> = {}): AppDetail {
+  const detail = readAppDetail({ app: { ...appFixture(), ...app }, callerRole: "owner", members: [], ...rest });
+  if (!detail) throw new Error("fixture without an id");
+  return detail;
 }

@@ -19,6 +19,17 @@ export function fakeDeps(apps: Partial<AppsClient> = {}): AppsDeps & { apps: App
     governance: vi.fn(unanswered),
     searchPeople: vi.fn(unanswered),
     lookupPerson: vi.fn(async () => null),
+    source: vi.fn(unanswered),
+    draftSource: vi.fn(unanswered),
+    publishDraft: vi.fn(unanswered),
+    discardDraft: vi.fn(unanswered),
+    versions: vi.fn(unanswered),
+    restore: vi.fn(unanswered),
+    updateDetails: vi.fn(unanswered),
+    remove: vi.fn(unanswered),
+    accessPreview: vi.fn(unanswered),
+    requestAccess: vi.fn(unanswered),
+    accessRequests: vi.fn(unanswered),
     ...apps,
   };
   return {

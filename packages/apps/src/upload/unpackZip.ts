@@ -7,7 +7,8 @@ const INFLATE_SLICE = 4096;
 
 const isSkipped = (name: string) => name.endsWith("/") || (name.split("/").pop() ?? "").startsWith(".");
 
-function checkedPath(name: string): string {
+/** A relative path that stays inside the app, with backslashes read as "/"; anything else is refused. */
+export function checkedPath(name: string): string {
   const path = name.replace(/\\/g, "/");
   if (path.startsWith("/") || path.includes("../") || /^[A-Za-z]:/.test(path)) {
     throw new UploadError("Unsafe file path: " + path);

@@ -1,0 +1,216 @@
+// The app page's dock against orvia-gateway, with the app in its real frame on the HTTPS artifact
+// origin: keys, dragging to a corner that outlives a reload, the draft's life from the publishing tool
+// to publish and discard, older versions (preview, the zip download, restore) and letting in a
+// person who asked for access.
+import assert from "node:assert/strict";
+import { readFileSync } from "node:fs";
+import { after, before, describe, it } from "node:test";
+import { strFromU8, unzipSync } from "fflate";
+import { startSignedIn } from "./harness.mjs";
+
+let gateway;
+let browser;
+let token;
+
+before(async () => {
+  ({ gateway, browser, token } = await startSignedIn("Dock Owner"));
+});
+
+after(async () => {
+  await browser?.close();
+  await gateway?.close();
+});
+
+async function api(method, route, body, bearer = token) {
+  const response = await fetch(gateway.api + route, {
+    method,
+    headers: { Authorization: `Bearer ${bearer}`, ...(body ? { "Content-Type": "application/json" } : {}) },
+    body: body ? JSON.stringify(body) : undefined,
+  });
+  const answer = await response.json();
+  assert.ok(response.ok, `${method} ${route}: ${response.status} ${JSON.stringify(answer)}`);
+  return answer;
+}
+
+const appPage = (text) => `<!doctype html><html><body><p id="marker">${text}</p></body></html>`;
+
+async function createApp(name) {
+  const { appId } = await api("POST", "/api/apps", {
+    name,
+    files: [
+      { path: "index.html", encoding: "utf8", content: appPage("first") },
+      { path: "logo.png", encoding: "base64", content: "iVBORw0KGgo=" },
+    ],
+  });
+  return appId;
+}
+
+// Drafts are written the way chat writes them: through the publishing tool.
+const writeDraft = (appId, text) =>
+  api("POST", "/api/tools/apps_publish_artifact", {
+    arguments: { app_id: appId, patch_files: [{ path: "index.html", encoding: "utf8", content: appPage(text) }] },
+  });
+
+const tab = (page) => page.locator('button.apps-dock__tab[aria-label^="App controls — "]');
+const menu = (page) => page.locator('.apps-dock__menu[aria-label^="App controls — "]');
+const frameSrc = (page) => page.locator("iframe").getAttribute("src");
+
+async function openAppPage(path) {
+  const page = await browser.context.newPage();
+  await page.goto(gateway.site + path);
+  await tab(page).waitFor();
+  return page;
+}
+
+async function openMenu(page) {
+  await tab(page).click();
+  await menu(page).waitFor();
+}
+
+const focusedLabel = (page) => page.evaluate(() => document.activeElement?.getAttribute("aria-label") ?? "");
+
+describe("app dock", () => {
+  it("opens and closes with Control+. and Escape, closing the remove confirmation first", async () => {
+    const appId = await createApp("Keys");
+    const page = await openAppPage(`/apps/${appId}`);
+    assert.equal(await tab(page).getAttribute("title"), "App controls · ⌘.");
+    assert.equal(await tab(page).getAttribute("aria-label"), "App controls — Keys");
+
+    await page.keyboard.press("Control+.");
+    await menu(page).waitFor();
+    assert.equal(await focusedLabel(page), "App controls — Keys");
+    await page.keyboard.press("Control+.");
+    await tab(page).waitFor();
+    assert.equal(await focusedLabel(page), "App controls — Keys");
+
+    await openMenu(page);
+    await menu(page).getByRole("button", { name: "Remove app" }).click();
+    const confirm = page.getByRole("alertdialog", { name: "Remove Keys?" });
+    await confirm.waitFor();
+    await page.keyboard.press("Escape");
+    await confirm.waitFor({ state: "detached" });
+    assert.equal(await menu(page).count(), 1);
+    await page.keyboard.press("Escape");
+    await tab(page).waitFor();
+    await page.close();
+  });
+
+  it("snaps a dragged menu to the lower left quadrant and opens there again after a reload", async () => {
+    const appId = await createApp("Drag");
+    const page = await openAppPage(`/apps/${appId}`);
+    await openMenu(page);
+    const head = menu(page).locator(".apps-dock__head .apps-dock__name");
+    const start = await head.boundingBox();
+    const { height } = page.viewportSize();
+    await page.mouse.move(start.x + 5, start.y + 5);
+    await page.mouse.down();
+    await page.mouse.move(120, height - 60, { steps: 8 });
+    assert.equal(await page.locator(".apps-dock__target").count(), 4);
+    // Dragged past the bottom edge, the menu still ends 6 px inside the page.
+    await page.mouse.move(120, height + 400, { steps: 4 });
+    const held = await menu(page).boundingBox();
+    assert.equal(Math.round(held.y + held.height), height - 6);
+    await page.mouse.up();
+    await page.locator(".apps-dock__target").first().waitFor({ state: "detached" });
+    assert.match(await menu(page).getAttribute("class"), /apps-dock--bl/);
+    assert.equal(await page.evaluate((id) => localStorage.getItem("orvia.apps.dockCorner." + id), appId), "bl");
+
+    await page.reload();
+    await tab(page).waitFor();
+    assert.match(await tab(page).getAttribute("class"), /apps-dock--bl/);
+    const box = await tab(page).boundingBox();
+    assert.ok(box.x < 100 && box.y > height - 100, `tab at ${box.x},${box.y}`);
+    await page.close();
+  });
+
+  it("previews a draft written by the tool, publishes it as the next version and throws a later one away", async () => {
+    const appId = await createApp("Drafty");
+    await writeDraft(appId, "draft one");
+    const page = await openAppPage(`/apps/${appId}/draft`);
+    await page.waitForFunction(() => document.querySelector("iframe")?.getAttribute("src")?.includes("/draft/r1/"));
+    const frame = page.frameLocator("iframe");
+    await frame.getByText("draft one").waitFor();
+    assert.equal(await tab(page).getAttribute("aria-label"), "App controls — Changes nobody else can see");
+
+    await openMenu(page);
+    await menu(page).getByText("You are seeing the newest changes. Everyone else is still opening the older one.").waitFor();
+    await menu(page).getByText(/^There are changes nobody else can see\. Changed by Dock Owner on \d{4}-\d{2}-\d{2}\. Nobody else can open this app yet\.$/).waitFor();
+    await menu(page).getByRole("button", { name: "Make these the changes anyone opens" }).click();
+    await menu(page).locator(".apps-dock__version", { hasText: "v2" }).waitFor();
+    await menu(page).getByRole("region", { name: "Draft" }).waitFor({ state: "detached" });
+    assert.match(await frameSrc(page), /\/v2\/index\.html#orvia-theme=/);
+    await frame.getByText("draft one").waitFor();
+    const published = await api("GET", `/api/apps/${appId}`);
+    assert.equal(published.app.latestVersion, 2);
+    assert.notEqual(published.app.has_draft, true);
+
+    await writeDraft(appId, "draft two");
+    await writeDraft(appId, "draft three");
+    await page.reload();
+    await openMenu(page);
+    await menu(page).getByRole("button", { name: "Throw the changes away" }).click();
+    await menu(page)
+      .getByText("Throw away all the changes nobody else can see? The app goes back to what everyone else already opens. 1 saved change is deleted with it.")
+      .waitFor();
+    await menu(page).getByRole("button", { name: "Yes, throw them away" }).click();
+    await menu(page).getByRole("region", { name: "Draft" }).waitFor({ state: "detached" });
+    const discarded = await api("GET", `/api/apps/${appId}`);
+    assert.notEqual(discarded.app.has_draft, true);
+    assert.equal(discarded.app.latestVersion, 2);
+    await page.close();
+  });
+
+  it("previews an older version, downloads it as a zip of exactly its stored files and restores it", async () => {
+    const appId = await createApp("Versioned");
+    await writeDraft(appId, "second");
+    await api("POST", `/api/apps/${appId}/draft/publish`, {});
+    const page = await openAppPage(`/apps/${appId}`);
+    await openMenu(page);
+    await menu(page).getByRole("button", { name: /^Versions/ }).click();
+    const history = page.getByRole("dialog", { name: "Version history" });
+    const first = history.getByRole("listitem", { name: "v1" });
+    await history.getByRole("listitem", { name: "v2" }).getByText("Current").waitFor();
+
+    await first.getByRole("button", { name: "Preview" }).click();
+    await page.waitForFunction(() => /\/v1\/index\.html#/.test(document.querySelector("iframe")?.getAttribute("src") ?? ""));
+    await page.frameLocator("iframe").getByText("first").waitFor();
+    await menu(page).getByText("Viewing v1. Everyone else is opening the newest one.").waitFor();
+
+    const [download] = await Promise.all([page.waitForEvent("download"), first.getByRole("button", { name: "Download" }).click()]);
+    assert.equal(download.suggestedFilename(), "Versioned-v1.zip");
+    const entries = unzipSync(readFileSync(await download.path()));
+    const stored = await api("GET", `/api/apps/${appId}/source?version=1&content=1`);
+    assert.deepEqual(Object.keys(entries).sort(), stored.files.map((file) => file.path).sort());
+    for (const file of stored.files) {
+      const bytes = entries[file.path];
+      assert.equal(file.encoding === "utf8" ? strFromU8(bytes) : Buffer.from(bytes).toString("base64"), file.content, file.path);
+    }
+
+    await first.getByRole("button", { name: "Restore" }).click();
+    await history.getByRole("listitem", { name: "v3" }).getByText("Current").waitFor();
+    assert.equal((await api("GET", `/api/apps/${appId}`)).app.latestVersion, 3);
+    await history.getByRole("button", { name: "Close" }).click();
+    await menu(page).getByRole("region", { name: "Preview" }).waitFor({ state: "detached" });
+    await menu(page).locator(".apps-dock__version", { hasText: "v3" }).waitFor();
+    await page.frameLocator("iframe").getByText("first").waitFor();
+    await page.close();
+  });
+
+  it("shows the owner who asked for access and lets them in", async () => {
+    const appId = await createApp("Wanted");
+    const asker = await gateway.seedPerson({ displayName: "Asha Asker" });
+    const askerToken = await gateway.tokenFor(asker);
+    await api("POST", `/api/apps/${appId}/access-request`, {}, askerToken);
+
+    const page = await openAppPage(`/apps/${appId}`);
+    await openMenu(page);
+    const asked = menu(page).getByRole("region", { name: "Asked for access" });
+    await asked.getByRole("button", { name: "Let Asha Asker in" }).click();
+    await asked.waitFor({ state: "detached" });
+    await menu(page).getByText("2 people have access").waitFor();
+    const detail = await api("GET", `/api/apps/${appId}`, undefined, askerToken);
+    assert.equal(detail.callerRole, "viewer");
+    assert.deepEqual((await api("GET", `/api/apps/${appId}/access-requests`)).requests, []);
+    await page.close();
+  });
+});
