@@ -223,14 +223,16 @@ describe("question and choice cards against the scripted assistant", () => {
     await settled(threadId);
     await gateway.control("DELETE", "/__test/requests");
     const opened = browser.context.waitForEvent("page");
-    const fetched = browser.context.waitForEvent("request", (request) => request.url().startsWith(`${gateway.artifacts}/documents/`));
+    // Read from the events as they come: the new tab closes as soon as its download starts.
+    const served = browser.context.waitForEvent("response", (response) => response.url().startsWith(`${gateway.artifacts}/documents/`));
     await card.getByRole("link", { name: "Download" }).click();
     await opened;
     // The new tab fetches the fresh link from the https document origin, without a referrer (it was
     // opened noopener, noreferrer).
-    const content = await fetched;
-    assert.equal((await content.response())?.status(), 200);
-    assert.equal(await content.headerValue("referer"), null);
+    const content = await served;
+    assert.equal(content.status(), 200);
+    assert.match(content.headers()["content-disposition"], /^attachment; filename="Open issues\.csv"/);
+    assert.equal(content.request().headers()["referer"], undefined);
     assert.equal(new URL(content.url()).searchParams.get("intent"), "download");
     // The page's own call to the gateway minted it (and names the page as its referrer).
     const { requests } = await gateway.control("GET", "/__test/requests");
@@ -297,41 +299,40 @@ describe("question and choice cards against the scripted assistant", () => {
   });
 
   it("a skill draft is saved as a new skill, then as an update of it; a redraft of a skill someone else owns shows the refusal", async () => {
-    const drafted = await newChat("Please draft a skill for cycle counts");
-    const card = drafted.page.locator(".ochat-skill-draft");
-    await card.getByRole("button", { name: "Save skill" }).and(drafted.page.locator(":enabled")).waitFor({ timeout: TURN_TIMEOUT_MS });
-    await card.getByRole("button", { name: "Save skill" }).click();
-    await card.getByText("Saved /cycle-count-recount — it is in your Skills library and can be invoked with “/”.").waitFor();
-    await drafted.page.close();
+    // The draft card `text` asks for, once its button (which names `overwrites` when it replaces a
+    // skill) can save; clicked.
+    const saveDraft = async (text, overwrites) => {
+      const { page } = await newChat(text);
+      const card = page.locator(".ochat-skill-draft");
+      if (overwrites) await card.getByText(`Overwrites /${overwrites}`).waitFor({ timeout: TURN_TIMEOUT_MS });
+      const save = card.getByRole("button", { name: overwrites ? "Save update" : "Save skill" });
+      await save.and(page.locator(":enabled")).waitFor({ timeout: TURN_TIMEOUT_MS });
+      await save.click();
+      return { page, card, save };
+    };
     const ownSkills = async () => {
       const response = await fetch(`${gateway.api}/chat/skills`, { headers: { Authorization: `Bearer ${token}` } });
       return (await response.json()).skills.filter((skill) => skill.name === "cycle-count-recount");
     };
+
+    const drafted = await saveDraft("Please draft a skill for cycle counts");
+    await drafted.card.getByText("Saved /cycle-count-recount — it is in your Skills library and can be invoked with “/”.").waitFor();
+    await drafted.page.close();
     const [saved] = await ownSkills();
     assert.doesNotMatch(saved.content, /## After/);
 
     // The scripted update replaces the skill just saved, which is this person's own.
-    const updated = await newChat("update my cycle count skill");
-    const updateCard = updated.page.locator(".ochat-skill-draft");
-    await updateCard.getByText("Overwrites /cycle-count-recount").waitFor({ timeout: TURN_TIMEOUT_MS });
-    const saveUpdate = updateCard.getByRole("button", { name: "Save update" });
-    await saveUpdate.and(updated.page.locator(":enabled")).waitFor({ timeout: TURN_TIMEOUT_MS });
-    await saveUpdate.click();
-    await updateCard.getByText("Updated /cycle-count-recount — it is in your Skills library and can be invoked with “/”.").waitFor();
+    const updated = await saveDraft("update my cycle count skill", "cycle-count-recount");
+    await updated.card.getByText("Updated /cycle-count-recount — it is in your Skills library and can be invoked with “/”.").waitFor();
     const after = await ownSkills();
     assert.deepEqual(after.map((skill) => skill.skillId), [saved.skillId]);
     assert.match(after[0].content, /\n## After\n\nAttach the count sheet to the memo\.\n$/);
     await updated.page.close();
 
     // The scripted redraft replaces the seeded merge-changelog, which is not this person's to overwrite.
-    const redrafted = await newChat("redraft my skill");
-    const update = redrafted.page.locator(".ochat-skill-draft");
-    await update.getByText("Overwrites /merge-changelog").waitFor({ timeout: TURN_TIMEOUT_MS });
-    const save = update.getByRole("button", { name: "Save update" });
-    await save.and(redrafted.page.locator(":enabled")).waitFor({ timeout: TURN_TIMEOUT_MS });
-    await save.click();
-    assert.equal(await update.getByRole("alert").innerText(), "another skill is already called merge-changelog");
-    assert.equal(await save.isEnabled(), true);
+    const redrafted = await saveDraft("redraft my skill", "merge-changelog");
+    assert.equal(await redrafted.card.getByRole("alert").innerText(), "another skill is already called merge-changelog");
+    assert.equal(await redrafted.save.isEnabled(), true);
     await redrafted.page.close();
   });
 

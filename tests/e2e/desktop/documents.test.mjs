@@ -2,17 +2,16 @@
 // document origin and hands it to the system browser (the opener takes only https), while the window
 // stays on the chat.
 import assert from "node:assert/strict";
-import { existsSync, readFileSync, rmSync } from "node:fs";
+import { readFileSync, rmSync } from "node:fs";
 import { get } from "node:https";
-import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
-import { launch, tempDir, until } from "./harness.mjs";
+import { newChatComposer } from "./chat-helpers.mjs";
+import { browserStandIn, launch, tempDir, until } from "./harness.mjs";
 import { artifactOrigin, startGateway } from "./local-gateway.mjs";
 import { awaitFreeGatewayPort, startSignedIn } from "./telemetry-helpers.mjs";
 
 const TURN_TIMEOUT_MS = 30_000;
 const ENTER = "\uE007";
-const fakeBrowser = join(import.meta.dirname, "fake-browser.mjs");
 
 const chatState = `
   const card = document.querySelector(".ochat-document");
@@ -37,8 +36,7 @@ const fetchTrusting = (url, ca) =>
 describe("desktop document download", () => {
   let gateway;
   const home = tempDir("orvia-e2e-documents-home-");
-  const browserLog = join(home, "browser.log");
-  const opened = () => (existsSync(browserLog) ? readFileSync(browserLog, "utf8").split("\n").filter(Boolean) : []);
+  const browser = browserStandIn(home);
 
   before(async () => {
     await awaitFreeGatewayPort();
@@ -51,22 +49,12 @@ describe("desktop document download", () => {
   });
 
   test("a document download goes to the system browser stand-in and the chat stays", async () => {
-    const app = await launch({ env: { HOME: home, BROWSER: fakeBrowser, FAKE_BROWSER_LOG: browserLog } });
+    const app = await launch({ env: { HOME: home, ...browser.env } });
     try {
       const token = await gateway.tokenFor(await gateway.seedPerson({ displayName: "Desk Documents Tester" }));
       await app.waitForDocument();
       await startSignedIn(app, token, { "orvia.telemetryNoticeSeen": "true", "orvia.telemetryOptOut": "true" });
-      const input = await until(
-        "the new chat's composer",
-        () =>
-          app
-            .request("POST", `/session/${app.sessionId}/element`, {
-              using: "css selector",
-              value: 'textarea[placeholder="Ask a question or describe a task…"]',
-            })
-            .then((found) => Object.values(found)[0], () => null),
-        { timeout: 20_000 },
-      );
+      const input = await newChatComposer(app);
       await app.request("POST", `/session/${app.sessionId}/element/${input}/value`, {
         text: `make a document of the open issues${ENTER}`,
       });
@@ -78,7 +66,7 @@ describe("desktop document download", () => {
       assert.match(shown.path, /^\/c\/[0-9a-f-]{36}$/);
 
       await app.click(".ochat-document a");
-      const urls = await until("the system browser stand-in", () => (opened().length > 0 ? opened() : null));
+      const urls = await until("the system browser stand-in", () => (browser.opened().length > 0 ? browser.opened() : null));
       assert.equal(urls.length, 1, urls.join("\n"));
       const url = new URL(urls[0]);
       assert.equal(url.origin, artifactOrigin);
