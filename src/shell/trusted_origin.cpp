@@ -3,8 +3,8 @@
 #include <openssl/err.h>
 #include <openssl/pem.h>
 #include <openssl/x509.h>
-#include <openssl/x509v3.h>
 #include <openssl/x509_vfy.h>
+#include <openssl/x509v3.h>
 
 #include <filesystem>
 #include <memory>
@@ -14,24 +14,17 @@
 namespace orvia::shell {
 namespace {
 
-template <auto Free>
-struct Freer {
-  template <typename T>
-  void operator()(T* value) const {
-    Free(value);
-  }
-};
-using Cert = std::unique_ptr<X509, Freer<X509_free>>;
-using Store = std::unique_ptr<X509_STORE, Freer<X509_STORE_free>>;
-using StoreContext = std::unique_ptr<X509_STORE_CTX, Freer<X509_STORE_CTX_free>>;
-using Certs =
-    std::unique_ptr<STACK_OF(X509),
-                    Freer<[](STACK_OF(X509) * certs) { sk_X509_pop_free(certs, X509_free); }>>;
+using Cert = std::unique_ptr<X509, decltype(&X509_free)>;
+using Bio = std::unique_ptr<BIO, decltype(&BIO_free)>;
+using Store = std::unique_ptr<X509_STORE, decltype(&X509_STORE_free)>;
+using StoreContext = std::unique_ptr<X509_STORE_CTX, decltype(&X509_STORE_CTX_free)>;
+
+void free_certs(STACK_OF(X509) * certs) { sk_X509_pop_free(certs, X509_free); }
+using Certs = std::unique_ptr<STACK_OF(X509), decltype(&free_certs)>;
 
 Cert parse_pem(std::string_view pem) {
-  const std::unique_ptr<BIO, Freer<BIO_free>> in(
-      BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size())));
-  return Cert(in ? PEM_read_bio_X509(in.get(), nullptr, nullptr, nullptr) : nullptr);
+  const Bio in(BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size())), BIO_free);
+  return Cert(in ? PEM_read_bio_X509(in.get(), nullptr, nullptr, nullptr) : nullptr, X509_free);
 }
 
 // The host as a certificate names it: an IPv6 literal without its brackets.
@@ -68,7 +61,7 @@ std::expected<void, std::string> check_presented_chain(const TrustedOrigin& trus
   const Cert authority = parse_pem(authority_pem);
   if (!authority) return std::unexpected("the authority file holds no certificate");
   const Cert leaf = parse_pem(chain_pem.front());
-  const Certs intermediates(sk_X509_new_null());
+  const Certs intermediates(sk_X509_new_null(), free_certs);
   if (!leaf || !intermediates) return std::unexpected("the presented certificate is unreadable");
   for (const std::string& pem : chain_pem.subspan(1)) {
     Cert cert = parse_pem(pem);
@@ -79,8 +72,8 @@ std::expected<void, std::string> check_presented_chain(const TrustedOrigin& trus
   }
 
   // A store holding the one authority and never the system's default paths.
-  const Store store(X509_STORE_new());
-  const StoreContext context(X509_STORE_CTX_new());
+  const Store store(X509_STORE_new(), X509_STORE_free);
+  const StoreContext context(X509_STORE_CTX_new(), X509_STORE_CTX_free);
   if (!store || !context || X509_STORE_add_cert(store.get(), authority.get()) != 1 ||
       X509_STORE_CTX_init(context.get(), store.get(), leaf.get(), intermediates.get()) != 1 ||
       X509_STORE_CTX_set_purpose(context.get(), X509_PURPOSE_SSL_SERVER) != 1) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "text/base64.hpp"
 
@@ -38,6 +39,19 @@ void add_directive(std::string& policy, std::string_view directive,
 }
 
 }  // namespace
+
+PolicySources policy_sources(const DeploymentValues& deployment,
+                             std::vector<std::string> script_hashes) {
+  return {
+      .script_hashes = std::move(script_hashes),
+      .cdn_origin = deployment.cdn_origin,
+      .development_cdn_origin = deployment.development_cdn_origin,
+      .gateway_origin = deployment.gateway_origin,
+      .development_gateway_origin = deployment.development_gateway_origin,
+      .hosted_apps_origin = deployment.hosted_apps_origin,
+      .documents_origin = deployment.documents_origin,
+  };
+}
 
 std::string script_hash_source(std::string_view script) {
   const std::string text = normalise_newlines(script);

@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "deployment_file.hpp"
+
 namespace orvia::asset_embedder {
 
 // Origins and hashes the content-security policy admits besides the app's own origin.
@@ -16,6 +18,10 @@ struct PolicySources {
   std::string hosted_apps_origin;
   std::string documents_origin;  // serves the document previews the chat frames
 };
+
+// The sources a build's deployment settings and inline scripts admit.
+PolicySources policy_sources(const DeploymentValues& deployment,
+                             std::vector<std::string> script_hashes);
 
 // "'sha256-<base64 of SHA-256>'" of a script's text as the browser hashes it: after the HTML
 // parser has turned CR LF and lone CR into LF.

@@ -7,8 +7,6 @@
 #include <sstream>
 #include <string>
 
-#include "deployment_file.hpp"
-
 namespace orvia::asset_embedder {
 namespace {
 
@@ -71,15 +69,7 @@ TEST(ContentPolicy, CommittedProfilesFrameTheirHostedAppsOrigin) {
     text << in.rdbuf();
     const auto values = read_deployment(text.str(), std::string(152, 'A'));
     ASSERT_TRUE(values.has_value()) << values.error();
-    const std::string policy = build_policy({
-        .script_hashes = {},
-        .cdn_origin = values->cdn_origin,
-        .development_cdn_origin = values->development_cdn_origin,
-        .gateway_origin = values->gateway_origin,
-        .development_gateway_origin = values->development_gateway_origin,
-        .hosted_apps_origin = values->hosted_apps_origin,
-        .documents_origin = values->documents_origin,
-    });
+    const std::string policy = build_policy(policy_sources(*values, {}));
     EXPECT_TRUE(policy.contains(frames)) << policy;
   }
 }

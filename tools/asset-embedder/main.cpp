@@ -75,15 +75,8 @@ int main(int argc, char** argv) {
   const auto bundle = embedder::bundle_directory(options["--assets"]);
   if (!bundle) return fail(bundle.error());
 
-  const std::string policy = embedder::build_policy({
-      .script_hashes = bundle->script_hashes,
-      .cdn_origin = deployment->cdn_origin,
-      .development_cdn_origin = deployment->development_cdn_origin,
-      .gateway_origin = deployment->gateway_origin,
-      .development_gateway_origin = deployment->development_gateway_origin,
-      .hosted_apps_origin = deployment->hosted_apps_origin,
-      .documents_origin = deployment->documents_origin,
-  });
+  const std::string policy =
+      embedder::build_policy(embedder::policy_sources(*deployment, bundle->script_hashes));
 
   const fs::path out_dir = options["--out-dir"];
   std::error_code error;

@@ -4,7 +4,7 @@
 import assert from "node:assert/strict";
 import { randomUUID } from "node:crypto";
 import { after, before, describe, it } from "node:test";
-import { addSessionCookie, launchBrowser, startSignedIn } from "./harness.mjs";
+import { addSessionCookie, callGateway, launchBrowser, startSignedIn } from "./harness.mjs";
 
 const METRICS_LOG = "9b2d7c41-3e5a-4f60-8a1b-0c6d2e9f7a06";
 const SANDBOX = "allow-scripts allow-forms allow-modals allow-popups allow-downloads";
@@ -24,16 +24,7 @@ after(async () => {
   await gateway?.close();
 });
 
-async function api(method, route, body, bearer = token) {
-  const response = await fetch(gateway.api + route, {
-    method,
-    headers: { Authorization: `Bearer ${bearer}`, ...(body ? { "Content-Type": "application/json" } : {}) },
-    body: body ? JSON.stringify(body) : undefined,
-  });
-  const answer = await response.json();
-  assert.ok(response.ok, `${method} ${route}: ${response.status} ${JSON.stringify(answer)}`);
-  return answer;
-}
+const api = (method, route, body) => callGateway(gateway, token, method, route, body);
 
 async function createApp(name, html = "<!doctype html><p id='marker'>inside the app</p>", description = "") {
   const files = [{ path: "index.html", encoding: "utf8", content: html }];
@@ -119,6 +110,35 @@ describe("app page states", () => {
   });
 });
 
+describe("an app broken for everyone", () => {
+  it("shows its owner where it fails, as text, and lets them take it out of the list", async () => {
+    const appId = await createApp("Crashy");
+    await api("POST", `/api/apps/${appId}/share`, { visibility: "org" });
+    const message = "<img src=x onerror=alert(1)> is not defined";
+    await gateway.control("POST", `/__test/apps/${appId}/broken`, { since: "2026-12-30T12:00:00.000Z", file: "app.js", line: 12, message });
+
+    const bystander = await signedInAs("Sam Reader");
+    const seen = await bystander.context.newPage();
+    await seen.goto(`${gateway.site}/apps/${appId}`);
+    await seen.getByRole("heading", { name: "This app fails to load for everyone, and always has" }).waitFor();
+    await seen.getByText(`app.js · line 12 — ${message}`, { exact: true }).waitFor();
+    assert.equal(await seen.locator("#studio-root img").count(), 0);
+    await seen.getByText("Nothing you did caused this, and there is nothing you can do to fix it from here. Dana Ruiz built it, and can put it right in chat.").waitFor();
+    assert.equal(await seen.getByRole("button", { name: "Fix it in chat" }).count(), 0);
+    assert.equal(await seen.locator("iframe").count(), 0);
+    await seen.close();
+
+    const page = await browser.context.newPage();
+    await page.goto(`${gateway.site}/apps/${appId}`);
+    await page.getByText(/^Every person who has opened it since 2026-12-30 got a blank panel\./).waitFor();
+    await page.getByRole("button", { name: "Fix it in chat" }).waitFor();
+    await page.getByRole("button", { name: "Take it out of the list until it works" }).click();
+    await page.waitForURL(`${gateway.site}/apps`);
+    assert.equal((await api("GET", `/api/apps/${appId}`)).app.visibility, "private");
+    await page.close();
+  });
+});
+
 describe("the app frame", () => {
   it("is sandboxed on the artifact origin, and the app's code cannot reach the studio page", async () => {
     const html = [
@@ -153,6 +173,28 @@ describe("the app frame", () => {
     assert.equal(probe.probe, "refused: SecurityError");
     // Without same-origin the frame's own origin is opaque, not even the artifact origin.
     assert.equal(probe.origin, "null");
+    await page.close();
+  });
+
+  it("starts in the shell's dark theme and warns when the artifact origin does not answer, until a reload reaches it", async () => {
+    const appId = await createApp("Offline");
+    const page = await browser.context.newPage();
+    await page.addInitScript(() => localStorage.setItem("orvia.theme", "dark"));
+    const originRoot = (url) => url.origin === gateway.artifacts && url.pathname === "/";
+    await page.route(originRoot, (route) => route.abort("addressunreachable"));
+    await page.goto(`${gateway.site}/apps/${appId}`);
+    await page.getByText("This app may not load unless you’re on the company network").waitFor();
+    await page.frameLocator("iframe").locator("#marker").waitFor();
+    assert.equal(await page.locator("iframe").getAttribute("src"), `${gateway.artifacts}/apps/${appId}/v1/index.html#orvia-theme=dark`);
+
+    await page.unroute(originRoot);
+    const probed = page.waitForResponse((response) => originRoot(new URL(response.url())));
+    await page.getByRole("button", { name: "Reload", exact: true }).click();
+    await page.frameLocator("iframe").locator("#marker").waitFor();
+    // The probe ran again and reached the origin this time; its answer is drawn by the next frames.
+    await probed;
+    await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+    assert.equal(await page.getByText("This app may not load unless you’re on the company network").count(), 0);
     await page.close();
   });
 

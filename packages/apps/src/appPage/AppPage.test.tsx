@@ -202,13 +202,18 @@ describe("the app frame", () => {
     expect(vi.mocked(deps.attachBridge).mock.results[0]!.value.detach).toHaveBeenCalled();
     expect(get).toHaveBeenCalledTimes(2);
     expect(probeOrigin).toHaveBeenCalledTimes(2);
-    expect(screen.queryByText(/company network/)).toBeNull();
+    expect(screen.queryByText(/^This app may not load/)).toBeNull();
   });
 
-  it("does not probe on the desktop build", async () => {
-    const { deps } = open({ get: async () => READY }, { desktop: true, probeOrigin: vi.fn(async () => false) });
-    await vi.waitFor(() => expect(frame()).not.toBeNull());
+  it.each<[string, Parameters<typeof open>[1], Partial<Parameters<typeof AppPage>[0]>, Record<string, unknown>, string]>([
+    ["on the desktop build", { desktop: true }, {}, {}, "iframe"],
+    ["while the broken card stands in for the frame", {}, {}, { broken_for_everyone: true }, "h2"],
+    ["while the creation card stands in for the frame", {}, { created: true }, {}, "h2"],
+  ])("does not probe %s", async (_, page, props, app, shownSelector) => {
+    const { deps, container } = open({ get: async () => detailFixture({ appId: ID, latestVersion: 2, ...app }) }, { probeOrigin: vi.fn(async () => false), ...page }, props);
+    await vi.waitFor(() => expect(container.querySelector(shownSelector)).not.toBeNull());
     expect(deps.probeOrigin).not.toHaveBeenCalled();
+    expect(screen.queryByText(/^This app may not load/)).toBeNull();
   });
 
   it("shows the dock's preview source in the same frame and hands the consent side the bridge", async () => {

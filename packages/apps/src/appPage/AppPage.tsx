@@ -40,12 +40,6 @@ export function AppPage({ deps, appId, draft, created }: AppPageProps) {
   const theme = useMemo(() => shellTheme(deps.root), [deps.root, appId]);
 
   useEffect(() => names.subscribe(namesArrived), [names]);
-  useEffect(() => {
-    setPreview(null);
-    setAllowed(null);
-    setDialog(null);
-  }, [appId]);
-
   const reloadApp = useCallback(() => {
     setAllowed(null);
     setPreview(null);
@@ -55,22 +49,23 @@ export function AppPage({ deps, appId, draft, created }: AppPageProps) {
   const ready = state.kind === "ready" ? state : null;
   // Runs the grants check after each ready load and tells the frame's bridge what it may call.
   const access = useAppAccess({ deps, appId, detail: ready?.detail ?? null, bridge, onAllowed: setAllowed });
+  const broken = ready?.detail.broken ?? null;
+  const canEdit = ready !== null && (ready.detail.callerRole === "owner" || ready.detail.callerRole === "editor");
+  const showsCreated = created && canEdit;
   const shown = ready ? (preview ?? ready.source) : null;
   const address = shown ? frameAddress(shown, theme) : null;
-  const origin = address ? new URL(address).origin : null;
+  // Only a frame that is on the page can be kept blank by the network.
+  const frameOrigin = address && !showsCreated && !broken ? new URL(address).origin : null;
 
   useEffect(() => {
     setUnreachable(false);
-    if (deps.desktop || origin === null || state.kind !== "ready") return;
+    if (deps.desktop || frameOrigin === null) return;
     let live = true;
-    void deps.probeOrigin(origin).then((reachable) => live && setUnreachable(!reachable));
+    void deps.probeOrigin(frameOrigin).then((reachable) => live && setUnreachable(!reachable));
     return () => {
       live = false;
     };
-  }, [deps, origin, state.kind]);
-
-  const broken = ready?.detail.broken ?? null;
-  const canEdit = ready !== null && (ready.detail.callerRole === "owner" || ready.detail.callerRole === "editor");
+  }, [deps, frameOrigin]);
   const ownerOid = ready?.detail.app.ownerOid ?? "";
   useEffect(() => {
     if (broken && !canEdit) void names.resolve([ownerOid]);
@@ -92,7 +87,7 @@ export function AppPage({ deps, appId, draft, created }: AppPageProps) {
 
   const { detail, source } = state;
   let content;
-  if (created && canEdit) {
+  if (showsCreated) {
     content = (
       <CreatedCard
         deps={deps}
@@ -122,7 +117,7 @@ export function AppPage({ deps, appId, draft, created }: AppPageProps) {
         source={source}
         openDraft={draft}
         alerts={access.alerts}
-        {...(access.permissions && { permissions: access.permissions })}
+        permissions={access.permissions}
         onPreviewSource={setPreview}
         onRefreshed={refreshed}
       />
