@@ -10,7 +10,7 @@ export interface ChatPageDeps {
   /** Reads the profile (app id "chat"). */
   gateway: Pick<GatewayClient, "getProfile">;
   allowStore: AlwaysAllowStore;
-  /** Where the empty chat's bubbles of positivity reach the gateway; absent where the page has none. */
+  /** Where the empty chat's bubbles of positivity reach the gateway; used while this device's switch is on. */
   positivity?: GatewayConnection;
   /** The bubbles' "How this works" page (an https address from the runtime configuration). */
   positivityHelpUrl?: string;
