@@ -18,6 +18,7 @@
 #include "context.h"
 #include "control/app_control_routes.h"
 #include "control/chat_control_routes.h"
+#include "documents/document_content.h"
 #include "feature_routes.h"
 #include "flows/flow_routes.h"
 #include "flows/flow_runs.h"
@@ -228,7 +229,11 @@ std::expected<std::unique_ptr<Gateway>, std::string> Gateway::start(Config confi
   auto artifact_origin = http::Server::listen(
       state->server_threads(), cfg.host, cfg.artifact_port,
       artifacts::artifact_origin_service(
-          *state->db, {cfg.browser_dir, browser_origin + " " + std::string(kAppOrigin)}),
+          *state->db, {cfg.browser_dir, browser_origin + " " + std::string(kAppOrigin),
+                       [ctx = &state->ctx](std::string_view document_id, const http::Request& req,
+                                           http::Response& res) {
+                         documents::serve_content(**ctx, document_id, req, res);
+                       }}),
       cfg.http_limits, std::move(*tls));
   if (!artifact_origin) return std::unexpected(artifact_origin.error());
   state->artifacts = std::move(*artifact_origin);

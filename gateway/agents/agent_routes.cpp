@@ -151,10 +151,16 @@ void create_agent(Call& call) {
   send_agent(call, agent, 201);
 }
 
+// `role` is the caller's: "owner", or "user" for someone using a company agent (agents have no
+// members yet).
 void read_agent(Call& call) {
   auto& db = call.ctx.db;
   auto guard = db.lock();
-  if (auto agent = find_agent(call, Need::read)) send_agent(call, *agent);
+  const auto agent = find_agent(call, Need::read);
+  if (!agent) return;
+  const bool owner = agent->owner_oid == call.me().oid;
+  http::send_json(call.res, 200,
+                  Json{{"agent", agent_json(*agent, owner)}, {"role", owner ? "owner" : "user"}});
 }
 
 bool is_patch_field(std::string_view field) {

@@ -7,7 +7,9 @@
 #include "apps/draft_store.h"
 #include "artifacts/artifact_address.h"
 #include "artifacts/kit_stylesheet.h"
+#include "documents/document_content.h"
 #include "http/static_site.h"
+#include "people/people_json.h"
 
 namespace orvia::gateway::artifacts {
 
@@ -52,6 +54,14 @@ void serve_app_file(store::Database& db, std::string_view rest, http::Response& 
   not_found(res);
 }
 
+// `{id}/content` below the documents prefix: the document's id.
+std::optional<std::string_view> document_of(std::string_view rest) {
+  if (!rest.ends_with(documents::kContentSuffix)) return std::nullopt;
+  const auto id = rest.substr(0, rest.size() - documents::kContentSuffix.size());
+  if (!routes::is_uuid(id)) return std::nullopt;
+  return id;
+}
+
 }  // namespace
 
 http::Service artifact_origin_service(store::Database& db, ArtifactOriginSettings settings) {
@@ -76,6 +86,12 @@ http::Service artifact_origin_service(store::Database& db, ArtifactOriginSetting
       return http::serve_static(req, res, settings.build_dir, http::Fallback::none);
     if (req.path.starts_with(kAppsPrefix)) {
       return serve_app_file(db, std::string_view(req.path).substr(kAppsPrefix.size()), res);
+    }
+    if (req.path.starts_with(documents::kContentPrefix)) {
+      const auto document =
+          document_of(std::string_view(req.path).substr(documents::kContentPrefix.size()));
+      if (!document) return not_found(res);
+      return settings.documents(*document, req, res);
     }
     not_found(res);
   };

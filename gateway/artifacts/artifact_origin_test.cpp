@@ -1,57 +1,21 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <boost/asio/connect.hpp>
-#include <boost/asio/ip/tcp.hpp>
-#include <boost/asio/ssl.hpp>
-#include <boost/beast/core.hpp>
-#include <boost/beast/http.hpp>
-#include <boost/beast/ssl.hpp>
+#include <boost/system/system_error.hpp>
 #include <fstream>
 #include <sstream>
 #include <vector>
 
 #include "apps/app_test_calls.h"
 #include "artifacts/test_authority.h"
+#include "testing/https_get.h"
 #include "testing/running_gateway.h"
 
 namespace orvia::gateway::testing {
 namespace {
 
-namespace asio = boost::asio;
-namespace beast = boost::beast;
 namespace fs = std::filesystem;
 using nlohmann::json;
-
-struct Answer {
-  int status = 0;
-  std::string content_type;
-  std::string policy;
-  std::string body;
-};
-
-// One GET over TLS, trusting only the authority in `ca`; throws when the handshake fails.
-Answer https_get(int port, const fs::path& ca, const std::string& target) {
-  asio::io_context io;
-  asio::ssl::context tls(asio::ssl::context::tls_client);
-  tls.load_verify_file(ca.string());
-  tls.set_verify_mode(asio::ssl::verify_peer);
-  beast::ssl_stream<beast::tcp_stream> stream(io, tls);
-  stream.set_verify_callback(asio::ssl::host_name_verification("127.0.0.1"));
-  beast::get_lowest_layer(stream).connect(
-      asio::ip::tcp::endpoint(asio::ip::address_v4::loopback(), static_cast<unsigned short>(port)));
-  stream.handshake(asio::ssl::stream_base::client);
-  beast::http::request<beast::http::empty_body> request(beast::http::verb::get, target, 11);
-  request.set(beast::http::field::host, "127.0.0.1:" + std::to_string(port));
-  request.keep_alive(false);
-  beast::http::write(stream, request);
-  beast::flat_buffer buffer;
-  beast::http::response<beast::http::string_body> response;
-  beast::http::read(stream, buffer, response);
-  return {static_cast<int>(response.result_int()),
-          std::string(response[beast::http::field::content_type]),
-          std::string(response["Content-Security-Policy"]), response.body()};
-}
 
 std::string read_all(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -62,7 +26,7 @@ std::string read_all(const fs::path& file) {
 
 class ArtifactOrigin : public ::testing::Test {
  protected:
-  Answer get(const std::string& target) {
+  HttpsAnswer get(const std::string& target) {
     return https_get(gateway_.artifact_port(), gateway_.dir() / "artifact-ca.crt", target);
   }
   std::string create_app() {
@@ -101,35 +65,35 @@ TEST_F(ArtifactOrigin, ServesTheKitAndTheBuiltBridgeOnlyToTheStudiosFrames) {
 
   const auto kit = get("/_kit/v1/orvia-app-kit.css");
   EXPECT_EQ(kit.status, 200);
-  EXPECT_EQ(kit.content_type, "text/css; charset=utf-8");
+  EXPECT_EQ(kit.header("Content-Type"), "text/css; charset=utf-8");
   EXPECT_NE(kit.body.find("--bw-surface-page"), std::string::npos);
-  EXPECT_EQ(kit.policy, studio_origins());
+  EXPECT_EQ(kit.header("Content-Security-Policy"), studio_origins());
 
   const auto bridge = get("/artifact-bridge/orvia-bridge.js");
   EXPECT_EQ(bridge.status, 200);
-  EXPECT_EQ(bridge.content_type, "text/javascript; charset=utf-8");
+  EXPECT_EQ(bridge.header("Content-Type"), "text/javascript; charset=utf-8");
   EXPECT_EQ(bridge.body, "window.orvia = {};");
-  EXPECT_EQ(bridge.policy, studio_origins());
+  EXPECT_EQ(bridge.header("Content-Security-Policy"), studio_origins());
 
   const auto other = get("/index.html");
   EXPECT_EQ(other.status, 404);
-  EXPECT_EQ(other.policy, studio_origins());
+  EXPECT_EQ(other.header("Content-Security-Policy"), studio_origins());
 }
 
 TEST_F(ArtifactOrigin, ServesEachStoredFileOfAVersionWithItsType) {
   const std::string app = create_app();
   const auto page = get("/apps/" + app + "/v1/index.html");
   EXPECT_EQ(page.status, 200);
-  EXPECT_EQ(page.content_type, "text/html; charset=utf-8");
+  EXPECT_EQ(page.header("Content-Type"), "text/html; charset=utf-8");
   EXPECT_EQ(page.body, "<h1>Pipeline</h1>");
-  EXPECT_EQ(page.policy, studio_origins());
+  EXPECT_EQ(page.header("Content-Security-Policy"), studio_origins());
 
   const auto script = get("/apps/" + app + "/v1/assets/app.js");
-  EXPECT_EQ(script.content_type, "text/javascript; charset=utf-8");
+  EXPECT_EQ(script.header("Content-Type"), "text/javascript; charset=utf-8");
   EXPECT_EQ(script.body, "orvia.ready;");
 
   const auto logo = get("/apps/" + app + "/v1/logo.png");
-  EXPECT_EQ(logo.content_type, "image/png");
+  EXPECT_EQ(logo.header("Content-Type"), "image/png");
   EXPECT_EQ(logo.body, std::string("\x89PNG\0", 5));
 }
 
@@ -141,9 +105,9 @@ TEST_F(ArtifactOrigin, ServesTheDraftOnlyAtItsCurrentRevisionsOwnAddress) {
   const auto first = draft_base(ben, app);
   const auto page = get(first + "index.html");
   EXPECT_EQ(page.status, 200);
-  EXPECT_EQ(page.content_type, "text/html; charset=utf-8");
+  EXPECT_EQ(page.header("Content-Type"), "text/html; charset=utf-8");
   EXPECT_EQ(page.body, "<h1>Draft one</h1>");
-  EXPECT_EQ(page.policy, studio_origins());
+  EXPECT_EQ(page.header("Content-Security-Policy"), studio_origins());
   // The revision alone is not the address: someone who knows the app's id cannot read its draft.
   ASSERT_TRUE(first.starts_with("/apps/" + app + "/draft/r1/")) << first;
   for (const auto& guessed : {"/apps/" + app + "/draft/r1/index.html",

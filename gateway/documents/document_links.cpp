@@ -6,6 +6,7 @@
 
 #include "auth/secrets.h"
 #include "clock.h"
+#include "documents/document_content.h"
 
 namespace orvia::gateway::documents {
 
@@ -39,10 +40,11 @@ std::string_view disposition_of(const DocumentRow& row, Intent intent) {
 http::Json mint_link(const Context& ctx, const DocumentRow& row, Intent intent,
                      std::chrono::system_clock::time_point now) {
   const std::int64_t expires = unix_seconds(now + kLinkLifetime);
-  const std::string url = ctx.api_base + "/api/documents/" + row.document_id +
-                          "/content?intent=" + std::string(intent_name(intent)) +
-                          "&expires=" + std::to_string(expires) + "&sig=" +
-                          link_signature(ctx.signing_key, row.document_id, intent, expires);
+  const std::string url =
+      ctx.artifact_base + std::string(kContentPrefix) + row.document_id +
+      std::string(kContentSuffix) + "?intent=" + std::string(intent_name(intent)) +
+      "&expires=" + std::to_string(expires) +
+      "&sig=" + link_signature(ctx.signing_key, row.document_id, intent, expires);
   return {
       {"downloadUrl", url},
       {"disposition", disposition_of(row, intent)},

@@ -11,6 +11,9 @@
 
 namespace orvia::gateway::documents {
 
+// The refusal for a document that is missing, another person's or past its lifetime.
+inline constexpr std::string_view kGoneError = "document not found";
+
 // How long a minted link works.
 inline constexpr auto kLinkLifetime = std::chrono::minutes(15);
 

@@ -131,10 +131,13 @@ TEST(Answer, PolicyAdmitsEveryInlineScriptAndTheConfiguredOrigins) {
   }
   EXPECT_EQ(hashes, 3u) << script_src;
   EXPECT_TRUE(policy.starts_with("default-src 'self'; script-src")) << policy;
-  // Hosted apps first, then the document host of the chat's previews (which this build's settings
-  // name but the running shell never needs).
-  EXPECT_TRUE(policy.contains("; frame-src " + std::string(deployment.hosted_apps_origin) + " "))
-      << policy;
+  // Hosted apps first, then the document host of the chat's previews (the local profile's
+  // artifact origin serves both, so there it is written once).
+  const std::string frames = "; frame-src " + std::string(deployment.hosted_apps_origin);
+  const auto frames_at = policy.find(frames);
+  ASSERT_NE(frames_at, std::string::npos) << policy;
+  const char after_frames = policy.at(frames_at + frames.size());
+  EXPECT_TRUE(after_frames == ' ' || after_frames == ';') << policy;
   EXPECT_TRUE(policy.ends_with("; object-src 'none'; base-uri 'self'; frame-ancestors 'none'"))
       << policy;
 }

@@ -55,10 +55,10 @@ TEST(ContentPolicy, ListsASharedOriginOnce) {
 }
 
 // The committed profiles' frames: the local profile's hosted-apps origin is the local gateway's
-// TLS artifact origin, beside the gateway that frames document previews.
+// TLS artifact origin, which also serves the documents the chat previews.
 TEST(ContentPolicy, CommittedProfilesFrameTheirHostedAppsOrigin) {
   const std::pair<const char*, const char*> cases[] = {
-      {"local", "; frame-src https://127.0.0.1:47803 http://127.0.0.1:47800;"},
+      {"local", "; frame-src https://127.0.0.1:47803;"},
       {"production", "; frame-src https://apps.orvia.example https://gateway.orvia.example;"},
   };
   for (const auto& [profile, frames] : cases) {

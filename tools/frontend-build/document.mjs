@@ -1,6 +1,6 @@
 import { readFileSync } from "node:fs";
 import path from "node:path";
-import { runtimeGatewayUrl } from "./settings.mjs";
+import { positivityHelpUrl, runtimeGatewayUrl } from "./settings.mjs";
 
 function escapeAttribute(value) {
   return value.replace(/&/g, "&amp;").replace(/"/g, "&quot;").replace(/</g, "&lt;").replace(/>/g, "&gt;");
@@ -28,5 +28,7 @@ export function renderRootDocument(rootConfigDir, { importMap, vpnHelpUrl }) {
 }
 
 export function renderRuntimeConfig(settings) {
-  return `window.__STUDIO_CONFIG__ = ${JSON.stringify({ gatewayBaseUrl: runtimeGatewayUrl(settings) })};\n`;
+  const helpUrl = positivityHelpUrl(settings);
+  const config = { gatewayBaseUrl: runtimeGatewayUrl(settings), ...(helpUrl ? { positivityHelpUrl: helpUrl } : {}) };
+  return `window.__STUDIO_CONFIG__ = ${JSON.stringify(config)};\n`;
 }

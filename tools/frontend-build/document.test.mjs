@@ -69,7 +69,22 @@ describe("root document", () => {
     expect(profileSettings.gateway.production).not.toBe(profileSettings.gateway.development);
     const scope = {};
     new Function("window", renderRuntimeConfig(profileSettings))(scope);
-    expect(scope).toEqual({ __STUDIO_CONFIG__: { gatewayBaseUrl: profileSettings.gateway[gateway] } });
+    expect(scope).toEqual({
+      __STUDIO_CONFIG__: { gatewayBaseUrl: profileSettings.gateway[gateway], positivityHelpUrl: profileSettings.positivityHelpUrl },
+    });
+  });
+
+  it.each([
+    ["absent", undefined, { gatewayBaseUrl: "http://127.0.0.1:47800" }],
+    ["https", "https://help.test/bubbles", { gatewayBaseUrl: "http://127.0.0.1:47800", positivityHelpUrl: "https://help.test/bubbles" }],
+  ])("the bubbles' help address (%s) is passed on only when set", (_case, positivityHelpUrl, config) => {
+    const scope = {};
+    new Function("window", renderRuntimeConfig({ ...settings, profile: "local", positivityHelpUrl }))(scope);
+    expect(scope).toEqual({ __STUDIO_CONFIG__: config });
+  });
+
+  it.each(["http://help.test/bubbles", "javascript:alert(1)", "help.test/bubbles", 42])("refuses %j as the bubbles' help address", (positivityHelpUrl) => {
+    expect(() => renderRuntimeConfig({ ...settings, profile: "local", positivityHelpUrl })).toThrow("positivityHelpUrl must be an https address");
   });
 
   it("rejects an unknown import map placeholder and a malformed hosted app", () => {

@@ -27,6 +27,17 @@ export function runtimeGatewayUrl(settings) {
   return settings.profile === "local" ? settings.gateway.development : settings.gateway.production;
 }
 
+// The "How this works" page of the bubbles of positivity, kept in the runtime configuration. The page
+// links it for everyone to open, so only an https address is accepted.
+export function positivityHelpUrl(settings) {
+  const value = settings.positivityHelpUrl;
+  if (value === undefined || value === "") return undefined;
+  if (typeof value !== "string" || !URL.canParse(value) || new URL(value).protocol !== "https:") {
+    throw new Error(`positivityHelpUrl must be an https address: ${JSON.stringify(value)}`);
+  }
+  return value;
+}
+
 function trimSlash(url) {
   return url.replace(/\/+$/, "");
 }

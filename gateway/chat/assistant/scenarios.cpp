@@ -19,7 +19,7 @@ namespace orvia::gateway::chat {
 namespace {
 
 // Checked in this order; the first trigger found in the text wins.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 14> kTriggers = {{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 16> kTriggers = {{
     {"fail", "error"},
     {"ask me", "question"},
     {"pick one", "choice"},
@@ -34,6 +34,8 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 14> kTrigger
     {"long", "long"},
     {"draft a skill", "skill-draft"},
     {"redraft my skill", "skill-redraft"},
+    {"update my cycle count skill", "skill-update"},
+    {"note for the agent", "agent-memory"},
 }};
 
 constexpr std::string_view kProse =
@@ -249,16 +251,22 @@ constexpr std::string_view kDraftedSteps =
     "the variance with the threshold.\n3. Write the adjustment memo.\n\n## Never\n\n- Adjust stock "
     "without a recount.\n";
 
-// A draft of a new skill, or one that replaces the seeded merge-changelog skill.
-std::optional<Step> skill_draft_step(int index, bool replaces) {
+// The section an update adds to the drafted skill.
+constexpr std::string_view kUpdatedSection = "\n## After\n\nAttach the count sheet to the memo.\n";
+
+// A draft of a new skill (cycle-count-recount), one that replaces the seeded merge-changelog
+// skill (another person's), or an update of cycle-count-recount, which a user owns once the new
+// draft is saved.
+std::optional<Step> skill_draft_step(int index, std::string_view scenario) {
   if (index > 1) return std::nullopt;
   if (index == 1) {
     return Step{"", "Review the draft, change what you like, then save it.", {}, {}, std::nullopt};
   }
-  const std::string name = replaces ? "merge-changelog" : "cycle-count-recount";
-  Json input = {{"name", name},
-                {"content", "---\nname: " + name + "\n" + std::string(kDraftedSteps)}};
-  if (replaces) input["replaces"] = name;
+  const std::string name = scenario == "skill-redraft" ? "merge-changelog" : "cycle-count-recount";
+  std::string content = "---\nname: " + name + "\n" + std::string(kDraftedSteps);
+  if (scenario == "skill-update") content += kUpdatedSection;
+  Json input = {{"name", name}, {"content", std::move(content)}};
+  if (scenario != "skill-draft") input["replaces"] = name;
   return Step{"",
               "Here is a draft of the skill.",
               {{std::string(kSkillDraftTool), std::move(input), std::nullopt}},
@@ -320,16 +328,19 @@ std::optional<Step> scenario_step(std::string_view scenario, int index, const Js
         {},
         std::nullopt};
   }
-  if (scenario == "memory") {
+  if (scenario == "memory" || scenario == "agent-memory") {
     if (index > 0) return std::nullopt;
+    const bool agent = scenario == "agent-memory";
     return Step{"",
                 "I can keep that in mind.",
-                {{"propose_personal_memory", {{"text", "Prefers short answers"}}, std::nullopt}},
+                {{agent ? "propose_project_memory" : "propose_personal_memory",
+                  {{"text", agent ? "Releases go out on Tuesdays" : "Prefers short answers"}},
+                  std::nullopt}},
                 {},
                 std::nullopt};
   }
-  if (scenario == "skill-draft" || scenario == "skill-redraft") {
-    return skill_draft_step(index, scenario == "skill-redraft");
+  if (scenario == "skill-draft" || scenario == "skill-redraft" || scenario == "skill-update") {
+    return skill_draft_step(index, scenario);
   }
   if (index > 0) return std::nullopt;
   if (scenario.starts_with(kStampedScenario)) {

@@ -20,8 +20,9 @@ constexpr std::array<ToolInfo, 5> kTools = {{
      false, true, "slack"},
 }};
 
-constexpr std::array<std::string_view, 4> kConversationTools = {
-    "ask_user", "propose_personal_memory", "documents_create", kSkillDraftTool};
+constexpr std::array<std::string_view, 5> kConversationTools = {
+    "ask_user", "propose_personal_memory", "documents_create", kSkillDraftTool,
+    "propose_project_memory"};
 
 }  // namespace
 
@@ -78,7 +79,9 @@ Json run_tool(std::string_view name, const Json& input) {
   if (name == kSkillDraftTool) return {{"status", "drafted"}, {"name", input.value("name", "")}};
   if (name == "slack_post_message") return {{"ok", true}, {"channel", input.value("channel", "")}};
   if (name == "ask_user") return {{"shown", true}};
-  if (name == "propose_personal_memory") return {{"proposal", {{"text", input.value("text", "")}}}};
+  if (name == "propose_personal_memory" || name == "propose_project_memory") {
+    return {{"proposal", {{"text", input.value("text", "")}}}};
+  }
   return {{"results", Json::array()}};
 }
 

@@ -1,5 +1,7 @@
 #include <algorithm>
 
+#include "agents/agent_routes.h"
+#include "agents/agent_store.h"
 #include "chat/memory/memory_store.h"
 #include "chat/routes/chat_routes.h"
 #include "clock.h"
@@ -15,6 +17,7 @@ using Json = nlohmann::ordered_json;
 constexpr std::int64_t kMaxRows = 50;
 constexpr std::size_t kMaxChars = 500;
 constexpr std::size_t kMaxKeyLength = 200;
+constexpr std::string_view kUnknownMemory = "memory not found";
 
 std::size_t code_points(std::string_view text) {
   return static_cast<std::size_t>(std::ranges::count_if(
@@ -35,25 +38,37 @@ Json limits_json() { return {{"maxRows", kMaxRows}, {"maxChars", kMaxChars}}; }
 
 void list_personal_memory(Call& call) {
   auto guard = call.ctx.db.lock();
-  http::send_json(
-      call.res, 200,
-      Json{{"memory", list_memories(call.ctx.db, call.me().oid)}, {"limits", limits_json()}});
+  http::send_json(call.res, 200,
+                  Json{{"memory", list_memories(call.ctx.db, {call.me().oid, std::nullopt})},
+                       {"limits", limits_json()}});
 }
 
-// What the body asks to save, or a 400 answer and nothing.
-std::optional<NewMemory> read_new_memory(Call& call, const Json& body) {
+// The note text of a body: trimmed, 1 to 500 characters; or a 400 answer and nothing.
+std::optional<std::string> read_text(Call& call, const Json& body) {
+  const auto text = body.find("text");
+  if (text == body.end() || !text->is_string()) {
+    http::send_error(call.res, 400, "text must be a string");
+    return std::nullopt;
+  }
+  std::string value = trimmed(text->get<std::string>());
+  if (value.empty() || code_points(value) > kMaxChars) {
+    http::send_error(call.res, 400, "text must be 1 to 500 characters");
+    return std::nullopt;
+  }
+  return value;
+}
+
+// What the body asks to save in the scope, or a 400 answer and nothing.
+std::optional<NewMemory> read_new_memory(Call& call, const Json& body, MemoryScope scope) {
   const auto refuse = [&](std::string_view error) {
     http::send_error(call.res, 400, error);
     return std::nullopt;
   };
   NewMemory memory;
-  memory.owner_oid = call.me().oid;
-  const auto text = body.find("text");
-  if (text == body.end() || !text->is_string()) return refuse("text must be a string");
-  memory.text = trimmed(text->get<std::string>());
-  if (memory.text.empty() || code_points(memory.text) > kMaxChars) {
-    return refuse("text must be 1 to 500 characters");
-  }
+  memory.scope = std::move(scope);
+  auto text = read_text(call, body);
+  if (!text) return std::nullopt;
+  memory.text = std::move(*text);
   const auto proposed = body.find("proposedByModel");
   if (proposed != body.end() && !proposed->is_boolean()) {
     return refuse("proposedByModel must be a boolean");
@@ -79,12 +94,10 @@ std::optional<NewMemory> read_new_memory(Call& call, const Json& body) {
   return memory;
 }
 
-void add_personal_memory(Call& call) {
-  auto body = http::json_body(call.req, call.res);
-  if (!body) return;
+// Saves the body's note in the scope. The caller holds the database lock.
+void save_memory(Call& call, const Json& body, MemoryScope scope) {
   auto& db = call.ctx.db;
-  auto guard = db.lock();
-  const auto memory = read_new_memory(call, *body);
+  const auto memory = read_new_memory(call, body, std::move(scope));
   if (!memory) return;
   // A repeated save (a retried request, a second tab) answers the row the first one made.
   if (const auto saved = memory_by_key(db, *memory)) {
@@ -95,7 +108,7 @@ void add_personal_memory(Call& call) {
     }
     return http::send_json(call.res, 200, Json{{"memory", *saved}});
   }
-  if (count_memories(db, memory->owner_oid) >= kMaxRows) {
+  if (count_memories(db, memory->scope) >= kMaxRows) {
     return http::send_json(
         call.res, 409,
         Json{{"error", "memory is full: delete one to make room"}, {"code", "memory_full"}});
@@ -104,11 +117,75 @@ void add_personal_memory(Call& call) {
   http::send_json(call.res, 201, Json{{"memory", row}});
 }
 
+void add_personal_memory(Call& call) {
+  auto body = http::json_body(call.req, call.res);
+  if (!body) return;
+  auto guard = call.ctx.db.lock();
+  save_memory(call, *body, {call.me().oid, std::nullopt});
+}
+
+// The memory scope of the agent in the path. Agents have no members yet, so only the owner may
+// read or edit an agent's memory; to anyone else, a company agent's users included, it does not
+// exist. The caller holds the database lock.
+std::optional<MemoryScope> agent_scope(Call& call) {
+  const auto agent = agents::load_agent(call.ctx.db, agents::stored_id(call.params[0]));
+  if (!agent || agent->status == "archived" || agent->owner_oid != call.me().oid) {
+    http::send_error(call.res, 404, "agent not found");
+    return std::nullopt;
+  }
+  return MemoryScope{call.me().oid, agent->id};
+}
+
+void list_agent_memory(Call& call) {
+  auto guard = call.ctx.db.lock();
+  const auto scope = agent_scope(call);
+  if (!scope) return;
+  http::send_json(call.res, 200,
+                  Json{{"memory", list_memories(call.ctx.db, *scope)}, {"limits", limits_json()}});
+}
+
+void add_agent_memory(Call& call) {
+  auto body = http::json_body(call.req, call.res);
+  if (!body) return;
+  auto guard = call.ctx.db.lock();
+  auto scope = agent_scope(call);
+  if (scope) save_memory(call, *body, std::move(*scope));
+}
+
+void change_agent_memory(Call& call) {
+  auto body = http::json_body(call.req, call.res);
+  if (!body) return;
+  auto guard = call.ctx.db.lock();
+  const auto scope = agent_scope(call);
+  if (!scope) return;
+  const auto text = read_text(call, *body);
+  if (!text) return;
+  const auto row = update_memory_text(call.ctx.db, *scope, agents::stored_id(call.params[1]), *text,
+                                      iso8601(call.ctx.config.clock()));
+  if (!row) return http::send_error(call.res, 404, kUnknownMemory);
+  http::send_json(call.res, 200, Json{{"memory", *row}});
+}
+
+void delete_agent_memory(Call& call) {
+  auto guard = call.ctx.db.lock();
+  const auto scope = agent_scope(call);
+  if (!scope) return;
+  if (!delete_memory(call.ctx.db, *scope, agents::stored_id(call.params[1]))) {
+    return http::send_error(call.res, 404, kUnknownMemory);
+  }
+  call.res.status = 204;
+}
+
 }  // namespace
 
 void add_memory_routes(http::Router& router) {
   router.add("GET", "/chat/me/memory", Access::signed_in, list_personal_memory);
   router.add("POST", "/chat/me/memory", Access::signed_in, add_personal_memory);
+  const std::string agent = std::string("/chat/agents/") + agents::kId + "/memory";
+  router.add("GET", agent, Access::signed_in, list_agent_memory);
+  router.add("POST", agent, Access::signed_in, add_agent_memory);
+  router.add("PATCH", agent + "/" + agents::kId, Access::signed_in, change_agent_memory);
+  router.add("DELETE", agent + "/" + agents::kId, Access::signed_in, delete_agent_memory);
 }
 
 }  // namespace orvia::gateway::chat

@@ -79,5 +79,109 @@ TEST_F(MemoryRoutes, gateway_chat_memory_refuses_what_it_cannot_keep) {
   EXPECT_EQ(rows(ben).size(), 50u);
 }
 
+class AgentMemoryRoutes : public MemoryRoutes {
+ protected:
+  std::string agent_of(const std::string& token, const Json& fields = Json::object()) const {
+    Json body = {{"name", "Release desk"}};
+    body.update(fields);
+    const auto created = gateway.call("POST", "/chat/agents", token, body);
+    EXPECT_EQ(created.status, 201);
+    return created.body["agent"].value("id", "");
+  }
+  std::string path(const std::string& agent, const std::string& rest = "") const {
+    return "/chat/agents/" + agent + "/memory" + rest;
+  }
+};
+
+TEST_F(AgentMemoryRoutes, gateway_chat_agent_memory_is_kept_changed_and_removed_by_its_owner) {
+  const std::string agent = agent_of(ben);
+  const auto thread = gateway.new_thread(ben);
+  const Json proposal = {{"text", " Releases go out on Tuesdays "},
+                         {"proposedByModel", true},
+                         {"sourceThreadId", thread},
+                         {"idempotencyKey", "proposal:m1:abc"}};
+  const auto saved = gateway.call("POST", path(agent), ben, proposal);
+  ASSERT_EQ(saved.status, 201);
+  const Json row = saved.body["memory"];
+  EXPECT_EQ(row["text"], "Releases go out on Tuesdays");
+  EXPECT_EQ(row["sourceThreadId"], thread);
+  EXPECT_EQ(row["createdByName"], "Ben Okafor");
+  // The same key saves once per agent, and the agent's notes are not the person's own.
+  EXPECT_EQ(gateway.call("POST", path(agent), ben, proposal).body["memory"], row);
+  EXPECT_EQ(save(ben, proposal).status, 201);
+  EXPECT_EQ(rows(ben).size(), 1u);
+  const auto listed = gateway.call("GET", path(agent), ben);
+  EXPECT_EQ(listed.body["memory"], Json::array({row}));
+  EXPECT_EQ(listed.body["limits"], (Json{{"maxRows", 50}, {"maxChars", 500}}));
+
+  const std::string id = row["id"];
+  const auto changed =
+      gateway.call("PATCH", path(agent, "/" + id), ben, {{"text", " Tuesdays and Thursdays "}});
+  ASSERT_EQ(changed.status, 200);
+  EXPECT_EQ(changed.body["memory"]["text"], "Tuesdays and Thursdays");
+  EXPECT_EQ(changed.body["memory"]["createdAt"], row["createdAt"]);
+  EXPECT_EQ(gateway.call("PATCH", path(agent, "/" + id), ben, {{"text", "  "}}).status, 400);
+  EXPECT_EQ(gateway.call("GET", path(agent), ben).body["memory"][0]["text"],
+            "Tuesdays and Thursdays");
+
+  EXPECT_EQ(gateway.call("DELETE", path(agent, "/" + id), ben).status, 204);
+  EXPECT_EQ(gateway.call("DELETE", path(agent, "/" + id), ben).status, 404);
+  EXPECT_EQ(gateway.call("PATCH", path(agent, "/" + id), ben, {{"text", "x"}}).status, 404);
+  EXPECT_EQ(gateway.call("GET", path(agent), ben).body["memory"], Json::array());
+}
+
+TEST_F(AgentMemoryRoutes, gateway_chat_agent_memory_does_not_exist_for_anyone_but_the_owner) {
+  const std::string own = agent_of(ben);
+  const std::string id = gateway.call("POST", path(own), ben, {{"text", "Ask Ada before a freeze"}})
+                             .body["memory"]["id"];
+  const std::string company = agent_of(ben, {{"visibility", "company"}, {"status", "published"}});
+  const std::string archived = agent_of(ben);
+  ASSERT_EQ(gateway.call("DELETE", "/chat/agents/" + archived, ben).status, 204);
+  const std::string chiaras = agent_of(chiara);
+  // Chiara may use the company agent, but its memory is for its members.
+  EXPECT_EQ(gateway.call("GET", "/chat/agents/" + company, chiara).body["role"], "user");
+  EXPECT_EQ(gateway.call("GET", "/chat/agents/" + company, ben).body["role"], "owner");
+  struct Case {
+    std::string name;
+    std::string token;
+    std::string agent;
+    std::string memory;  // a memory id of another agent, or ""
+  };
+  for (const auto& c : std::vector<Case>{
+           {"another person's agent", chiara, own, ""},
+           {"a company agent one only uses", chiara, company, ""},
+           {"an archived agent", ben, archived, ""},
+           {"an unknown agent", ben, "00000000-0000-4000-8000-000000000000", ""},
+           {"a note of another agent", chiara, chiaras, id},
+       }) {
+    SCOPED_TRACE(c.name);
+    if (c.memory.empty()) {
+      EXPECT_EQ(gateway.call("GET", path(c.agent), c.token).status, 404);
+      EXPECT_EQ(gateway.call("POST", path(c.agent), c.token, {{"text", "x"}}).status, 404);
+    }
+    const std::string note = c.memory.empty() ? id : c.memory;
+    EXPECT_EQ(gateway.call("PATCH", path(c.agent, "/" + note), c.token, {{"text", "x"}}).status,
+              404);
+    EXPECT_EQ(gateway.call("DELETE", path(c.agent, "/" + note), c.token).status, 404);
+  }
+  EXPECT_EQ(gateway.call("GET", path(own), ben).body["memory"][0]["text"],
+            "Ask Ada before a freeze");
+}
+
+TEST_F(AgentMemoryRoutes, gateway_chat_agent_memory_keeps_fifty_notes_of_at_most_500_characters) {
+  const std::string agent = agent_of(ben);
+  EXPECT_EQ(gateway.call("POST", path(agent), ben, {{"text", std::string(501, 'x')}}).status, 400);
+  for (int i = 0; i < 50; ++i) {
+    ASSERT_EQ(
+        gateway.call("POST", path(agent), ben, {{"text", "note " + std::to_string(i)}}).status,
+        201);
+  }
+  const auto full = gateway.call("POST", path(agent), ben, {{"text", "one too many"}});
+  EXPECT_EQ(full.status, 409);
+  EXPECT_EQ(full.body["code"], "memory_full");
+  // The person's own memory has its own fifty.
+  EXPECT_EQ(save(ben, {{"text", "mine"}}).status, 201);
+}
+
 }  // namespace
 }  // namespace orvia::gateway::chat::testing

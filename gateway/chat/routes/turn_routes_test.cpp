@@ -495,7 +495,8 @@ TEST_F(TurnRoutes, gateway_chat_skill_drafts_are_handed_over_without_an_approval
     std::optional<const char*> replaces;
   };
   for (const auto& c : {Case{"Please draft a skill for counts", std::nullopt},
-                        Case{"redraft my skill", "merge-changelog"}}) {
+                        Case{"redraft my skill", "merge-changelog"},
+                        Case{"update my cycle count skill", "cycle-count-recount"}}) {
     SCOPED_TRACE(c.text);
     // "ask" would hold any other tool call for a decision.
     const auto thread = gateway.new_thread(ben, {{"approvalMode", "ask"}, {"title", "New skill"}});

@@ -4,6 +4,8 @@
 
 #include <stdexcept>
 
+#include "artifacts/test_authority.h"
+
 namespace orvia::gateway::chat::testing {
 
 namespace {
@@ -70,6 +72,10 @@ ChatGateway::ChatGateway(ChatGatewayOptions options)
                 .stream_keep_alive = options.keep_alive,
                 .max_body_bytes = Config{}.max_body_bytes}),
       db_path_(gateway_.db_path()) {}
+
+std::filesystem::path ChatGateway::artifact_authority() const {
+  return artifacts::tls_files_in(gateway_.dir()).ca_cert;
+}
 
 void ChatGateway::start() { gateway_.start(); }
 

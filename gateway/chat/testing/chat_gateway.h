@@ -64,6 +64,9 @@ class ChatGateway {
   std::string token(const std::string& oid) const;
   httplib::Client client() const;
   const std::filesystem::path& db_path() const { return db_path_; }
+  int artifact_port() const { return gateway_.artifact_port(); }
+  // The authority a client trusts for the artifact origin.
+  std::filesystem::path artifact_authority() const;
   void stop();
   void start();
   // Ends the gateway as a kill would: the database keeps only what had been committed at the

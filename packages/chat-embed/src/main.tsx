@@ -13,6 +13,8 @@ export type { AlwaysAllowStore, OrviaChatProps } from "./view/types";
 // page and the conversations it hosts share one instance of each module.
 export {
   createChatClient,
+  mayEditAgentMemory,
+  type AgentAccess,
   type ApprovalMode,
   type ChatClient,
   type ChatModel,
@@ -22,7 +24,7 @@ export {
 } from "./client";
 export { ToolPermissionsPanel, createAlwaysAllowStore } from "./permissions";
 export { isSignedOutError } from "./signedOut";
-export { readPositivityPreference } from "./bubbles";
+export { usePositivityPreference } from "./bubbles";
 // A page that opens a stored thread starts loading the answers' renderer beside the thread's read.
 export { loadMarkdownRenderer } from "./transcript/markdownRenderer";
 // A host injects its own stylesheet the way the component injects its own.

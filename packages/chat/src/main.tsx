@@ -7,12 +7,7 @@ import {
 } from "@orvia-studio/sdk";
 import { bounceToSignIn } from "@orvia-studio/app-sign-in";
 import { routedModuleLifecycles } from "@orvia-studio/routed-module";
-import {
-  createAlwaysAllowStore,
-  createChatClient,
-  loadMarkdownRenderer,
-  readPositivityPreference,
-} from "@orvia-studio/chat-embed";
+import { createAlwaysAllowStore, createChatClient, loadMarkdownRenderer } from "@orvia-studio/chat-embed";
 import * as React from "react";
 import { parseThreadPath } from "./history";
 import { ChatPage } from "./page/ChatPage";
@@ -26,7 +21,7 @@ import { injectChatPageStyles } from "./pageStyles";
 performance.mark("orvia:chat-module");
 injectChatPageStyles();
 
-const { gatewayBaseUrl } = getRuntimeConfig();
+const { gatewayBaseUrl, positivityHelpUrl } = getRuntimeConfig();
 const fetchImpl = selectGatewayFetch();
 const tokenStorage = selectTokenStorage();
 const auth = createAuthClient({ gatewayBaseUrl, storage: tokenStorage, fetchImpl });
@@ -41,9 +36,8 @@ const deps: ChatPageDeps = {
   chat,
   gateway: createGatewayClient({ gatewayBaseUrl, auth, appId: "chat", fetchImpl }),
   allowStore: createAlwaysAllowStore(chat),
-  ...(readPositivityPreference()
-    ? { positivity: { gatewayBaseUrl, getToken: () => auth.getToken(), fetchImpl } }
-    : {}),
+  positivity: { gatewayBaseUrl, getToken: () => auth.getToken(), fetchImpl },
+  ...(positivityHelpUrl ? { positivityHelpUrl } : {}),
   bounce: () =>
     bounceToSignIn({ tokenStorage, sessionStorage: window.sessionStorage, reload: () => window.location.reload() }),
 };

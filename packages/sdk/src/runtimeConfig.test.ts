@@ -14,6 +14,17 @@ describe("getRuntimeConfig", () => {
   });
 
   it.each([
+    ["an https address", "https://help.example/bubbles", "https://help.example/bubbles"],
+    ["an http address", "http://help.example/bubbles", undefined],
+    ["a script address", "javascript:alert(1)", undefined],
+    ["text that is no address", "help.example/bubbles", undefined],
+    ["a value that is not text", 7, undefined],
+  ])("keeps the bubbles' help page only as an https address: %s", (_case, positivityHelpUrl, kept) => {
+    (globalThis as ConfigScope).__STUDIO_CONFIG__ = { gatewayBaseUrl: "https://gw.example", positivityHelpUrl };
+    expect(getRuntimeConfig().positivityHelpUrl).toBe(kept);
+  });
+
+  it.each([
     ["no global", undefined],
     ["a null global", null],
     ["no member", {}],

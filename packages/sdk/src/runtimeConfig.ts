@@ -1,18 +1,31 @@
 export interface RuntimeConfig {
   gatewayBaseUrl: string;
+  /** The help page of the chat's bubbles of positivity; kept only when it is an https address. */
+  positivityHelpUrl?: string;
 }
 
 interface StudioConfigScope {
-  __STUDIO_CONFIG__?: { gatewayBaseUrl?: unknown } | null;
+  __STUDIO_CONFIG__?: { gatewayBaseUrl?: unknown; positivityHelpUrl?: unknown } | null;
+}
+
+function httpsAddress(value: unknown): string | undefined {
+  if (typeof value !== "string") return undefined;
+  try {
+    return new URL(value).protocol === "https:" ? value : undefined;
+  } catch {
+    return undefined;
+  }
 }
 
 /** Reads the configuration that "/config.js" puts on the window before any module loads. */
 export function getRuntimeConfig(): RuntimeConfig {
-  const gatewayBaseUrl = (globalThis as StudioConfigScope).__STUDIO_CONFIG__?.gatewayBaseUrl;
+  const config = (globalThis as StudioConfigScope).__STUDIO_CONFIG__;
+  const gatewayBaseUrl = config?.gatewayBaseUrl;
   if (typeof gatewayBaseUrl !== "string" || gatewayBaseUrl === "") {
     throw new Error("gatewayBaseUrl is not configured");
   }
-  return { gatewayBaseUrl };
+  const positivityHelpUrl = httpsAddress(config?.positivityHelpUrl);
+  return { gatewayBaseUrl, ...(positivityHelpUrl ? { positivityHelpUrl } : {}) };
 }
 
 /** The desktop shell injects its bridge global before any page script runs; a browser never has it. */

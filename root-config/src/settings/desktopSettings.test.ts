@@ -1,4 +1,4 @@
-import { OPEN_SETTINGS_EVENT } from "@orvia-studio/page-contract";
+import { OPEN_SETTINGS_EVENT, POSITIVITY_KEY } from "@orvia-studio/page-contract";
 import { beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 import type { TelemetrySettingsHooks } from "../telemetry/launchTelemetryCompanion";
 import type { AvailableUpdate, DesktopUpdater } from "../update/desktopUpdater";
@@ -58,6 +58,16 @@ describe("desktop settings dialog", () => {
   ])("version %j shows %j", async (version, line) => {
     const { dialog } = await setup(fakeUpdater({ version: async () => version }).updater);
     expect(dialog.querySelector(".bw-settings__version")?.textContent).toBe(line);
+  });
+
+  it("holds this device's switches: turning the bubbles of positivity off stores false", async () => {
+    const { dialog } = await setup(fakeUpdater().updater);
+    const options = [...dialog.querySelectorAll("label")].map((label) => label.textContent);
+    expect(options).toEqual(["Dad jokes while you wait", "Bubbles of positivity", "Contribute Claude Code telemetry"]);
+    const bubbles = [...dialog.querySelectorAll("label")][1]!.querySelector("input")!;
+    expect(bubbles.checked).toBe(true);
+    bubbles.click();
+    expect(localStorage.getItem(POSITIVITY_KEY)).toBe("false");
   });
 
   it("shows Orvia Studio alone when the version cannot be read", async () => {

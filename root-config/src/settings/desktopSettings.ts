@@ -3,7 +3,8 @@ import type { TelemetrySettingsHooks } from "../telemetry/launchTelemetryCompani
 import type { DesktopUpdater } from "../update/desktopUpdater";
 import { showUpdateOffer } from "../update/updatePrompt";
 import { versionLabel } from "../update/versionLabel";
-import { dadJokesSection } from "./dadJokesSection";
+import { devicePreferenceSection } from "./devicePreferenceSection";
+import { DAD_JOKES_PREFERENCE, POSITIVITY_PREFERENCE } from "./devicePreferences";
 import { element } from "./element";
 import { memoryLinkSection } from "./memoryLinkSection";
 import { openModal } from "./modal";
@@ -61,7 +62,8 @@ export async function setupDesktopSettings(options: DesktopSettingsOptions): Pro
       checkButton,
       status,
     ),
-    dadJokesSection(doc, storage),
+    devicePreferenceSection(doc, storage, DAD_JOKES_PREFERENCE),
+    devicePreferenceSection(doc, storage, POSITIVITY_PREFERENCE),
     memoryLinkSection(doc),
     telemetrySection(doc, telemetry),
   );

@@ -1,4 +1,10 @@
-import { DAD_JOKES_CHANGED_EVENT, DAD_JOKES_KEY, OPEN_SETTINGS_EVENT } from "@orvia-studio/page-contract";
+import {
+  DAD_JOKES_CHANGED_EVENT,
+  DAD_JOKES_KEY,
+  OPEN_SETTINGS_EVENT,
+  POSITIVITY_CHANGED_EVENT,
+  POSITIVITY_KEY,
+} from "@orvia-studio/page-contract";
 import { beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 import { installDialogSupport } from "./testing/dialogSupport";
 import { INVALID_LOCAL_URL_NOTE } from "./developerModeSection";
@@ -55,18 +61,27 @@ describe("web settings dialog", () => {
     expect(view.dialog.open).toBe(false);
   });
 
-  it("dad jokes: off stores false, on removes the key, and each change is announced", () => {
+  it.each([
+    ["Dad jokes while you wait", DAD_JOKES_KEY, DAD_JOKES_CHANGED_EVENT],
+    ["Bubbles of positivity", POSITIVITY_KEY, POSITIVITY_CHANGED_EVENT],
+  ])("%s: off stores false, on removes the key, and each change is announced", (label, key, event) => {
     const view = open();
     const details: unknown[] = [];
-    const listener = (event: Event) => details.push((event as CustomEvent).detail);
-    window.addEventListener(DAD_JOKES_CHANGED_EVENT, listener);
-    expect(view.checkbox("Dad jokes while you wait").checked).toBe(true);
-    view.toggle("Dad jokes while you wait");
-    expect(localStorage.getItem(DAD_JOKES_KEY)).toBe("false");
-    view.toggle("Dad jokes while you wait");
-    expect(localStorage.getItem(DAD_JOKES_KEY)).toBeNull();
+    const listener = (changed: Event) => details.push((changed as CustomEvent).detail);
+    window.addEventListener(event, listener);
+    expect(view.checkbox(label).checked).toBe(true);
+    view.toggle(label);
+    expect(localStorage.getItem(key)).toBe("false");
+    view.toggle(label);
+    expect(localStorage.getItem(key)).toBeNull();
     expect(details).toEqual([false, true]);
-    window.removeEventListener(DAD_JOKES_CHANGED_EVENT, listener);
+    window.removeEventListener(event, listener);
+  });
+
+  it("a switch turned off on this device starts unchecked", () => {
+    const view = open({ [POSITIVITY_KEY]: "false" });
+    expect(view.checkbox("Bubbles of positivity").checked).toBe(false);
+    expect(view.checkbox("Dad jokes while you wait").checked).toBe(true);
   });
 
   it("developer mode stores its flag and shows the fields only while on", () => {

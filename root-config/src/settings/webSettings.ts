@@ -1,6 +1,7 @@
 import { OPEN_SETTINGS_EVENT } from "@orvia-studio/page-contract";
 import { isDesktopRuntime } from "@orvia-studio/sdk";
-import { dadJokesSection } from "./dadJokesSection";
+import { devicePreferenceSection } from "./devicePreferenceSection";
+import { DAD_JOKES_PREFERENCE, POSITIVITY_PREFERENCE } from "./devicePreferences";
 import { developerModeSection } from "./developerModeSection";
 import { memoryLinkSection } from "./memoryLinkSection";
 import { openModal } from "./modal";
@@ -24,7 +25,12 @@ export function setupWebSettings({
   if (desktop) return;
   const doc = host.ownerDocument;
   const { dialog, body } = buildSettingsDialog(doc);
-  body.append(dadJokesSection(doc, storage), memoryLinkSection(doc), developerModeSection(doc, storage, moduleNames));
+  body.append(
+    devicePreferenceSection(doc, storage, DAD_JOKES_PREFERENCE),
+    devicePreferenceSection(doc, storage, POSITIVITY_PREFERENCE),
+    memoryLinkSection(doc),
+    developerModeSection(doc, storage, moduleNames),
+  );
   host.replaceChildren(dialog);
   (doc.defaultView ?? window).addEventListener(OPEN_SETTINGS_EVENT, () => {
     if (!dialog.open) openModal(dialog);

@@ -20,8 +20,11 @@ export const TITLE_EVENT = "orvia:title";
 /** Window event, no detail: the account menu (or any module) asks the shell to open its settings dialog. */
 export const OPEN_SETTINGS_EVENT = "orvia:open-settings";
 
-/** localStorage: "false" turns the chat's bubbles of positivity off on this device; absent means on. */
+/** localStorage: "false" turns the chat's bubbles of positivity off on this device; absent means on. Written by the settings dialog. */
 export const POSITIVITY_KEY = "orvia.positivity";
+
+/** Window event, detail: the new boolean preference. Dispatched by the settings dialog; the chat re-reads the key. */
+export const POSITIVITY_CHANGED_EVENT = "orvia:positivity-changed";
 
 /** localStorage prefix, followed by an app id: the corner ("tl", "tr", "bl", "br") the app page's dock sits in. */
 export const APP_DOCK_CORNER_KEY_PREFIX = "orvia.apps.dockCorner.";

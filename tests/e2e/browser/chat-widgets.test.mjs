@@ -179,6 +179,42 @@ describe("question and choice cards against the scripted assistant", () => {
     await dismissed.page.close();
   });
 
+  it("an agent memory proposal in the agent's thread is saved to that agent's memory", async () => {
+    const api = async (method, path, body) => {
+      const response = await fetch(gateway.api + path, {
+        method,
+        headers: { Authorization: `Bearer ${token}`, ...(body ? { "Content-Type": "application/json" } : {}) },
+        body: body ? JSON.stringify(body) : undefined,
+      });
+      assert.ok(response.ok, `${method} ${path}: ${response.status}`);
+      return response.json();
+    };
+    const { agent } = await api("POST", "/chat/agents", { name: "Release desk" });
+    const { thread } = await api("POST", "/chat/threads", { agentId: agent.id });
+    const page = await browser.context.newPage();
+    await page.goto(`${gateway.site}/c/${thread.id}`);
+    const input = page.getByRole("textbox", { name: "Ask a question or describe a task…" });
+    await input.fill("a note for the agent please");
+    await input.press("Enter");
+    const card = page.locator(".ochat-memory");
+    await card.getByText("Save to Release desk memory").waitFor({ timeout: TURN_TIMEOUT_MS });
+    const save = card.getByRole("button", { name: "Save" });
+    await save.and(page.locator(":enabled")).waitFor({ timeout: TURN_TIMEOUT_MS });
+    const posted = page.waitForRequest((request) => request.method() === "POST" && request.url().endsWith(`/chat/agents/${agent.id}/memory`));
+    await save.click();
+    const body = (await posted).postDataJSON();
+    await page.getByText("Saved to Release desk memory.").waitFor();
+    assert.match(body.idempotencyKey, /^proposal:[A-Za-z0-9_-]{1,64}:[A-Za-z0-9_-]{43}$/);
+    const { memory } = await api("GET", `/chat/agents/${agent.id}/memory`);
+    assert.deepEqual(
+      memory.map((row) => [row.text, row.sourceThreadId, row.proposedByModel, row.createdByName]),
+      [["Releases go out on Tuesdays", thread.id, true, "Dana Reyes"]],
+    );
+    const personal = await api("GET", "/chat/me/memory");
+    assert.equal(personal.memory.filter((row) => row.text === "Releases go out on Tuesdays").length, 0);
+    await page.close();
+  });
+
   it("Download mints a fresh link and opens it in a new tab while the chat stays", async () => {
     const { page, threadId } = await newChat("make a document of the open issues");
     const card = page.locator(".ochat-document");
@@ -187,24 +223,25 @@ describe("question and choice cards against the scripted assistant", () => {
     await settled(threadId);
     await gateway.control("DELETE", "/__test/requests");
     const opened = browser.context.waitForEvent("page");
+    // Read from the events as they come: the new tab closes as soon as its download starts.
+    const served = browser.context.waitForEvent("response", (response) => response.url().startsWith(`${gateway.artifacts}/documents/`));
     await card.getByRole("link", { name: "Download" }).click();
     await opened;
-    // The new tab fetches the fresh link without a referrer (it was opened noopener, noreferrer).
-    const deadline = Date.now() + TURN_TIMEOUT_MS;
-    let calls = [];
-    for (;;) {
-      const { requests } = await gateway.control("GET", "/__test/requests");
-      calls = requests.filter((request) => request.path.startsWith("/api/documents/") && request.method !== "OPTIONS");
-      if (calls.some((call) => call.method === "GET") || Date.now() > deadline) break;
-      await new Promise((resolve) => setTimeout(resolve, 100));
-    }
+    // The new tab fetches the fresh link from the https document origin, without a referrer (it was
+    // opened noopener, noreferrer).
+    const content = await served;
+    assert.equal(content.status(), 200);
+    assert.match(content.headers()["content-disposition"], /^attachment; filename="Open issues\.csv"/);
+    assert.equal(content.request().headers()["referer"], undefined);
+    assert.equal(new URL(content.url()).searchParams.get("intent"), "download");
+    // The page's own call to the gateway minted it (and names the page as its referrer).
+    const { requests } = await gateway.control("GET", "/__test/requests");
+    const calls = requests.filter((request) => request.path.startsWith("/api/documents/") && request.method !== "OPTIONS");
     assert.deepEqual(
       calls.map((call) => `${call.method} ${call.path.replace(/[0-9a-f-]{36}/, "<id>")} ${call.status}`),
-      ["POST /api/documents/<id>/link 200", "GET /api/documents/<id>/content 200"],
+      ["POST /api/documents/<id>/link 200"],
     );
-    const hasReferrer = (call) => Object.keys(call.headers).some((name) => name.toLowerCase() === "referer");
-    // The page's own call to the gateway names it; the tab's does not.
-    assert.deepEqual(calls.map(hasReferrer), [true, false]);
+    assert.ok(Object.keys(calls[0].headers).some((name) => name.toLowerCase() === "referer"));
     assert.equal(new URL(page.url()).pathname, `/c/${threadId}`);
     await page.close();
   });
@@ -227,13 +264,20 @@ describe("question and choice cards against the scripted assistant", () => {
 
   it("a PDF previews inline in a frame from a view link, without referrer", async () => {
     const { page } = await newChat("make a pdf document");
+    const served = browser.context.waitForEvent("response", (response) => response.url().startsWith(`${gateway.artifacts}/documents/`), {
+      timeout: TURN_TIMEOUT_MS,
+    });
     await page.locator(".ochat-document").getByRole("button", { name: "Preview" }).click({ timeout: TURN_TIMEOUT_MS });
     const frame = page.getByTitle("Preview of Release policy.pdf");
     await frame.waitFor();
     const src = new URL(await frame.getAttribute("src"));
-    assert.equal(src.origin, gateway.api);
+    assert.equal(src.origin, gateway.artifacts);
     assert.equal(src.searchParams.get("intent"), "view");
     assert.equal(await frame.getAttribute("referrerpolicy"), "no-referrer");
+    // The frame's load went through: the authority is trusted and the origin lets the studio frame it.
+    const answer = await served;
+    assert.equal(answer.status(), 200);
+    assert.match(await answer.headerValue("content-disposition"), /^inline;/);
     await page.close();
   });
 
@@ -254,23 +298,41 @@ describe("question and choice cards against the scripted assistant", () => {
     await page.close();
   });
 
-  it("a skill draft is saved as a new skill; a redraft of a skill someone else owns shows the refusal", async () => {
-    const drafted = await newChat("Please draft a skill for cycle counts");
-    const card = drafted.page.locator(".ochat-skill-draft");
-    await card.getByRole("button", { name: "Save skill" }).and(drafted.page.locator(":enabled")).waitFor({ timeout: TURN_TIMEOUT_MS });
-    await card.getByRole("button", { name: "Save skill" }).click();
-    await card.getByText("Saved /cycle-count-recount — it is in your Skills library and can be invoked with “/”.").waitFor();
+  it("a skill draft is saved as a new skill, then as an update of it; a redraft of a skill someone else owns shows the refusal", async () => {
+    // The draft card `text` asks for, once its button (which names `overwrites` when it replaces a
+    // skill) can save; clicked.
+    const saveDraft = async (text, overwrites) => {
+      const { page } = await newChat(text);
+      const card = page.locator(".ochat-skill-draft");
+      if (overwrites) await card.getByText(`Overwrites /${overwrites}`).waitFor({ timeout: TURN_TIMEOUT_MS });
+      const save = card.getByRole("button", { name: overwrites ? "Save update" : "Save skill" });
+      await save.and(page.locator(":enabled")).waitFor({ timeout: TURN_TIMEOUT_MS });
+      await save.click();
+      return { page, card, save };
+    };
+    const ownSkills = async () => {
+      const response = await fetch(`${gateway.api}/chat/skills`, { headers: { Authorization: `Bearer ${token}` } });
+      return (await response.json()).skills.filter((skill) => skill.name === "cycle-count-recount");
+    };
+
+    const drafted = await saveDraft("Please draft a skill for cycle counts");
+    await drafted.card.getByText("Saved /cycle-count-recount — it is in your Skills library and can be invoked with “/”.").waitFor();
     await drafted.page.close();
+    const [saved] = await ownSkills();
+    assert.doesNotMatch(saved.content, /## After/);
+
+    // The scripted update replaces the skill just saved, which is this person's own.
+    const updated = await saveDraft("update my cycle count skill", "cycle-count-recount");
+    await updated.card.getByText("Updated /cycle-count-recount — it is in your Skills library and can be invoked with “/”.").waitFor();
+    const after = await ownSkills();
+    assert.deepEqual(after.map((skill) => skill.skillId), [saved.skillId]);
+    assert.match(after[0].content, /\n## After\n\nAttach the count sheet to the memo\.\n$/);
+    await updated.page.close();
 
     // The scripted redraft replaces the seeded merge-changelog, which is not this person's to overwrite.
-    const redrafted = await newChat("redraft my skill");
-    const update = redrafted.page.locator(".ochat-skill-draft");
-    await update.getByText("Overwrites /merge-changelog").waitFor({ timeout: TURN_TIMEOUT_MS });
-    const save = update.getByRole("button", { name: "Save update" });
-    await save.and(redrafted.page.locator(":enabled")).waitFor({ timeout: TURN_TIMEOUT_MS });
-    await save.click();
-    assert.equal(await update.getByRole("alert").innerText(), "another skill is already called merge-changelog");
-    assert.equal(await save.isEnabled(), true);
+    const redrafted = await saveDraft("redraft my skill", "merge-changelog");
+    assert.equal(await redrafted.card.getByRole("alert").innerText(), "another skill is already called merge-changelog");
+    assert.equal(await redrafted.save.isEnabled(), true);
     await redrafted.page.close();
   });
 

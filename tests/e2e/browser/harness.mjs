@@ -104,14 +104,16 @@ export async function startGateway({ tokenRate } = {}) {
   const api = `http://127.0.0.1:${ports.api}`;
   const cdn = `http://127.0.0.1:${ports.cdn}`;
   // The build names the default ports of the local profile; this copy points at the ports in use.
-  writeFileSync(path.join(browserDir, "config.js"), `window.__STUDIO_CONFIG__ = ${JSON.stringify({ gatewayBaseUrl: api })};\n`);
   const settings = JSON.parse(readFileSync(path.join(repoRoot, "config", "settings.local.json"), "utf8"));
+  const runtimeConfig = { gatewayBaseUrl: api, positivityHelpUrl: settings.positivityHelpUrl };
+  writeFileSync(path.join(browserDir, "config.js"), `window.__STUDIO_CONFIG__ = ${JSON.stringify(runtimeConfig)};\n`);
   const documentPath = path.join(browserDir, "index.html");
   writeFileSync(documentPath, readFileSync(documentPath, "utf8").replaceAll(settings.cdn.origin.replace(/\/+$/, ""), cdn));
 
   return {
     api,
     cdn,
+    runtimeConfig,
     site: `http://127.0.0.1:${ports.browser}`,
     /** The HTTPS artifact origin, and the key hash a browser is told to trust for it. */
     artifacts: `https://127.0.0.1:${ports.artifacts}`,

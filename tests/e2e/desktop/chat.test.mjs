@@ -3,6 +3,7 @@
 import assert from "node:assert/strict";
 import { rmSync } from "node:fs";
 import { after, before, describe, test } from "node:test";
+import { newChatComposer } from "./chat-helpers.mjs";
 import { launch, tempDir, until } from "./harness.mjs";
 import { apiOrigin, startGateway } from "./local-gateway.mjs";
 import { awaitFreeGatewayPort, gatewayControl, startSignedIn } from "./telemetry-helpers.mjs";
@@ -53,17 +54,7 @@ describe("desktop chat against orvia-gateway", () => {
       "orvia.telemetryNoticeSeen": "true",
       "orvia.telemetryOptOut": "true",
     });
-    const input = await until(
-      "the new chat's composer",
-      () =>
-        app
-          .request("POST", `/session/${app.sessionId}/element`, {
-            using: "css selector",
-            value: 'textarea[placeholder="Ask a question or describe a task…"]',
-          })
-          .then((found) => Object.values(found)[0], () => null),
-      { timeout: 20_000 },
-    );
+    const input = await newChatComposer(app);
     assert.equal((await app.script(conversationState)).approvals, "Action approvals: Ask every time");
     await gatewayControl.clearRequests();
     await app.request("POST", `/session/${app.sessionId}/element/${input}/value`, {

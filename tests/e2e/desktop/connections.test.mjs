@@ -2,15 +2,14 @@
 // system browser stand-in without a return address while the window stays on the page; the local
 // gateway's plain-http page, which the opener refuses, opens in the window and comes back to the app.
 import assert from "node:assert/strict";
-import { cpSync, existsSync, readFileSync, rmSync } from "node:fs";
+import { cpSync, rmSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
-import { launch, repoRoot, tempDir, until } from "./harness.mjs";
+import { browserStandIn, launch, repoRoot, tempDir, until } from "./harness.mjs";
 import { apiOrigin, startGateway } from "./local-gateway.mjs";
 import { awaitFreeGatewayPort, startSignedIn } from "./telemetry-helpers.mjs";
 
 const CONNECT_ORIGIN = "https://gateway.orvia.example";
-const fakeBrowser = join(import.meta.dirname, "fake-browser.mjs");
 
 const pageState = `
   return {
@@ -25,8 +24,8 @@ const state = (app) => app.script(pageState).catch(() => ({}));
 function withGateway(extraArgs, body) {
   let gateway;
   const home = tempDir("orvia-e2e-connections-home-");
-  const browserLog = join(home, "browser.log");
-  const opened = () => (existsSync(browserLog) ? readFileSync(browserLog, "utf8").split("\n").filter(Boolean) : []);
+  const browser = browserStandIn(home);
+  const { opened } = browser;
 
   before(async () => {
     await awaitFreeGatewayPort();
@@ -41,7 +40,7 @@ function withGateway(extraArgs, body) {
 
   // A signed-in window on /connections with the Jira panel open; `run` gets it, then it is stopped.
   const withJiraPanel = async (displayName, run) => {
-    const app = await launch({ env: { HOME: home, BROWSER: fakeBrowser, FAKE_BROWSER_LOG: browserLog } });
+    const app = await launch({ env: { HOME: home, ...browser.env } });
     try {
       const token = await gateway.tokenFor(await gateway.seedPerson({ displayName }));
       await app.waitForDocument();

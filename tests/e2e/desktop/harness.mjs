@@ -39,6 +39,18 @@ export function tempDir(prefix) {
   return mkdtempSync(join(tmpdir(), prefix));
 }
 
+/**
+ * The system browser stand-in (`fake-browser.mjs`) logging into `dir`: the environment that makes the
+ * app open URLs with it, and the URLs it was asked to open so far.
+ */
+export function browserStandIn(dir) {
+  const log = join(dir, "browser.log");
+  return {
+    env: { BROWSER: join(here, "fake-browser.mjs"), FAKE_BROWSER_LOG: log },
+    opened: () => (existsSync(log) ? readFileSync(log, "utf8").split("\n").filter(Boolean) : []),
+  };
+}
+
 function parentOf(pid) {
   try {
     const stat = readFileSync(`/proc/${pid}/stat`, "utf8");

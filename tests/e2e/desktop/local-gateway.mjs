@@ -1,6 +1,7 @@
 // Starts a real orvia-gateway on the local profile's fixed loopback ports (the origins the desktop
-// build embeds: API 47800, CDN stand-in 47802) with a temporary database and CDN folder, and stops
-// it again. The gateway comes from the same build as the app binary unless ORVIA_GATEWAY_BINARY says.
+// build embeds: API 47800, CDN stand-in 47802, HTTPS artifact and document origin 47803) with a
+// temporary database and CDN folder, and stops it again. The gateway comes from the same build as
+// the app binary unless ORVIA_GATEWAY_BINARY says.
 import { spawn } from "node:child_process";
 import { existsSync, mkdirSync, rmSync } from "node:fs";
 import { createServer } from "node:net";
@@ -10,6 +11,7 @@ import { appBinary, sleep, tempDir } from "./harness.mjs";
 
 export const apiOrigin = "http://127.0.0.1:47800";
 export const cdnOrigin = "http://127.0.0.1:47802";
+export const artifactOrigin = "https://127.0.0.1:47803";
 export const buildDir = resolve(dirname(appBinary), "..");
 const gatewayBinary = resolve(process.env.ORVIA_GATEWAY_BINARY ?? join(buildDir, "gateway/orvia-gateway"));
 
@@ -33,6 +35,7 @@ function spawnGateway(workDir, cdnDir, browserPort, extraArgs) {
       "--db", join(workDir, "gateway.db"),
       "--port", "47800",
       "--cdn-port", "47802",
+      "--artifact-port", "47803",
       "--browser-port", String(browserPort),
       "--cdn-dir", cdnDir,
       "--browser-dir", join(workDir, "browser"),
@@ -74,7 +77,7 @@ export async function startGateway({ extraArgs = [] } = {}) {
   const deadline = Date.now() + 120_000;
   let started;
   for (;;) {
-    const free = (await portFree(47800)) && (await portFree(47802));
+    const free = (await portFree(47800)) && (await portFree(47802)) && (await portFree(47803));
     started = free ? await spawnGateway(workDir, cdnDir, await freePort(), extraArgs) : { child: null, output: "ports in use" };
     if (started.child || Date.now() > deadline) break;
     await sleep(1000);
@@ -82,7 +85,7 @@ export async function startGateway({ extraArgs = [] } = {}) {
   const { child } = started;
   if (!child) {
     rmSync(workDir, { recursive: true, force: true });
-    throw new Error(`orvia-gateway did not start on 127.0.0.1:47800 and :47802\n${started.output}`);
+    throw new Error(`orvia-gateway did not start on 127.0.0.1:47800, :47802 and :47803\n${started.output}`);
   }
 
   const close = async () => {

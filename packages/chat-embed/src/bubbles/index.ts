@@ -1,1 +1,1 @@
-export { readPositivityPreference } from "./positivityPreference";
+export { usePositivityPreference } from "./positivityPreference";

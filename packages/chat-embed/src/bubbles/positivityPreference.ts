@@ -1,10 +1,7 @@
-import { POSITIVITY_KEY } from "@orvia-studio/page-contract";
+import { POSITIVITY_CHANGED_EVENT, POSITIVITY_KEY } from "@orvia-studio/page-contract";
+import { useDeviceSwitch } from "../view/deviceSwitch";
 
-/** On unless this device's key holds "false"; unreadable storage counts as on. */
-export function readPositivityPreference(): boolean {
-  try {
-    return window.localStorage.getItem(POSITIVITY_KEY) !== "false";
-  } catch {
-    return true;
-  }
+/** Whether this device shows the bubbles of positivity; follows the settings dialog's switch. */
+export function usePositivityPreference(): boolean {
+  return useDeviceSwitch(POSITIVITY_KEY, POSITIVITY_CHANGED_EVENT);
 }

@@ -37,6 +37,11 @@ describe("requests", () => {
     { name: "setThreadApprovalMode", call: (c) => c.setThreadApprovalMode("t/1", "all"), answer: { thread: { id: "t/1" } }, method: "PATCH", path: "/chat/threads/t%2F1", body: { approvalMode: "all" } },
     { name: "renameThread", call: (c) => c.renameThread("t", "Plans"), answer: { thread: { id: "t", title: "Plans!" } }, method: "PATCH", path: "/chat/threads/t", body: { title: "Plans" }, result: { id: "t", title: "Plans!" } },
     { name: "savePersonalMemory", call: (c) => c.savePersonalMemory("likes tea", "t", "k1"), method: "POST", path: "/chat/me/memory", body: { text: "likes tea", proposedByModel: true, sourceThreadId: "t", idempotencyKey: "k1" }, result: undefined },
+    { name: "savePersonalMemory without a key", call: (c) => c.savePersonalMemory("likes tea", "t"), method: "POST", path: "/chat/me/memory", body: { text: "likes tea", proposedByModel: true, sourceThreadId: "t" }, result: undefined },
+    { name: "saveAgentMemory", call: (c) => c.saveAgentMemory("a/1", "ships Tuesdays", "t", "k1"), method: "POST", path: "/chat/agents/a%2F1/memory", body: { text: "ships Tuesdays", proposedByModel: true, sourceThreadId: "t", idempotencyKey: "k1" }, result: undefined },
+    { name: "readAgentAccess", call: (c) => c.readAgentAccess("a"), answer: { agent: { id: "a", name: "Release desk" }, role: "editor" }, method: "GET", path: "/chat/agents/a", result: { name: "Release desk", role: "editor" } },
+    { name: "readAgentAccess with an unknown role", call: (c) => c.readAgentAccess("a"), answer: { agent: { name: "Release desk" }, role: "admin" }, method: "GET", path: "/chat/agents/a", result: { name: "Release desk", role: "user" } },
+    { name: "readAgentAccess without a name", call: (c) => c.readAgentAccess("a"), answer: { agent: { id: "a" }, role: "owner" }, method: "GET", path: "/chat/agents/a", result: null },
     { name: "answerQuestion", call: (c) => c.answerQuestion("t", "call 1", { choice: "a" }, { interactionId: "i", messageId: "m" }), method: "POST", path: "/chat/threads/t/answers/call%201", body: { answer: { choice: "a" }, interactionId: "i", messageId: "m" }, result: { ok: true } },
     { name: "resolveApproval", call: (c) => c.resolveApproval("t", "ap", false, "not now", "foreign_text", { interactionId: "i" }), method: "POST", path: "/chat/threads/t/approvals/ap", body: { approved: false, reason: "not now", acknowledgedReason: "foreign_text", interactionId: "i" }, result: undefined },
     { name: "mintDocumentLink", call: (c) => c.mintDocumentLink("d"), answer: { downloadUrl: "https://files.example/d" }, method: "POST", path: "/api/documents/d/link", result: "https://files.example/d" },
@@ -241,6 +246,14 @@ describe("skill save", () => {
     expect(saved).toEqual({ skill: { name: "Weekly report" }, updated });
     const write = requests.at(-1)!;
     expect(write).toMatchObject({ method, url: "https://gw.example" + path, body: { content: "---\nname: x\n---" } });
+  });
+});
+
+describe("agent access", () => {
+  it("is null for an agent the gateway does not show this caller, and other refusals raise", async () => {
+    expect(await setup(() => jsonAnswer(404, { error: "agent not found" })).client.readAgentAccess("a")).toBeNull();
+    await expect(setup(() => jsonAnswer(500, { error: "boom" })).client.readAgentAccess("a")).rejects.toThrow("boom");
+    await expect(setup(() => jsonAnswer(401, {})).client.readAgentAccess("a")).rejects.toBeInstanceOf(GatewayAuthError);
   });
 });
 

@@ -12,12 +12,14 @@ import { chatErrorText, DocumentGoneError } from "./errors";
 import {
   listOf,
   member,
+  readAgentAccess,
   readDocumentViewLink,
   readDownloadUrl,
   readModels,
   readSkills,
   readThreadDetail,
   stringField,
+  type AgentAccess,
   type ApprovalMode,
   type ChatModel,
   type ChatThread,
@@ -68,6 +70,9 @@ export interface ChatClient {
   renameThread(threadId: string, title: string): Promise<ChatThread>;
   getThread(threadId: string): Promise<ThreadDetail>;
   savePersonalMemory(text: string, sourceThreadId: string, idempotencyKey?: string): Promise<void>;
+  /** The agent's name and the caller's role on it; null when the gateway has no such agent for the caller. */
+  readAgentAccess(agentId: string): Promise<AgentAccess | null>;
+  saveAgentMemory(agentId: string, text: string, sourceThreadId: string, idempotencyKey?: string): Promise<void>;
   answerQuestion(threadId: string, toolCallId: string, answer: unknown, binding?: QuestionBinding): Promise<AnswerResult>;
   resolveApproval(threadId: string, ...decision: ApprovalDecision): Promise<void>;
   /** Asks the gateway to stop a running turn; resolves once the stop is saved (or the turn had ended). */
@@ -91,6 +96,11 @@ export interface ChatClient {
 }
 
 const threadPath = (threadId: string) => "/chat/threads/" + pathSegment(threadId);
+
+// A memory the assistant proposed, as the personal and the agent memory routes take it.
+function memoryProposal(text: string, sourceThreadId: string, idempotencyKey: string | undefined) {
+  return { text, proposedByModel: true, sourceThreadId, ...(idempotencyKey === undefined ? {} : { idempotencyKey }) };
+}
 
 export function createChatClient(options: ChatClientOptions): ChatClient {
   const retryDelays = options.approvalRetryDelaysMs ?? APPROVAL_RETRY_DELAYS_MS;
@@ -126,9 +136,16 @@ export function createChatClient(options: ChatClientOptions): ChatClient {
       return readThreadDetail(await json("GET", threadPath(threadId)));
     },
     async savePersonalMemory(text, sourceThreadId, idempotencyKey) {
-      const body: Record<string, unknown> = { text, proposedByModel: true, sourceThreadId };
-      if (idempotencyKey !== undefined) body["idempotencyKey"] = idempotencyKey;
-      await done("POST", "/chat/me/memory", body);
+      await done("POST", "/chat/me/memory", memoryProposal(text, sourceThreadId, idempotencyKey));
+    },
+    async readAgentAccess(agentId) {
+      const response = await request("GET", "/chat/agents/" + pathSegment(agentId));
+      if (response.status === 404) return null;
+      return readAgentAccess(await readGatewayJson(response, chatErrorText));
+    },
+    async saveAgentMemory(agentId, text, sourceThreadId, idempotencyKey) {
+      const path = "/chat/agents/" + pathSegment(agentId) + "/memory";
+      await done("POST", path, memoryProposal(text, sourceThreadId, idempotencyKey));
     },
     async answerQuestion(threadId, toolCallId, answer, binding = {}) {
       const body: Record<string, unknown> = { answer };

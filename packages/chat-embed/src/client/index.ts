@@ -12,7 +12,10 @@ export { APPROVAL_RETRY_DELAYS_MS, type ApprovalRetryHooks } from "./approvalPos
 export { ApprovalNotReadyError, ApprovalRetryStoppedError, DocumentGoneError } from "./errors";
 export {
   effectiveDefaultModel,
+  mayEditAgentMemory,
   MODEL_ICONS,
+  type AgentAccess,
+  type AgentRole,
   type ApprovalMode,
   type ChatMessage,
   type ChatModel,

@@ -64,6 +64,14 @@ export interface DocumentViewLink {
   expiresAt: number | null;
 }
 
+/** The caller's role on an agent; what it may do with the agent's memory follows from it. */
+export type AgentRole = "owner" | "editor" | "viewer" | "user";
+
+export interface AgentAccess {
+  name: string;
+  role: AgentRole;
+}
+
 type JsonObject = Record<string, unknown>;
 
 export const isObject = (value: unknown): value is JsonObject =>
@@ -176,3 +184,16 @@ export function readDocumentViewLink(body: unknown): DocumentViewLink {
     expiresAt: Number.isNaN(expiresMs) ? null : expiresMs,
   };
 }
+
+const AGENT_ROLES: readonly string[] = ["owner", "editor", "viewer", "user"];
+
+/** `{agent: {name}, role}` of an agent read; an unknown role counts as "user", who may do least. */
+export function readAgentAccess(body: unknown): AgentAccess | null {
+  const name = stringField(member(body, "agent"), "name");
+  if (name === undefined) return null;
+  const role = member(body, "role");
+  return { name, role: typeof role === "string" && AGENT_ROLES.includes(role) ? (role as AgentRole) : "user" };
+}
+
+/** Owners and editors may edit an agent's memory. */
+export const mayEditAgentMemory = (role: AgentRole): boolean => role === "owner" || role === "editor";

@@ -1,8 +1,8 @@
-import { NEW_CHAT_EVENT, TITLE_EVENT } from "@orvia-studio/page-contract";
+import { NEW_CHAT_EVENT, POSITIVITY_CHANGED_EVENT, POSITIVITY_KEY, TITLE_EVENT } from "@orvia-studio/page-contract";
 import { act, cleanup, render, screen } from "@testing-library/react";
 import { useEffect } from "react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { type ChatClient, type ChatThread, type ThreadDetail } from "@orvia-studio/chat-embed";
+import { type AgentMemory, type ChatClient, type ChatThread, type ThreadDetail } from "@orvia-studio/chat-embed";
 import { ChatPage, UNAVAILABLE_NOTICE } from "./ChatPage";
 import type { ChatPageDeps } from "./pageDeps";
 
@@ -13,14 +13,17 @@ const embed = vi.hoisted(() => ({
   mounts: [] as string[],
   props: null as Record<string, unknown> | null,
   settings: null as unknown,
+  agentMemory: null as AgentMemory | null,
   SignedOutError: class extends Error {},
 }));
 vi.mock("@orvia-studio/chat-embed", async (importOriginal) => {
   const { createContext, useContext } = await import("react");
+  const original = await importOriginal<typeof import("@orvia-studio/chat-embed")>();
   const ChatUiContext = createContext<unknown>(null);
   function OrviaChat(props: Record<string, unknown>) {
     embed.props = props;
     embed.settings = useContext(ChatUiContext);
+    embed.agentMemory = useContext(original.AgentMemoryContext);
     const thread = props["thread"] as { id: string | null };
     useEffect(() => {
       embed.mounts.push(thread.id ?? "new");
@@ -28,7 +31,7 @@ vi.mock("@orvia-studio/chat-embed", async (importOriginal) => {
     return <div data-embed />;
   }
   const isSignedOutError = (error: unknown) => error instanceof embed.SignedOutError;
-  return { ...(await importOriginal<typeof import("@orvia-studio/chat-embed")>()), OrviaChat, ChatUiContext, isSignedOutError };
+  return { ...original, OrviaChat, ChatUiContext, isSignedOutError };
 });
 
 const thread = (id: string, fields: Partial<ChatThread> = {}): ChatThread => ({ id, ...fields });
@@ -72,12 +75,31 @@ const embedThread = () => embed.props!["thread"] as { id: string | null; onCreat
 beforeEach(() => {
   embed.mounts = [];
   embed.props = null;
+  embed.agentMemory = null;
   localStorage.clear();
   sessionStorage.clear();
 });
 afterEach(() => cleanup());
 
 describe("chat page", () => {
+  it("hands the embed the bubbles and their help page while this device's switch is on, following the settings dialog", async () => {
+    const connection = { gatewayBaseUrl: "http://gateway.test", getToken: () => "t" };
+    const deps = { ...makeDeps({}), positivity: connection, positivityHelpUrl: "https://help.test/bubbles" };
+    localStorage.setItem(POSITIVITY_KEY, "false");
+    await renderPage("/", deps);
+    expect(embed.props!["positivity"]).toBeUndefined();
+    expect(embed.props!["positivityHelpUrl"]).toBe("https://help.test/bubbles");
+
+    localStorage.removeItem(POSITIVITY_KEY);
+    act(() => void window.dispatchEvent(new CustomEvent(POSITIVITY_CHANGED_EVENT, { detail: true })));
+    expect(embed.props!["positivity"]).toBe(connection);
+    localStorage.setItem(POSITIVITY_KEY, "false");
+    act(() => void window.dispatchEvent(new CustomEvent(POSITIVITY_CHANGED_EVENT, { detail: false })));
+    expect(embed.props!["positivity"]).toBeUndefined();
+    // The conversation stays mounted through the switch.
+    expect(embed.mounts).toEqual(["new"]);
+  });
+
   it.each([
     ["/c/abc%2Fdef", "/", null],
     ["/c/", "/", null],
@@ -89,6 +111,32 @@ describe("chat page", () => {
     expect(window.location.pathname).toBe(address);
     expect(getThread.mock.calls.map(([id]) => id)).toEqual(opened ? [opened] : []);
     expect(embedThread().id).toBe(opened);
+  });
+
+  it.each([
+    ["owner", true],
+    ["editor", true],
+    ["viewer", false],
+    ["user", false],
+  ] as const)("an agent thread's memory cards save to that agent when the caller is its %s: %s", async (role, canSave) => {
+    const saveAgentMemory = vi.fn(async () => {});
+    const readAgentAccess = vi.fn(async () => ({ name: "Release desk", role }));
+    await renderPage("/c/t1", makeDeps({ getThread: async (id) => detail(id, { agentId: "a1" }), readAgentAccess, saveAgentMemory }));
+    expect(readAgentAccess).toHaveBeenCalledWith("a1");
+    expect(embed.agentMemory).toMatchObject({ agentId: "a1", agentName: "Release desk", threadId: "t1", canSave });
+    await embed.agentMemory!.save("Ships on Tuesdays", "proposal:m:c");
+    expect(saveAgentMemory).toHaveBeenCalledWith("a1", "Ships on Tuesdays", "t1", "proposal:m:c");
+  });
+
+  it("gives no agent memory to a thread without an agent, or when the agent cannot be read", async () => {
+    const readAgentAccess = vi.fn(async () => null);
+    await renderPage("/c/t1", makeDeps({ getThread: async (id) => detail(id), readAgentAccess }));
+    expect(readAgentAccess).not.toHaveBeenCalled();
+    expect(embed.agentMemory).toBeNull();
+    cleanup();
+    await renderPage("/c/t2", makeDeps({ getThread: async (id) => detail(id, { agentId: "a1" }), readAgentAccess }));
+    expect(readAgentAccess).toHaveBeenCalledWith("a1");
+    expect(embed.agentMemory).toBeNull();
   });
 
   it("turns a thread it cannot read into a new chat with the notice", async () => {

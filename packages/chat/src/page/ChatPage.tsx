@@ -1,19 +1,21 @@
 import {
   ChatUiContext,
   OrviaChat,
-  PersonalMemoryContext,
   ToolPermissionsPanel,
   type ApprovalMode,
   type ChatThread,
   type ChatUiSettings,
   type PersonalMemory,
+  usePositivityPreference,
 } from "@orvia-studio/chat-embed";
 import { useAnnouncedTitle } from "@orvia-studio/page-title";
 import { useCallback, useMemo, useState } from "react";
 import { createPortal } from "react-dom";
 import { ThreadHistory, parseAgentRunQuery, parseThreadPath } from "../history";
+import { MemoryContexts } from "./MemoryContexts";
 import { OriginBanner } from "./OriginBanner";
 import type { ChatPageDeps } from "./pageDeps";
+import { useAgentMemory } from "./useAgentMemory";
 import { useApprovalLevel } from "./useApprovalLevel";
 import { useChatCatalog } from "./useChatCatalog";
 import { useProfileName } from "./useProfileName";
@@ -51,6 +53,8 @@ export function ChatPage({ deps, initialUserName, sidebarSlot }: ChatPageProps) 
     [open.id, deps.chat],
   );
   const [toolPermissionsOpen, setToolPermissionsOpen] = useState(false);
+  // The settings dialog's switch turns the bubbles off on this device, also on the open chat.
+  const positivityOn = usePositivityPreference();
 
   const title = useMemo(() => {
     if (open.id === null) return "New chat";
@@ -105,6 +109,11 @@ export function ChatPage({ deps, initialUserName, sidebarSlot }: ChatPageProps) 
     [deps],
   );
 
+  const agentId = open.record
+    ? (open.record.agentId ?? null)
+    : (threadList.threads.find((thread) => thread.id === open.id)?.agentId ?? null);
+  const agentMemory = useAgentMemory(deps.chat, agentId, open.id);
+
   if (sessionFailed) return <div className="ochat-page ochat-signed-out" />;
 
   // A created thread takes over the address only when nothing was opened since this render.
@@ -129,10 +138,6 @@ export function ChatPage({ deps, initialUserName, sidebarSlot }: ChatPageProps) 
       />
     </div>
   );
-  const agentId = open.record
-    ? (open.record.agentId ?? null)
-    : (threadList.threads.find((thread) => thread.id === open.id)?.agentId ?? null);
-
   return (
     <div className="ochat-page">
       {sidebarSlot ? createPortal(history, sidebarSlot) : history}
@@ -152,7 +157,7 @@ export function ChatPage({ deps, initialUserName, sidebarSlot }: ChatPageProps) 
           runThreadId={parseThreadPath(window.location.pathname)}
         />
         <ChatUiContext.Provider value={settings}>
-          <PersonalMemoryContext.Provider value={personalMemory}>
+          <MemoryContexts personal={personalMemory} agent={agentMemory}>
             {address.opening ? (
               <div className="ochat-embed" />
             ) : (
@@ -164,11 +169,12 @@ export function ChatPage({ deps, initialUserName, sidebarSlot }: ChatPageProps) 
                 {...(userName ? { userName } : {})}
                 {...(open.firstMessage ? { initialMessage: open.firstMessage } : {})}
                 allowStore={deps.allowStore}
-                {...(deps.positivity ? { positivity: deps.positivity } : {})}
+                {...(deps.positivity && positivityOn ? { positivity: deps.positivity } : {})}
+                {...(deps.positivityHelpUrl ? { positivityHelpUrl: deps.positivityHelpUrl } : {})}
                 onAuthError={failSession}
               />
             )}
-          </PersonalMemoryContext.Provider>
+          </MemoryContexts>
         </ChatUiContext.Provider>
       </div>
       {toolPermissionsOpen ? (

@@ -10,8 +10,10 @@ export interface ChatPageDeps {
   /** Reads the profile (app id "chat"). */
   gateway: Pick<GatewayClient, "getProfile">;
   allowStore: AlwaysAllowStore;
-  /** Where the empty chat's bubbles of positivity reach the gateway; absent when this device turned them off. */
+  /** Where the empty chat's bubbles of positivity reach the gateway; used while this device's switch is on. */
   positivity?: GatewayConnection;
+  /** The bubbles' "How this works" page (an https address from the runtime configuration). */
+  positivityHelpUrl?: string;
   /** Clears the session and sends the user to the sign-in surface with the expired notice. */
   bounce(): void;
 }
