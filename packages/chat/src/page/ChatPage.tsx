@@ -154,7 +154,7 @@ export function ChatPage({ deps, initialUserName, sidebarSlot }: ChatPageProps) 
         <ChatUiContext.Provider value={settings}>
           <PersonalMemoryContext.Provider value={personalMemory}>
             {address.opening ? (
-              <div className="ochat-embed" />
+              <div className="ochat-embed" aria-busy="true" />
             ) : (
               <OrviaChat
                 key={open.embedKey}
