@@ -9,9 +9,10 @@ const KEPT = {
 };
 const cover = () => document.querySelector(`div[${SNAPSHOT_ATTRIBUTE}]`);
 const coverStyles = () => document.head.querySelector(`style[${SNAPSHOT_ATTRIBUTE}]`);
-// What single-spa-react puts into the module's element: its wrapper, then the module's render.
+// What single-spa puts into the module's element: its application wrapper, then the module's render.
+const WRAPPER_ID = "single-spa-application:@orvia-studio/chat";
 const mountLive = (root: HTMLElement, html: string) => {
-  const wrapper = root.querySelector("#live") ?? root.appendChild(Object.assign(document.createElement("div"), { id: "live" }));
+  const wrapper = document.getElementById(WRAPPER_ID) ?? root.appendChild(Object.assign(document.createElement("div"), { id: WRAPPER_ID }));
   wrapper.innerHTML = html;
 };
 const microtasks = () => new Promise((done) => setTimeout(done, 0));
@@ -32,14 +33,14 @@ describe("paintSnapshot", () => {
     const covering = paintSnapshot(document, root, KEPT);
 
     expect(covering()).toBe(true);
-    expect(root.firstElementChild).toBe(cover());
+    expect(root.previousElementSibling).toBe(cover());
     expect(cover()?.hasAttribute("inert")).toBe(true);
     expect(cover()?.getAttribute("aria-hidden")).toBe("true");
     expect(cover()?.textContent).toContain("kept answer");
     expect(scrolledTo).toBe(700);
     expect(coverStyles()?.textContent).toContain(KEPT.css);
-    // The live content below it lays out but is neither seen nor reached.
-    expect(coverStyles()?.textContent).toContain(`#studio-root > :not([${SNAPSHOT_ATTRIBUTE}]) { visibility: hidden; }`);
+    // The live content in its place lays out but is neither seen nor reached.
+    expect(coverStyles()?.textContent).toContain("#studio-root { visibility: hidden; }");
     expect(performance.getEntriesByName("orvia:route-snapshot")).not.toHaveLength(0);
     scrollHeight.mockRestore();
     scrollTop.mockRestore();
@@ -60,7 +61,18 @@ describe("paintSnapshot", () => {
     }
     expect(cover()).toBeNull();
     expect(coverStyles()).toBeNull();
-    expect(root.querySelector("#live")?.textContent).toBe("live");
+    expect(root.textContent).toBe("live");
+  });
+
+  it("stays when React clears the module's element at its first render, and gives way to a module rendered there directly", async () => {
+    const covering = paintSnapshot(document, root, KEPT);
+    root.replaceChildren();
+    root.innerHTML = `<div class="ochat-page"><div class="ochat-embed" aria-busy="true"></div></div>`;
+    await microtasks();
+    expect(covering()).toBe(true);
+    root.innerHTML = `<p class="ochat-load-failed">Failed to load chat</p>`;
+    await microtasks();
+    expect(covering()).toBe(false);
   });
 
   it("gives way when a busy mark is lifted without any other change", async () => {
@@ -84,7 +96,7 @@ describe("paintSnapshot", () => {
   });
 
   it("leaves nothing behind when it cannot be painted", () => {
-    vi.spyOn(Element.prototype, "prepend").mockImplementation(() => {
+    vi.spyOn(Element.prototype, "before").mockImplementation(() => {
       throw new Error("no room");
     });
     const covering = paintSnapshot(document, root, KEPT);

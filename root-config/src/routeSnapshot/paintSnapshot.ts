@@ -12,13 +12,14 @@ export const SNAPSHOT_MARK = "orvia:route-snapshot";
 export const RELEASE_BACKSTOP_MS = 3000;
 
 /**
- * The live content has shown itself: something is rendered in the module's element and nothing in
- * it is marked as still loading (`aria-busy`: a thread being opened, an answer whose renderer is on
- * its way).
+ * The live content has shown itself: the module has rendered into its element (more than single-spa's
+ * empty application wrapper) and nothing there is marked as still loading (`aria-busy`: a thread being
+ * opened, an answer whose renderer is on its way).
  */
-function liveSettled(root: HTMLElement, cover: Element): boolean {
-  const live = [...root.children].filter((child) => child !== cover);
-  return live.some((child) => child.firstElementChild !== null) && !live.some((child) => child.querySelector('[aria-busy="true"]'));
+function liveSettled(root: HTMLElement): boolean {
+  const first = root.firstElementChild;
+  const content = first?.id.startsWith("single-spa-application:") ? first.firstElementChild : first;
+  return content != null && root.querySelector('[aria-busy="true"]') === null;
 }
 
 function restoreScroll(cover: Element): void {
@@ -29,9 +30,10 @@ function restoreScroll(cover: Element): void {
 }
 
 /**
- * Paints `snapshot` into `root` as an inert cover over the live content, which lays out beneath it
- * unseen, and takes it away in the same task as the live content settles (so no frame shows both or
- * neither). Answers a function telling whether the cover is still there.
+ * Paints `snapshot` as an inert cover in place of `root`'s live content, which lays out unseen, and
+ * takes it away in the same task as the live content settles (so no frame shows both or neither).
+ * The cover is the element just before `root`, not inside it: React clears its container when it
+ * first renders there. Answers a function telling whether the cover is still there.
  */
 export function paintSnapshot(
   doc: Document,
@@ -45,13 +47,16 @@ export function paintSnapshot(
   cover.setAttribute("aria-hidden", "true");
   const styles = doc.createElement("style");
   styles.setAttribute(SNAPSHOT_ATTRIBUTE, "");
-  // Hidden rather than removed from layout, so the live view scrolls and measures as it will be seen.
-  styles.textContent = `${snapshot.css}\n#${root.id} > :not([${SNAPSHOT_ATTRIBUTE}]) { visibility: hidden; }`;
+  // The live view is hidden rather than taken out of layout, so that it scrolls and measures as it will
+  // be seen; the cover takes the main area, as the module's element does.
+  styles.textContent =
+    `${snapshot.css}\n#${root.id} { visibility: hidden; }\n` +
+    `div[${SNAPSHOT_ATTRIBUTE}] { position: absolute; inset: 0; }`;
 
   let covering = true;
   let timer: ReturnType<typeof setTimeout> | undefined;
   const observer = new MutationObserver(() => {
-    if (liveSettled(root, cover)) release();
+    if (liveSettled(root)) release();
   });
   function release(): void {
     covering = false;
@@ -64,7 +69,7 @@ export function paintSnapshot(
   try {
     cover.append(inertMarkup(doc, snapshot.html));
     doc.head.append(styles);
-    root.prepend(cover);
+    root.before(cover);
     restoreScroll(cover);
     observer.observe(root, { childList: true, subtree: true, attributes: true, attributeFilter: ["aria-busy"] });
     timer = setTimeout(release, backstopMs);

@@ -40,7 +40,7 @@ afterEach(() => vi.useRealTimers());
 describe("route snapshots in the root document", () => {
   it("paints the kept thread for its user before any module, with no splash or fade over it", () => {
     page();
-    expect(root().firstElementChild).toBe(cover());
+    expect(root().previousElementSibling).toBe(cover());
     expect(cover()?.textContent).toBe("kept answer");
     expect(document.querySelector("[data-shell-splash]")).toBeNull();
     expect(document.querySelector(".bw-main")?.classList.contains("bw-main--restored")).toBe(true);
