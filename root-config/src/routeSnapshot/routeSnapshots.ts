@@ -13,7 +13,7 @@ import {
 } from "./snapshotStore";
 
 /** Class of the main area when its first frame is a kept snapshot: it is shown at once, not faded in. */
-export const RESTORED_MAIN_CLASS = "bw-main--restored";
+const RESTORED_MAIN_CLASS = "bw-main--restored";
 
 function paintRestoredScreen(doc: Document, storage: Storage, root: HTMLElement, snapshot: RouteSnapshot): () => boolean {
   // The splash has run in this session (a page of it kept the snapshot), so the root module would drop
