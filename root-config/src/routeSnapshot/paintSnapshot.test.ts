@@ -39,8 +39,9 @@ describe("paintSnapshot", () => {
     expect(cover()?.textContent).toContain("kept answer");
     expect(scrolledTo).toBe(700);
     expect(coverStyles()?.textContent).toContain(KEPT.css);
-    // The live content in its place lays out but is neither seen nor reached.
-    expect(coverStyles()?.textContent).toContain("#studio-root { visibility: hidden; }");
+    // The live content in its place lays out and may take focus, but is neither seen nor reached by the pointer.
+    expect(coverStyles()?.textContent).toContain("#studio-root { opacity: 0; }");
+    expect(coverStyles()?.textContent).toContain("#studio-root, #studio-root * { pointer-events: none !important; }");
     expect(performance.getEntriesByName("orvia:route-snapshot")).not.toHaveLength(0);
     scrollHeight.mockRestore();
     scrollTop.mockRestore();

@@ -47,10 +47,13 @@ export function paintSnapshot(
   cover.setAttribute("aria-hidden", "true");
   const styles = doc.createElement("style");
   styles.setAttribute(SNAPSHOT_ATTRIBUTE, "");
-  // The live view is hidden rather than taken out of layout, so that it scrolls and measures as it will
-  // be seen; the cover takes the main area, as the module's element does.
+  // The live view stays in layout, so that it scrolls and measures as it will be seen. It is made
+  // transparent rather than invisible, so that it can take focus (the composer's autofocus, and keys
+  // typed meanwhile land there), and out of the pointer's reach. The cover takes the main area, as the
+  // module's element does.
+  const live = `#${root.id}`;
   styles.textContent =
-    `${snapshot.css}\n#${root.id} { visibility: hidden; }\n` +
+    `${snapshot.css}\n${live} { opacity: 0; }\n${live}, ${live} * { pointer-events: none !important; }\n` +
     `div[${SNAPSHOT_ATTRIBUTE}] { position: absolute; inset: 0; }`;
 
   let covering = true;

@@ -93,7 +93,7 @@ describe("desktop route snapshot", () => {
           buttons: cover.querySelectorAll("button").length,
           focusable: button !== null && document.activeElement === button,
           links: cover.querySelectorAll("a[href], [onclick], [style], [id], script").length,
-          liveVisibility: getComputedStyle(root).visibility,
+          live: { opacity: getComputedStyle(root).opacity, pointer: getComputedStyle(root).pointerEvents },
           splash: document.querySelector("[data-shell-splash]") !== null,
         };`, [marker]);
       assert.ok(kept, "the kept screen was painted before the live thread");
@@ -106,7 +106,7 @@ describe("desktop route snapshot", () => {
         showsThread: true,
         focusable: false,
         links: 0,
-        liveVisibility: "hidden",
+        live: { opacity: "0", pointer: "none" },
         splash: false,
       });
 
@@ -115,13 +115,14 @@ describe("desktop route snapshot", () => {
         await app.script(`return {
           gaps: window.__gaps,
           styles: document.querySelectorAll("style[data-route-snapshot]").length,
+          composerFocused: document.activeElement?.matches(".ochat-composer__input") ?? false,
           copyFocusable: (() => {
             const button = document.querySelector(".ochat-viewport button");
             button?.focus();
             return button !== null && document.activeElement === button;
           })(),
         };`),
-        { gaps: 0, styles: 0, copyFocusable: true },
+        { gaps: 0, styles: 0, composerFocused: true, copyFocusable: true },
       );
     } finally {
       await app.stop();
