@@ -1,5 +1,5 @@
 // Prints, per route, the JavaScript a first page load fetches before the route's module can mount:
-// /config.js, the root module and its static imports, then the route's module entry and its static
+// the root document's classic scripts, the root module and its static imports, then the route's module entry and its static
 // imports, bare specifiers resolved through the root document's import map. Sizes are brotli
 // (quality 11, as embedded). The reference beside them is the shared React vendor set alone, measured
 // in the same run. Each route also shows its size beyond the vendor set, what its dynamic imports fetch
@@ -12,6 +12,9 @@ const root = path.resolve(process.argv[2] ?? "dist-desktop");
 const html = readFileSync(path.join(root, "index.html"), "utf8");
 const importMap = JSON.parse(html.match(/<script type="importmap">([\s\S]*?)<\/script>/)[1]).imports;
 const rootModule = html.match(/<script type="module" src="([^"]+)"/)[1];
+// Classic scripts load with every page too: /config.js in the head, and in the desktop build the
+// route snapshot script at the end of the body.
+const classicScripts = [...html.matchAll(/<script src="([^"]+)"><\/script>/g)].map(([, src]) => src);
 
 const brotliSize = (bytes) =>
   brotliCompressSync(bytes, { params: { [constants.BROTLI_PARAM_QUALITY]: 11 } }).length;
@@ -58,7 +61,7 @@ function measure(paths) {
 }
 
 const kB = (n) => `${(n / 1000).toFixed(1)} kB`;
-const shell = closure(["/config.js", rootModule]);
+const shell = closure([...classicScripts, rootModule]);
 const vendorPaths = closure(["react", "react-dom", "react-dom/client"].map((s) => importMap[s]));
 const vendor = measure(vendorPaths);
 

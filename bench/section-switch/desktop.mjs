@@ -20,8 +20,14 @@ export async function measureDesktop({ reader, destinations, rounds, bareBinary 
   try {
     const origin = await signInAppPage(app, reader.token);
     const urls = destinations.map((path) => origin + path);
-    const move = (url) => appMove(evaluate, url, reader.chatMarker);
-    appSamples = await warmMoves(move, urls, rounds);
+    const move = (url, options) => appMove(evaluate, url, reader.chatMarker, options);
+    // Each round moves to the chat twice, both times from home: once as a user does (the window
+    // paints the snapshot it kept of the thread first) and once from a page that drops that snapshot
+    // as it is left, the live render alone in the same run.
+    const [chat, home] = urls;
+    const plan = [{ url: chat }, { url: home }, { url: chat, dropSnapshot: true }, { url: home }];
+    const [withSnapshot, homeMoves, liveOnly] = await warmMoves((step) => move(step.url, step), plan, rounds);
+    appSamples = [withSnapshot, homeMoves, liveOnly];
     for (const url of urls) {
       await move(url);
       await evaluate(`(${pageQuiet})()`);
@@ -32,7 +38,8 @@ export async function measureDesktop({ reader, destinations, rounds, bareBinary 
   }
   const floorSamples = [];
   for (const snapshot of snapshots) floorSamples.push(await snapshotFloor(snapshot, rounds, bareBinary));
-  return { appSamples, floorSamples };
+  // The live-only chat move shows the same content as the first.
+  return { appSamples, floorSamples: [...floorSamples, floorSamples[0]] };
 }
 
 async function snapshotFloor(snapshot, rounds, bareBinary) {

@@ -8,9 +8,19 @@ export const snapshotSource = readFileSync(new URL("./snapshot.js", import.meta.
 const MOVE_TIMEOUT_MS = 20_000;
 const ATTEMPTS = 5;
 
-// Leaves the page as a link would (from a task of its own, so the call returns first).
-async function leaveFor(evaluate, url) {
+// The keys under which the desktop window keeps a thread's snapshot for its next load.
+const SNAPSHOT_KEYS = `Object.keys(sessionStorage).filter((key) => key.startsWith("orvia.route-snapshot:"))`;
+
+// Leaves the page as a link would (from a task of its own, so the call returns first). With
+// `dropSnapshot`, whatever snapshot the page keeps is dropped as it is left (after the page's own
+// pagehide work), so the destination draws from its live render alone.
+async function leaveFor(evaluate, url, { dropSnapshot = false } = {}) {
   const previousOrigin = await evaluate("performance.timeOrigin");
+  if (dropSnapshot) {
+    await evaluate(
+      `(addEventListener("pagehide", () => ${SNAPSHOT_KEYS}.forEach((key) => sessionStorage.removeItem(key))), true)`,
+    );
+  }
   // The page may unload before the call's answer is delivered: the move has started all the same.
   await evaluate(`(setTimeout(() => location.assign(${JSON.stringify(url)})), true)`).catch(() => undefined);
   return previousOrigin;
@@ -19,9 +29,9 @@ async function leaveFor(evaluate, url) {
 // The probe's figures of one move (paint-probe.js): navigation start → the destination's content
 // painted, and the page's marks. A move whose content was already painted when the probe arrived is
 // made again, up to five times.
-export async function appMove(evaluate, url, chatMarker) {
+export async function appMove(evaluate, url, chatMarker, options) {
   for (let attempt = 1; attempt <= ATTEMPTS; attempt += 1) {
-    const previousOrigin = await leaveFor(evaluate, url);
+    const previousOrigin = await leaveFor(evaluate, url, options);
     const state = await until(
       `the content of ${url}`,
       async () => {

@@ -35,12 +35,21 @@ const loadAverage = () => readFileSync("/proc/loadavg", "utf8").split(" ").slice
 const started = Date.now();
 const loadAtStart = loadAverage();
 const destinations = (threadId) => [`/c/${threadId}`, "/home"];
-const labels = [`chat, ${THREAD_MESSAGES}-message thread`, "home"];
+// The third is the desktop's alone: the chat move drawn by its live render, without the kept snapshot.
+const labels = [`chat, ${THREAD_MESSAGES}-message thread`, "home", "chat, live render alone"];
 const figures = {};
 // Per destination: the painted figures and the marks of each move, and the floor's figures.
 const figuresOf = ({ appSamples, floorSamples }) => ({
   app: appSamples.map((moves) => moves.map((move) => move.paintedMs)),
-  marks: appSamples.map((moves) => moves.map((move) => ({ ...move.marks, inDomMs: move.inDomMs }))),
+  marks: appSamples.map((moves) =>
+    moves.map((move) => ({
+      ...move.marks,
+      inDomMs: move.inDomMs,
+      snapshotPaintedMs: move.snapshotPaintedMs,
+      snapshotNextFrameMs: move.snapshotNextFrameMs,
+      livePaintedMs: move.livePaintedMs,
+    })),
+  ),
   floor: floorSamples,
 });
 
@@ -100,22 +109,30 @@ for (const [index, label] of labels.entries()) {
   console.log(`${label.padEnd(28)}${cells.map((cell, i) => cell.padStart(columns[i][1])).join("")}`);
 }
 for (const [engine, { app, floor }] of Object.entries(figures)) {
-  for (const [index, label] of labels.entries()) {
+  for (const [index, label] of labels.slice(0, app.length).entries()) {
     console.log(`  ${engine}, ${label}: app ${app[index].map(ms).join(" ")} | floor ${floor[index].map(ms).join(" ")}`);
   }
 }
 
 // Where the chat move's time goes: the medians of the page's own marks, from the navigation start.
 const phases = [
+  ["kept snapshot in place (desktop)", "orvia:route-snapshot"],
+  ["kept snapshot painted (desktop)", "snapshotPaintedMs"],
+  ["frame after the snapshot went in (desktop)", "snapshotNextFrameMs"],
   ["root module starts", "orvia:shell-start"],
   ["chat module and its imports evaluated", "orvia:chat-module"],
-  ["transcript in the DOM", "inDomMs"],
+  ["live transcript in the DOM", "inDomMs"],
+  ["live transcript painted", "livePaintedMs"],
 ];
-console.log(`\n${"chat move, phase".padEnd(44)}${"desktop".padStart(10)}${"Chromium".padStart(10)}`);
+console.log(`\n${"chat move, phase".padEnd(44)}${"desktop".padStart(10)}${"live alone".padStart(12)}${"Chromium".padStart(10)}`);
 for (const [label, mark] of phases) {
-  const of = (engine) => median(figures[engine]?.marks[0].map((marks) => marks[mark]) ?? []);
-  console.log(`${label.padEnd(44)}${ms(of("desktop")).padStart(10)}${ms(of("chromium")).padStart(10)}`);
+  const of = (engine, index = 0) => median(figures[engine]?.marks[index]?.map((marks) => marks[mark]) ?? []);
+  console.log(
+    `${label.padEnd(44)}${ms(of("desktop")).padStart(10)}${ms(of("desktop", 2)).padStart(12)}${ms(of("chromium")).padStart(10)}`,
+  );
 }
+const fromSnapshot = figures.desktop?.marks[0].filter((marks) => Number.isFinite(marks.snapshotPaintedMs)).length;
+if (fromSnapshot !== undefined) console.log(`desktop chat moves first painted from the kept snapshot: ${fromSnapshot} of ${rounds}`);
 console.log(
   `\nmedians of ${rounds} warm moves each (ms, navigation start → content painted); floor: a static snapshot of the` +
     "\nsame rendered page (markup and styles, no script) served the same way, navigation start → first contentful paint." +

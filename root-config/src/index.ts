@@ -20,11 +20,6 @@ import { loadIdentity } from "./identity/loadIdentity";
 import { runSignInGate } from "./signin/gate";
 import { LOCAL_APP_NAME, routeTable } from "./routing/routeTable";
 import { startRouting } from "./routing/startRouting";
-import { setupDesktopSettings } from "./settings/desktopSettings";
-import { setupWebSettings } from "./settings/webSettings";
-import { launchTelemetryCompanion, telemetrySettingsHooks } from "./telemetry/launchTelemetryCompanion";
-import { checkForUpdates } from "./update/automaticUpdateCheck";
-import { createDesktopUpdater } from "./update/desktopUpdater";
 
 async function main(): Promise<void> {
   // Start-up phases for the cold-start benchmark (User Timing costs next to nothing).
@@ -39,14 +34,19 @@ async function main(): Promise<void> {
   const fetchImpl = selectGatewayFetch();
   const auth = createAuthClient({ gatewayBaseUrl, storage: selectTokenStorage(), fetchImpl });
   const webSettingsHost = document.getElementById("web-settings");
-  if (webSettingsHost) {
-    setupWebSettings({
-      host: webSettingsHost,
-      storage,
-      moduleNames: routeTable(__ORVIA_HOSTED_APPS__)
-        .map(({ name }) => name)
-        .filter((name) => name.startsWith("@orvia-apps/") && name !== LOCAL_APP_NAME),
-    });
+  // The browser build's dialog (the desktop has its own, after sign-in) is a chunk of its own.
+  if (webSettingsHost && !desktop) {
+    import("./settings/webSettings").then(
+      ({ setupWebSettings }) =>
+        setupWebSettings({
+          host: webSettingsHost,
+          storage,
+          moduleNames: routeTable(__ORVIA_HOSTED_APPS__)
+            .map(({ name }) => name)
+            .filter((name) => name.startsWith("@orvia-apps/") && name !== LOCAL_APP_NAME),
+        }),
+      (error: unknown) => console.warn("[studio] the settings dialog failed to load", error),
+    );
   }
 
   const reload = () => window.location.reload();
@@ -84,22 +84,11 @@ async function main(): Promise<void> {
   void loadIdentity(document, { getProfile, storage });
   await startRouting({ doc: document, storage, hostedAppSlugs: __ORVIA_HOSTED_APPS__ });
 
-  const updater = createDesktopUpdater();
-  const updateHost = document.getElementById("update-banner");
-  if (updateHost) void checkForUpdates({ host: updateHost, updater, session });
   if (!desktop) return;
-  const desktopSettingsHost = document.getElementById("desktop-settings");
-  if (desktopSettingsHost && updateHost) {
-    void setupDesktopSettings({
-      host: desktopSettingsHost,
-      updateHost,
-      updater,
-      telemetry: telemetrySettingsHooks(storage),
-      storage,
-      session,
-    });
-  }
-  void launchTelemetryCompanion();
+  import("./desktopExtras").then(
+    ({ startDesktopExtras }) => startDesktopExtras({ doc: document, storage, session }),
+    (error: unknown) => console.warn("[studio] the update check, desktop settings and telemetry sync failed to load", error),
+  );
 }
 
 void main();

@@ -1,12 +1,13 @@
 // Builds the whole front end from one script: the shared React runtime, the root module and document,
 // every routed module, the artifact bridge, the static pages of root-config/public (the app development
 // guide among them), and the CDN layout of the design library and the pinned sample hosted apps.
-// Output: dist-desktop/ and dist-browser/ (same front end), dist-cdn/ (the CDN stand-in content).
+// Output: dist-desktop/ and dist-browser/ (same front end; only the desktop keeps route snapshots),
+// dist-cdn/ (the CDN stand-in content).
 // ORVIA_PROFILE selects config/settings.<profile>.json (default "local").
 import { cpSync, mkdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
-import { renderRootDocument, renderRuntimeConfig } from "./document.mjs";
+import { renderRootDocument, renderRuntimeConfig, ROUTE_SNAPSHOT_SCRIPT } from "./document.mjs";
 import { buildDesignLibrary } from "./design-library.mjs";
 import { generateImportMap } from "./import-map.mjs";
 import { buildEntries, resolveSource } from "./module-build.mjs";
@@ -39,6 +40,15 @@ await buildEntries({
   define: { __ORVIA_HOSTED_APPS__: JSON.stringify(hostedApps(settings).map((app) => app.slug)) },
 });
 
+// A classic script, so that it runs from the body before the module graph has loaded.
+await buildEntries({
+  packageDir: rootConfigDir,
+  outDir: desktopDir,
+  input: { [path.basename(ROUTE_SNAPSHOT_SCRIPT, ".js")]: resolveSource(rootConfigDir, "src/routeSnapshot/route-snapshot") },
+  external: [],
+  format: "iife",
+});
+
 const modules = await buildModules(repoRoot, importMap, desktopDir);
 
 // Artifact app pages load the bridge from their own origin, which serves this same file: one
@@ -59,13 +69,13 @@ if (missing.length > 0) {
 
 cpSync(path.join(rootConfigDir, "public"), desktopDir, { recursive: true });
 writeFileSync(path.join(desktopDir, "config.js"), renderRuntimeConfig(settings));
-writeFileSync(
-  path.join(desktopDir, "index.html"),
-  renderRootDocument(rootConfigDir, { importMap, vpnHelpUrl: settings.vpnHelpUrl ?? "" }),
-);
+const documentValues = { importMap, vpnHelpUrl: settings.vpnHelpUrl ?? "" };
+writeFileSync(path.join(desktopDir, "index.html"), renderRootDocument(rootConfigDir, { ...documentValues, routeSnapshot: true }));
 
 rmSync(browserDir, { recursive: true, force: true });
 cpSync(desktopDir, browserDir, { recursive: true });
+writeFileSync(path.join(browserDir, "index.html"), renderRootDocument(rootConfigDir, documentValues));
+rmSync(path.join(browserDir, ROUTE_SNAPSHOT_SCRIPT));
 
 await buildDesignLibrary(repoRoot, cdnDir, settings.designLibrary.version);
 await buildSampleApps(repoRoot, cdnDir, hostedApps(settings));

@@ -11,15 +11,20 @@ export function scriptJson(value) {
   return JSON.stringify(value, null, 2).replace(/</g, "\\u003c");
 }
 
+// The desktop build's document ends with the route snapshot script; the browser build's has none, as a
+// browser may keep session storage on disk.
+export const ROUTE_SNAPSHOT_SCRIPT = "/route-snapshot.js";
+
 // The root document is produced once, complete; the native embedder hashes its inline scripts afterwards,
 // so nothing may rewrite them later.
-export function renderRootDocument(rootConfigDir, { importMap, vpnHelpUrl }) {
+export function renderRootDocument(rootConfigDir, { importMap, vpnHelpUrl, routeSnapshot = false }) {
   const template = readFileSync(path.join(rootConfigDir, "src", "index.html"), "utf8");
   const prepaint = readFileSync(path.join(rootConfigDir, "src", "prepaint.js"), "utf8").trim();
   const values = {
     prepaintScript: prepaint,
     importMap: scriptJson(importMap),
     vpnHelpUrl: escapeAttribute(vpnHelpUrl),
+    routeSnapshotScript: routeSnapshot ? `<script src="${ROUTE_SNAPSHOT_SCRIPT}"></script>` : "",
   };
   return template.replace(/\{\{(\w+)\}\}/g, (match, name) => {
     if (!(name in values)) throw new Error(`unknown document placeholder ${match}`);

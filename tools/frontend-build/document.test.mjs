@@ -61,6 +61,16 @@ describe("root document", () => {
     expect(doc.querySelector("[data-login-vpn-help]")?.getAttribute("href")).toBe('https://help.test/vpn?a=1&b="2"');
   });
 
+  it("ends the desktop build's body with the route snapshot script, a file the content policy admits; the browser build has none", () => {
+    const importMap = generateImportMap(template, settings);
+    const desktop = new DOMParser().parseFromString(
+      renderRootDocument(rootConfigDir, { importMap, vpnHelpUrl: "", routeSnapshot: true }),
+      "text/html",
+    );
+    expect(desktop.body.lastElementChild?.outerHTML).toBe('<script src="/route-snapshot.js"></script>');
+    expect(render().doc.querySelector('script[src="/route-snapshot.js"]')).toBeNull();
+  });
+
   it.each([
     ["local", "development"],
     ["production", "production"],

@@ -48,6 +48,7 @@ describe("the desktop build the asset table is made from", () => {
   it.each([
     ["/index.html", "the root document every route loads"],
     ["/config.js", "the runtime configuration the root document loads first"],
+    ["/route-snapshot.js", "the classic script the desktop root document runs before its modules"],
     ["/favicon.svg", "the root document's icon"],
     ["/robots.txt", "the crawler rules the browser build serves"],
     ["/sdk/main.js", "the SDK every module and hosted app imports"],

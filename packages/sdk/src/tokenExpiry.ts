@@ -7,16 +7,23 @@ function decodeBase64Url(text: string): string {
   return new TextDecoder().decode(bytes);
 }
 
-function readExp(token: string): number | null {
+/** The token's claims, read without verifying it; null when its payload is not a JSON object. */
+export function readTokenClaims(token: string): Record<string, unknown> | null {
   const payload = token.split(".")[1];
   if (payload === undefined) return null;
   try {
     const claims: unknown = JSON.parse(decodeBase64Url(payload));
-    const exp = (claims as { exp?: unknown } | null)?.exp;
-    return typeof exp === "number" ? exp : null;
+    return typeof claims === "object" && claims !== null && !Array.isArray(claims)
+      ? (claims as Record<string, unknown>)
+      : null;
   } catch {
     return null;
   }
+}
+
+function readExp(token: string): number | null {
+  const exp = readTokenClaims(token)?.exp;
+  return typeof exp === "number" ? exp : null;
 }
 
 /**

@@ -1,4 +1,5 @@
-const SPLASH_FLAG = "orvia.splashShown";
+/** sessionStorage: set once the splash has run in this session storage. */
+export const SPLASH_FLAG = "orvia.splashShown";
 const VISIBLE_MS = 900;
 const LEAVE_FALLBACK_MS = 600;
 

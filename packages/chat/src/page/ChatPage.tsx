@@ -159,7 +159,7 @@ export function ChatPage({ deps, initialUserName, sidebarSlot }: ChatPageProps) 
         <ChatUiContext.Provider value={settings}>
           <MemoryContexts personal={personalMemory} agent={agentMemory}>
             {address.opening ? (
-              <div className="ochat-embed" />
+              <div className="ochat-embed" aria-busy="true" />
             ) : (
               <OrviaChat
                 key={open.embedKey}
