@@ -18,6 +18,7 @@ struct Context {
   std::string api_base;        // http://<host>:<port> as bound, for URLs the gateway hands out
   std::string browser_origin;  // http://127.0.0.1:<browser port> as bound
   int browser_port = 0;
+  std::string artifact_base;  // https://<host>:<artifact port> as bound, for app file addresses
   control::FaultRules faults;
   control::RequestLog request_log;
   control::ClockControl clock_control;  // moves config.clock forward under test control

@@ -229,12 +229,15 @@ std::expected<std::unique_ptr<Gateway>, std::string> Gateway::start(Config confi
       cfg.http_limits, std::move(*tls));
   if (!artifact_origin) return std::unexpected(artifact_origin.error());
   state->artifacts = std::move(*artifact_origin);
+  const std::string artifact_base =
+      "https://" + cfg.host + ":" + std::to_string(state->artifacts->port());
   state->ctx.reset(new Context{*state->db,
                                state->config,
                                auth::load_or_create_signing_key(*state->db),
                                "http://" + cfg.host + ":" + std::to_string(port),
                                browser_origin,
                                browser_port,
+                               artifact_base,
                                {},
                                {},
                                {}});

@@ -15,16 +15,8 @@ bool is_drive_prefix(std::string_view path) {
          ((path[0] >= 'a' && path[0] <= 'z') || (path[0] >= 'A' && path[0] <= 'Z'));
 }
 
-std::optional<std::size_t> decoded_size(const std::string& encoding, const std::string& content) {
-  if (encoding == "utf8") return content.size();
-  std::string bytes(content.size(), '\0');
-  std::size_t length = 0;
-  if (sodium_base642bin(reinterpret_cast<unsigned char*>(bytes.data()), bytes.size(),
-                        content.data(), content.size(), nullptr, &length, nullptr,
-                        sodium_base64_VARIANT_ORIGINAL) != 0) {
-    return std::nullopt;
-  }
-  return length;
+std::string too_many_files() {
+  return "an app holds at most " + std::to_string(kMaxAppFiles) + " files";
 }
 
 }  // namespace
@@ -46,14 +38,25 @@ bool is_safe_file_path(std::string_view path) {
   return true;
 }
 
-std::expected<std::vector<AppFile>, std::string> read_app_files(const http::Json& files) {
-  if (!files.is_array() || files.empty()) return std::unexpected("files must be a non-empty array");
-  if (files.size() > kMaxAppFiles) {
-    return std::unexpected("an app holds at most " + std::to_string(kMaxAppFiles) + " files");
+std::optional<std::string> decoded_content(const AppFile& file) {
+  if (file.encoding == "utf8") return file.content;
+  std::string bytes(file.content.size(), '\0');
+  std::size_t length = 0;
+  if (sodium_base642bin(reinterpret_cast<unsigned char*>(bytes.data()), bytes.size(),
+                        file.content.data(), file.content.size(), nullptr, &length, nullptr,
+                        sodium_base64_VARIANT_ORIGINAL) != 0) {
+    return std::nullopt;
   }
+  bytes.resize(length);
+  return bytes;
+}
+
+std::expected<std::vector<AppFile>, std::string> read_file_entries(const http::Json& files) {
+  if (!files.is_array()) return std::unexpected("files must be an array");
+  // Refused before any entry is decoded, however large the entries are.
+  if (files.size() > kMaxAppFiles) return std::unexpected(too_many_files());
   std::vector<AppFile> out;
   std::set<std::string> seen;
-  std::size_t total = 0;
   for (const auto& file : files) {
     if (!file.is_object()) return std::unexpected("each file must be an object");
     const auto path = file.find("path");
@@ -74,13 +77,34 @@ std::expected<std::vector<AppFile>, std::string> read_app_files(const http::Json
     if (!seen.insert(path->get<std::string>()).second) {
       return std::unexpected("duplicate file path: " + path->dump());
     }
-    const auto size = decoded_size(kind, content->get<std::string>());
-    if (!size) return std::unexpected("content of " + path->dump() + " is not valid base64");
-    total += *size;
-    if (total > kMaxAppBytes) return std::unexpected("an app holds at most 5 MiB of files");
-    out.push_back({path->get<std::string>(), kind, content->get<std::string>()});
+    AppFile entry{path->get<std::string>(), kind, content->get<std::string>()};
+    if (!decoded_content(entry)) {
+      return std::unexpected("content of " + path->dump() + " is not valid base64");
+    }
+    out.push_back(std::move(entry));
   }
   return out;
+}
+
+std::expected<void, std::string> check_app_limits(const std::vector<AppFile>& files) {
+  if (files.empty()) return std::unexpected("an app holds at least one file");
+  if (files.size() > kMaxAppFiles) return std::unexpected(too_many_files());
+  std::size_t total = 0;
+  for (const auto& file : files) {
+    total += decoded_content(file).value_or("").size();
+    if (total > kMaxAppBytes) return std::unexpected("an app holds at most 5 MiB of files");
+  }
+  return {};
+}
+
+std::expected<std::vector<AppFile>, std::string> read_app_files(const http::Json& files) {
+  if (!files.is_array() || files.empty()) return std::unexpected("files must be a non-empty array");
+  auto entries = read_file_entries(files);
+  if (!entries) return entries;
+  if (auto checked = check_app_limits(*entries); !checked) {
+    return std::unexpected(checked.error());
+  }
+  return entries;
 }
 
 }  // namespace orvia::gateway::routes

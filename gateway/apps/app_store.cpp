@@ -157,7 +157,7 @@ std::string create(Database& db, const NewApp& app, const std::string& now) {
     db.prepare(
           "INSERT INTO apps (app_id, owner_oid, name, description, visibility, tier, "
           "latest_version, manifest, created_at, updated_at) "
-          "VALUES (?, ?, ?, ?, 'private', 'artifact', 1, ?, ?, ?)")
+          "VALUES (?, ?, ?, ?, 'private', 'artifact', 0, ?, ?, ?)")
         .bind(1, app_id)
         .bind(2, app.owner_oid)
         .bind(3, app.name)
@@ -166,25 +166,37 @@ std::string create(Database& db, const NewApp& app, const std::string& now) {
         .bind(6, now)
         .bind(7, now)
         .run();
-    db.prepare(
-          "INSERT INTO app_versions (app_id, version, author_oid, created_at) "
-          "VALUES (?, 1, ?, ?)")
-        .bind(1, app_id)
-        .bind(2, app.owner_oid)
-        .bind(3, now)
-        .run();
-    for (const auto& file : app.files) {
-      db.prepare(
-            "INSERT INTO app_files (app_id, version, path, encoding, content) "
-            "VALUES (?, 1, ?, ?, ?)")
-          .bind(1, app_id)
-          .bind(2, file.path)
-          .bind(3, file.encoding)
-          .bind(4, file.content)
-          .run();
-    }
+    add_version(db, app_id, app.files, app.owner_oid, now);
   });
   return app_id;
+}
+
+std::int64_t add_version(Database& db, const std::string& app_id, const std::vector<AppFile>& files,
+                         const std::string& author_oid, const std::string& now) {
+  auto bump = db.prepare(
+      "UPDATE apps SET latest_version = latest_version + 1, updated_at = ? WHERE app_id = ? "
+      "RETURNING latest_version");
+  bump.bind(1, now).bind(2, app_id).step();
+  const std::int64_t version = bump.integer(0);
+  db.prepare(
+        "INSERT INTO app_versions (app_id, version, author_oid, created_at) VALUES (?, ?, ?, ?)")
+      .bind(1, app_id)
+      .bind(2, version)
+      .bind(3, author_oid)
+      .bind(4, now)
+      .run();
+  for (const auto& file : files) {
+    db.prepare(
+          "INSERT INTO app_files (app_id, version, path, encoding, content) "
+          "VALUES (?, ?, ?, ?, ?)")
+        .bind(1, app_id)
+        .bind(2, version)
+        .bind(3, file.path)
+        .bind(4, file.encoding)
+        .bind(5, file.content)
+        .run();
+  }
+  return version;
 }
 
 std::vector<AppFile> files(Database& db, const std::string& app_id, std::int64_t version) {
@@ -208,6 +220,16 @@ std::int64_t latest_version(Database& db, const std::string& app_id) {
   return query.bind(1, app_id).step() ? query.integer(0) : 0;
 }
 
+bool exists(Database& db, const std::string& app_id) {
+  auto query = db.prepare("SELECT 1 FROM apps WHERE app_id = ?");
+  return query.bind(1, app_id).step();
+}
+
+bool is_artifact(Database& db, const std::string& app_id) {
+  auto query = db.prepare("SELECT 1 FROM apps WHERE app_id = ? AND tier = 'artifact'");
+  return query.bind(1, app_id).step();
+}
+
 Json versions(Database& db, const std::string& app_id) {
   auto query = db.prepare(
       "SELECT v.version, v.author_oid, p.display_name, v.created_at FROM app_versions v "
@@ -215,7 +237,9 @@ Json versions(Database& db, const std::string& app_id) {
   query.bind(1, app_id);
   auto out = Json::array();
   while (query.step()) {
-    Json version = {{"version", query.integer(0)}, {"authorOid", query.text(1)}};
+    Json version = {{"version", query.integer(0)},
+                    {"createdByOid", query.text(1)},
+                    {"authorOid", query.text(1)}};
     if (auto name = query.optional_text(2)) version["authorName"] = *name;
     version["createdAt"] = query.text(3);
     out.push_back(std::move(version));

@@ -40,10 +40,18 @@ struct NewApp {
 
 // Stores the app private to its owner with its files as version 1; answers the new id.
 std::string create(store::Database& db, const NewApp& app, const std::string& now);
-// The latest files of an app, with their contents.
+// Saves the files as the app's next version by `author_oid` and answers its number; versions are
+// never changed afterwards. The caller holds a transaction.
+std::int64_t add_version(store::Database& db, const std::string& app_id,
+                         const std::vector<AppFile>& files, const std::string& author_oid,
+                         const std::string& now);
+// The files of one version of an app, with their contents.
 std::vector<AppFile> files(store::Database& db, const std::string& app_id, std::int64_t version);
 std::optional<std::string> manifest_text(store::Database& db, const std::string& app_id);
 std::int64_t latest_version(store::Database& db, const std::string& app_id);
+bool exists(store::Database& db, const std::string& app_id);
+// Whether the app's files are stored here (platform apps live on the CDN).
+bool is_artifact(store::Database& db, const std::string& app_id);
 http::Json versions(store::Database& db, const std::string& app_id);
 
 void set_visibility(store::Database& db, const std::string& app_id, const std::string& visibility,

@@ -1,6 +1,8 @@
 #include <functional>
 #include <map>
 
+#include "apps/app_files.h"
+#include "apps/app_tools.h"
 #include "apps/names.h"
 #include "apps/tool_result.h"
 #include "feature_routes.h"
@@ -90,6 +92,8 @@ const std::map<std::string, Tool, std::less<>>& catalogue() {
       {"counter_increment", increment_counter},
       {"counter_get", read_counter},
       {"ms_directory_lookup", directory_lookup},
+      {"apps_get_source", get_app_source},
+      {"apps_publish_artifact", publish_artifact},
   };
   return tools;
 }
@@ -115,6 +119,9 @@ void invoke(Call& call) {
 }  // namespace
 
 void add_tool_routes(http::Router& router) {
+  // An app's files travel in the arguments: the same room as creating one.
+  router.add("POST", "/api/tools/(apps_publish_artifact)", Access::signed_in, invoke,
+             kMaxAppBodyBytes);
   router.add("POST", "/api/tools/([^/]+)", Access::signed_in, invoke);
 }
 

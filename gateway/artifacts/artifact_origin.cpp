@@ -1,16 +1,13 @@
 #include "artifacts/artifact_origin.h"
 
-#include <sodium.h>
 #include <spdlog/spdlog.h>
-
-#include <charconv>
-#include <optional>
 
 #include "apps/app_files.h"
 #include "apps/app_store.h"
+#include "apps/draft_store.h"
+#include "artifacts/artifact_address.h"
 #include "artifacts/kit_stylesheet.h"
 #include "http/static_site.h"
-#include "people/people_json.h"
 
 namespace orvia::gateway::artifacts {
 
@@ -20,59 +17,32 @@ constexpr std::string_view kKitPath = "/_kit/v1/orvia-app-kit.css";
 constexpr std::string_view kBridgePath = "/artifact-bridge/orvia-bridge.js";
 constexpr std::string_view kAppsPrefix = "/apps/";
 
-struct FileAddress {
-  std::string app_id;
-  std::int64_t version = 0;
-  std::string path;
-};
-
-// `{appId}/v{version}/{path}`; the path is checked again here by the store's own rule, so nothing
-// that climbs out of the app or names a hidden file is ever looked up.
-std::optional<FileAddress> read_address(std::string_view rest) {
-  const auto app_end = rest.find('/');
-  if (app_end == std::string_view::npos) return std::nullopt;
-  const auto version_end = rest.find('/', app_end + 1);
-  if (version_end == std::string_view::npos) return std::nullopt;
-  FileAddress address{std::string(rest.substr(0, app_end)), 0,
-                      std::string(rest.substr(version_end + 1))};
-  const auto version = rest.substr(app_end + 1, version_end - app_end - 1);
-  if (!routes::is_uuid(address.app_id) || version.size() < 2 || version.front() != 'v')
-    return std::nullopt;
-  const auto [end, ec] =
-      std::from_chars(version.data() + 1, version.data() + version.size(), address.version);
-  if (ec != std::errc() || end != version.data() + version.size() || address.version < 1) {
-    return std::nullopt;
-  }
-  if (!routes::is_safe_file_path(address.path)) return std::nullopt;
-  return address;
-}
-
-std::optional<std::string> decoded(const routes::AppFile& file) {
-  if (file.encoding == "utf8") return file.content;
-  std::string bytes(file.content.size(), '\0');
-  std::size_t length = 0;
-  if (sodium_base642bin(reinterpret_cast<unsigned char*>(bytes.data()), bytes.size(),
-                        file.content.data(), file.content.size(), nullptr, &length, nullptr,
-                        sodium_base64_VARIANT_ORIGINAL) != 0) {
-    return std::nullopt;
-  }
-  bytes.resize(length);
-  return bytes;
-}
-
 void not_found(http::Response& res) {
   res.status = 404;
   res.set_content("not found\n", "text/plain; charset=utf-8");
 }
 
+// The files an address names: a saved version's, or the draft's while that is its current
+// revision (an older revision's address stops working once the draft moves on).
+std::vector<routes::AppFile> addressed_files(store::Database& db, const FileAddress& address) {
+  if (address.kind == FileAddress::Kind::version) {
+    return routes::app_store::files(db, address.app_id, address.number);
+  }
+  const auto draft = routes::draft_store::read(db, address.app_id);
+  if (!draft || draft->revision != address.number) return {};
+  return routes::draft_store::files(db, address.app_id);
+}
+
 void serve_app_file(store::Database& db, std::string_view rest, http::Response& res) {
-  const auto address = read_address(rest);
+  const auto address = read_file_address(rest);
   if (!address) return not_found(res);
-  for (const auto& file : routes::app_store::files(db, address->app_id, address->version)) {
+  auto guard = db.lock();
+  for (const auto& file : addressed_files(db, *address)) {
     if (file.path != address->path) continue;
-    const auto body = decoded(file);
+    const auto body = routes::decoded_content(file);
     if (!body) return not_found(res);
-    // A stored version never changes, but an app can be removed: ask again on every use.
+    // A version never changes and a draft revision has its own address, but an app can be
+    // removed: ask again on every use.
     res.set_header("Cache-Control", "no-cache");
     res.status = 200;
     res.set_content(*body, std::string(http::mime_type(file.path)));

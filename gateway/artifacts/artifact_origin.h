@@ -16,8 +16,9 @@ struct ArtifactOriginSettings {
 };
 
 // The HTTPS origin artifact app frames load from: the design kit, the bridge script and each
-// app's stored files by version (`/apps/{appId}/v{version}/{path}`). It reads no credentials:
-// a sandboxed frame sends none.
+// app's stored files by version (`/apps/{appId}/v{version}/{path}`) and its draft's files at the
+// current revision (`/apps/{appId}/draft/r{revision}/{path}`). It reads no credentials: a
+// sandboxed frame sends none, so an app's files are reached by its unguessable id alone.
 http::Service artifact_origin_service(store::Database& db, ArtifactOriginSettings settings);
 
 }  // namespace orvia::gateway::artifacts

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <vector>
 
+#include "apps/app_test_calls.h"
 #include "artifacts/test_authority.h"
 #include "testing/running_gateway.h"
 
@@ -123,9 +124,41 @@ TEST_F(ArtifactOrigin, ServesEachStoredFileOfAVersionWithItsType) {
   EXPECT_EQ(logo.body, std::string("\x89PNG\0", 5));
 }
 
-TEST_F(ArtifactOrigin, RefusesAnythingButAStoredFileOfAStoredVersion) {
+TEST_F(ArtifactOrigin, ServesTheDraftAtItsSourcesAddressAndOnlyAtItsCurrentRevision) {
+  const std::string app = create_app();
+  const std::string ben = gateway_.sign_in(kMemberOid);
+  AppCalls calls(gateway_);
+  ASSERT_EQ(calls.write_draft(ben, app, one_page("<h1>Draft one</h1>")), 1);
+
+  const auto source = json_of(calls.send("GET", ben, "/api/apps/" + app + "/draft/source"));
+  const std::string origin = "https://127.0.0.1:" + std::to_string(gateway_.artifact_port());
+  const auto base = source["cdnBase"].get<std::string>();
+  ASSERT_TRUE(base.starts_with(origin + "/")) << base;
+  const auto page = get(base.substr(origin.size()) + source["entryPath"].get<std::string>());
+  EXPECT_EQ(page.status, 200);
+  EXPECT_EQ(page.content_type, "text/html; charset=utf-8");
+  EXPECT_EQ(page.body, "<h1>Draft one</h1>");
+  EXPECT_EQ(page.policy, studio_origins());
+
+  ASSERT_EQ(calls.write_draft(ben, app, one_page("<h1>Draft two</h1>")), 2);
+  EXPECT_EQ(get("/apps/" + app + "/draft/r1/index.html").status, 404);
+  EXPECT_EQ(get("/apps/" + app + "/draft/r2/index.html").body, "<h1>Draft two</h1>");
+
+  ASSERT_EQ(calls.send("POST", ben, "/api/apps/" + app + "/draft/publish")->status, 201);
+  EXPECT_EQ(get("/apps/" + app + "/draft/r2/index.html").status, 404);
+  EXPECT_EQ(get("/apps/" + app + "/v2/index.html").body, "<h1>Draft two</h1>");
+  EXPECT_EQ(get("/apps/" + app + "/v1/index.html").body, "<h1>Pipeline</h1>");
+}
+
+TEST_F(ArtifactOrigin, RefusesAnythingButAStoredFileOfAStoredVersionOrTheCurrentDraft) {
   const std::string app = create_app();
   const std::string own = "/apps/" + app;
+  AppCalls calls(gateway_);
+  ASSERT_EQ(calls.write_draft(gateway_.sign_in(kMemberOid), app,
+                              {utf8_file("index.html", "<h1>Pipeline draft</h1>"),
+                               utf8_file("assets/app.js", "orvia.ready;")}),
+            1);
+  ASSERT_EQ(get(own + "/draft/r1/index.html").status, 200);
   const std::vector<std::string> targets = {
       own + "/v2/index.html",  // no such version
       own + "/v0/index.html",
@@ -142,6 +175,19 @@ TEST_F(ArtifactOrigin, RefusesAnythingButAStoredFileOfAStoredVersion) {
       own + "/v1/index.html%00.png",
       "/apps/not-an-id/v1/index.html",
       "/apps/00000000-0000-4000-8000-000000000000/v1/index.html",
+      own + "/draft/r2/index.html",  // no such revision
+      own + "/draft/r0/index.html",
+      own + "/draft/1/index.html",
+      own + "/draft/r1x/index.html",
+      own + "/draft/r/index.html",
+      own + "/draft/index.html",
+      own + "/draft/r1/",
+      own + "/draft/r1/../r1/index.html",
+      own + "/draft/r1/%2e%2e/r1/index.html",
+      own + "/draft/r1/assets/../index.html",
+      own + "/draft/r1//index.html",
+      own + "/draft/r1/assets%5capp.js",
+      own + "/drafts/r1/index.html",
   };
   for (const auto& target : targets) {
     const auto answer = get(target);

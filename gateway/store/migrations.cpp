@@ -9,7 +9,7 @@ namespace orvia::gateway::store {
 namespace {
 
 // Append only: a shipped migration is never edited, a new version is added instead.
-constexpr std::array<std::string_view, 10> kMigrations = {
+constexpr std::array<std::string_view, 11> kMigrations = {
     R"sql(
 CREATE TABLE settings (
   name TEXT PRIMARY KEY,
@@ -517,6 +517,34 @@ CREATE TABLE bubble_user_state (
   oid TEXT PRIMARY KEY REFERENCES people (oid) ON DELETE CASCADE,
   ambient_shown_at TEXT,
   auto_respond INTEGER NOT NULL DEFAULT 1
+);
+)sql",
+    R"sql(
+CREATE TABLE app_drafts (
+  app_id TEXT PRIMARY KEY REFERENCES apps(app_id) ON DELETE CASCADE,
+  revision INTEGER NOT NULL,
+  updated_by TEXT NOT NULL,
+  updated_at TEXT NOT NULL
+);
+CREATE TABLE app_draft_files (
+  app_id TEXT NOT NULL REFERENCES app_drafts(app_id) ON DELETE CASCADE,
+  path TEXT NOT NULL,
+  encoding TEXT NOT NULL CHECK (encoding IN ('utf8', 'base64')),
+  content TEXT NOT NULL,
+  PRIMARY KEY (app_id, path)
+);
+CREATE TABLE app_access_requests (
+  app_id TEXT NOT NULL REFERENCES apps(app_id) ON DELETE CASCADE,
+  oid TEXT NOT NULL REFERENCES people(oid) ON DELETE CASCADE,
+  requested_at TEXT NOT NULL,
+  PRIMARY KEY (app_id, oid)
+);
+CREATE TABLE app_broken_reports (
+  app_id TEXT PRIMARY KEY REFERENCES apps(app_id) ON DELETE CASCADE,
+  broken_since TEXT,
+  file TEXT,
+  line INTEGER,
+  message TEXT
 );
 )sql",
 };

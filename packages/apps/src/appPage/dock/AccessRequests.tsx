@@ -4,6 +4,7 @@ import type { AppsClient } from "../../client/appsClient";
 import type { OwnerNames } from "../../people/ownerNames";
 import { errorText } from "../../rules/presentation";
 import { pageDate } from "./pageDate";
+import { ErrorLine } from "../../catalog/ErrorLine";
 
 interface AccessRequestsProps {
   apps: Pick<AppsClient, "accessRequests" | "share">;
@@ -71,11 +72,7 @@ export function AccessRequests({ apps, appId, names, onLetIn }: AccessRequestsPr
           );
         })}
       </ul>
-      {failure ? (
-        <p className="apps-error" role="alert">
-          {failure}
-        </p>
-      ) : null}
+      <ErrorLine text={failure} />
     </section>
   );
 }

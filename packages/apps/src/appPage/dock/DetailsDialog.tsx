@@ -4,6 +4,7 @@ import type { AppsDeps } from "../../catalog/deps";
 import { Dialog } from "../../catalog/Dialog";
 import { errorText } from "../../rules/presentation";
 import { checkDetails, MAX_NAME } from "./detailsForm";
+import { ErrorLine } from "../../catalog/ErrorLine";
 
 interface DetailsDialogProps {
   deps: Pick<AppsDeps, "apps">;
@@ -64,11 +65,7 @@ export function DetailsDialog({ deps, detail, onSaved, onClose }: DetailsDialogP
       </label>
       <p className="apps-hint">{check.counter}</p>
       {check.descriptionError ? <p className="apps-error">{check.descriptionError}</p> : null}
-      {error ? (
-        <p className="apps-error" role="alert">
-          {error}
-        </p>
-      ) : null}
+      <ErrorLine text={error} />
       <div className="apps-dialog__buttons">
         <button type="button" onClick={onClose}>
           Cancel

@@ -3,6 +3,7 @@ import type { AppDraft } from "../../client/appSummary";
 import type { Audience } from "./audience";
 import { DISCARD_WARNING, discardQuestion, draftSentence, publishLabel } from "./draftWording";
 import { pageDate } from "./pageDate";
+import { ErrorLine } from "../../catalog/ErrorLine";
 
 interface DraftBlockProps {
   draft: AppDraft;
@@ -53,11 +54,7 @@ export function DraftBlock({ draft, author, audience, busy, error, onPublish, on
           </button>
         </div>
       )}
-      {error ? (
-        <p className="apps-error" role="alert">
-          {error}
-        </p>
-      ) : null}
+      <ErrorLine text={error} />
     </section>
   );
 }

@@ -1,6 +1,7 @@
 import { useEffect, useRef, useState } from "react";
 import type { AppsClient } from "../../client/appsClient";
 import { errorText } from "../../rules/presentation";
+import { ErrorLine } from "../../catalog/ErrorLine";
 
 interface RemoveConfirmProps {
   apps: Pick<AppsClient, "remove">;
@@ -36,11 +37,7 @@ export function RemoveConfirm({ apps, appId, name, onRemoved, onCancel }: Remove
       <button type="button" className="apps-danger" disabled={removing} onClick={remove}>
         {removing ? "Removing…" : "Remove app"}
       </button>
-      {error ? (
-        <p className="apps-error" role="alert">
-          {error}
-        </p>
-      ) : null}
+      <ErrorLine text={error} />
     </div>
   );
 }

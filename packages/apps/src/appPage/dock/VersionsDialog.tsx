@@ -7,6 +7,7 @@ import type { OwnerNames } from "../../people/ownerNames";
 import { errorText } from "../../rules/presentation";
 import { UNKNOWN_AUTHOR } from "./draftWording";
 import { offerZip, versionZip, zipName } from "./versionZip";
+import { ErrorLine } from "../../catalog/ErrorLine";
 
 interface VersionsDialogProps {
   apps: Pick<AppsClient, "versions" | "source">;
@@ -109,11 +110,7 @@ export function VersionsDialog({ apps, app, names, canRestore, onPreview, onRest
           ))}
         </ul>
       ) : null}
-      {error ? (
-        <p className="apps-error" role="alert">
-          {error}
-        </p>
-      ) : null}
+      <ErrorLine text={error} />
     </Dialog>
   );
 }

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "apps/app_files.h"
+#include "context.h"
+#include "http/responses.h"
+
+namespace orvia::gateway::routes {
+
+// The file a frame opens first: "index.html" when the app has one, else its first HTML file by
+// path, else its first file.
+std::string entry_path(const std::vector<AppFile>& files);
+
+// A source answer for a version: `version`, `cdnBase` (the absolute base of its files on the
+// artifact origin, from the listener's bound address), `entryPath` and `files` (contents only
+// when asked).
+http::Json version_source(const Context& ctx, const std::string& app_id, std::int64_t version,
+                          const std::vector<AppFile>& files, bool with_content);
+
+// The same for the draft: `version` is the latest version it builds on, `draftRevision` its
+// revision, and `cdnBase` the revision's own base.
+http::Json draft_source(const Context& ctx, const std::string& app_id, std::int64_t latest_version,
+                        std::int64_t revision, const std::vector<AppFile>& files,
+                        bool with_content);
+
+}  // namespace orvia::gateway::routes

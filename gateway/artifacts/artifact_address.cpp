@@ -1,0 +1,55 @@
+#include "artifacts/artifact_address.h"
+
+#include <charconv>
+
+#include "apps/app_files.h"
+#include "people/people_json.h"
+
+namespace orvia::gateway::artifacts {
+
+namespace {
+
+constexpr std::string_view kDraftSegment = "draft/r";
+
+// Digits up to the next "/", at least 1; `rest` is left after that "/".
+std::optional<std::int64_t> read_number(std::string_view& rest) {
+  const auto end = rest.find('/');
+  if (end == std::string_view::npos || end == 0) return std::nullopt;
+  std::int64_t number = 0;
+  const auto [stop, ec] = std::from_chars(rest.data(), rest.data() + end, number);
+  if (ec != std::errc() || stop != rest.data() + end || number < 1) return std::nullopt;
+  rest.remove_prefix(end + 1);
+  return number;
+}
+
+}  // namespace
+
+std::string files_base_path(const std::string& app_id, FileAddress::Kind kind,
+                            std::int64_t number) {
+  const std::string marker = kind == FileAddress::Kind::draft ? std::string(kDraftSegment) : "v";
+  return "/apps/" + app_id + "/" + marker + std::to_string(number) + "/";
+}
+
+std::optional<FileAddress> read_file_address(std::string_view rest) {
+  const auto app_end = rest.find('/');
+  if (app_end == std::string_view::npos) return std::nullopt;
+  FileAddress address;
+  address.app_id = std::string(rest.substr(0, app_end));
+  if (!routes::is_uuid(address.app_id)) return std::nullopt;
+  rest.remove_prefix(app_end + 1);
+  if (rest.starts_with(kDraftSegment)) {
+    address.kind = FileAddress::Kind::draft;
+    rest.remove_prefix(kDraftSegment.size());
+  } else if (rest.starts_with("v")) {
+    rest.remove_prefix(1);
+  } else {
+    return std::nullopt;
+  }
+  const auto number = read_number(rest);
+  if (!number || !routes::is_safe_file_path(rest)) return std::nullopt;
+  address.number = *number;
+  address.path = std::string(rest);
+  return address;
+}
+
+}  // namespace orvia::gateway::artifacts
