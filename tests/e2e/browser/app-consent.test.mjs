@@ -5,7 +5,7 @@
 // really removes what is unticked and revokes everything.
 import assert from "node:assert/strict";
 import { after, before, describe, it } from "node:test";
-import { startSignedIn } from "./harness.mjs";
+import { gatewayJson, startSignedIn } from "./harness.mjs";
 
 let gateway;
 let browser;
@@ -20,16 +20,7 @@ after(async () => {
   await gateway?.close();
 });
 
-async function api(method, route, body) {
-  const response = await fetch(gateway.api + route, {
-    method,
-    headers: { Authorization: `Bearer ${token}`, ...(body ? { "Content-Type": "application/json" } : {}) },
-    body: body ? JSON.stringify(body) : undefined,
-  });
-  const answer = await response.json();
-  assert.ok(response.ok, `${method} ${route}: ${response.status} ${JSON.stringify(answer)}`);
-  return answer;
-}
+const api = (method, route, body) => gatewayJson(gateway, token, method, route, body);
 
 // The app records every bridge answer and every access change the host announces, in order, so a
 // test can read what the app saw. `ask` returns nothing: a test that evaluates it must not wait for

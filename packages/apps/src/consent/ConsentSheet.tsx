@@ -35,7 +35,7 @@ function namesToSend(manifest: AppManifest, items: readonly string[], ticked: Re
   );
 }
 
-export function consentFooter(count: number): string {
+function consentFooter(count: number): string {
   if (count === 0) return "Nothing allowed yet. Tick only what you want.";
   return `${count} thing${count === 1 ? "" : "s"} allowed. The app will tell you what it cannot do.`;
 }
