@@ -136,6 +136,12 @@ describe("app consent", () => {
     await frame.evaluate(() => window.ask("waiting", () => window.orvia.tools.call("counter_get", { name: "w" })));
     await page.waitForTimeout(300);
     assert.deepEqual(await answers(frame), []);
+    // Tab and Shift+Tab go round the sheet's own controls and never reach the page or the frame behind it.
+    const focusInSheet = () => page.evaluate(() => document.activeElement?.closest('[role="dialog"]') !== null);
+    for (const key of ["Tab", "Tab", "Tab", "Tab", "Tab", "Shift+Tab", "Shift+Tab", "Shift+Tab", "Shift+Tab", "Shift+Tab", "Shift+Tab"]) {
+      await page.keyboard.press(key);
+      assert.ok(await focusInSheet(), `focus left the sheet after ${key}`);
+    }
     const started = Date.now();
     await page.keyboard.press("Escape");
     await waitForAnswers(frame, 1);
