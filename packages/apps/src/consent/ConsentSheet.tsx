@@ -8,7 +8,8 @@ import { capabilitySystem, EDITORS_DATA_CAPABILITY, MODEL_CAPABILITY } from "./c
 import { CapabilityGroupView } from "./CapabilityGroupView";
 import type { GrantsClient } from "./grantsClient";
 import { consentSections, type ConsentSection } from "./groups";
-import { useToolMetadata, withTicks } from "./useToolMetadata";
+import { withTicks } from "./ticks";
+import { useToolMetadata } from "./useToolMetadata";
 
 interface ConsentSheetProps {
   grants: GrantsClient;
