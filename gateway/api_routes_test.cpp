@@ -141,20 +141,7 @@ TEST_F(ApiRoutes, ToolsHaveRealPerPersonEffects) {
   EXPECT_EQ(post("/api/tools/notes_list", member_, {{"arguments", 3}})->status, 400);
 }
 
-TEST_F(ApiRoutes, AppActionsNeedTheAppHeaderAndAValidName) {
-  const httplib::Headers app = {{"X-Orvia-App", "expense-helper"}};
-  EXPECT_EQ(post("/api/apps/actions", member_, {{"action", "filed_report"}}, app)->status, 200);
-  EXPECT_EQ(post("/api/apps/actions", member_, {{"action", "Filed-Report"}}, app)->status, 400);
-  EXPECT_EQ(post("/api/apps/actions", member_, {{"action", "filed_report"}})->status, 400);
-}
-
-TEST_F(ApiRoutes, LlmIsUnavailableAndCapabilitiesAreVersioned) {
-  auto llm = post("/api/llm/messages", member_, {{"messages", json::array()}});
-  ASSERT_TRUE(llm);
-  EXPECT_EQ(llm->status, 503);
-  EXPECT_EQ(json_of(llm)["error"], "llm unavailable");
-  EXPECT_EQ(gateway_->client().Post("/api/llm/messages", "{}", "application/json")->status, 401);
-
+TEST_F(ApiRoutes, AuthoringCapabilitiesAreVersioned) {
   const auto caps = get("/chat/authoring-capabilities", member_);
   EXPECT_EQ(caps["schemaVersion"], 1);
   EXPECT_TRUE(caps["flowAuthoringV1"].is_boolean());

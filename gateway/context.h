@@ -1,7 +1,9 @@
 #pragma once
 
+#include <atomic>
 #include <string>
 
+#include "apps/released_actions.h"
 #include "config.h"
 #include "control/clock_control.h"
 #include "control/fault_rules.h"
@@ -21,7 +23,9 @@ struct Context {
   std::string artifact_base;  // https://<host>:<artifact port> as bound, for app file addresses
   control::FaultRules faults;
   control::RequestLog request_log;
-  control::ClockControl clock_control;  // moves config.clock forward under test control
+  control::ClockControl clock_control;     // moves config.clock forward under test control
+  apps::ReleasedActions released_actions;  // read from the CDN stand-in at start
+  std::atomic<bool> llm_available{true};   // test control can turn the model off (503)
 };
 
 }  // namespace orvia::gateway

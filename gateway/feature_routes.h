@@ -17,6 +17,7 @@ void add_app_catalog_routes(http::Router& router);
 void add_app_grant_routes(http::Router& router);
 void add_app_data_routes(http::Router& router);
 void add_llm_routes(http::Router& router);
+void add_llm_control_routes(http::Router& router);
 void add_chat_routes(http::Router& router);
 void add_document_routes(http::Router& router);
 void add_bubble_routes(http::Router& router);

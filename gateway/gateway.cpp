@@ -76,6 +76,7 @@ http::Router build_router(bool test_control, chat::TurnEngine& turns, agents::Ru
     routes::add_clock_control_routes(router);
     control::add_chat_control_routes(router);
     control::add_app_control_routes(router);
+    routes::add_llm_control_routes(router);
   }
   return router;
 }
@@ -242,7 +243,8 @@ std::expected<std::unique_ptr<Gateway>, std::string> Gateway::start(Config confi
                                artifact_base,
                                {},
                                {},
-                               {}});
+                               {},
+                               apps::ReleasedActions::load(cfg.cdn_dir)});
   // Every reader of the clock sees test control's moves; the scheduler looks again at each one.
   state->config.clock = [base = std::move(state->config.clock),
                          control = &state->ctx->clock_control] {

@@ -21,6 +21,7 @@ void reset(Call& call) {
   store::reset_and_seed(call.ctx.db);
   call.ctx.faults.clear();
   call.ctx.request_log.clear();
+  call.ctx.llm_available = true;
   http::send_json(call.res, 200, Json{{"ok", true}});
 }
 

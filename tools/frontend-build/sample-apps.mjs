@@ -1,4 +1,4 @@
-import { existsSync, readFileSync, rmSync } from "node:fs";
+import { existsSync, mkdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import path from "node:path";
 import { buildEntries, resolveSource, SHARED_EXTERNALS } from "./module-build.mjs";
 
@@ -28,16 +28,30 @@ export function planSampleApps(sourcesDir, apps) {
     if (!Array.isArray(actions) || !actions.every(validAction)) {
       throw new Error(`hosted app ${app.slug}: orvia.roiActions must list actions with a valid name and a label`);
     }
-    return { slug: app.slug, version: app.version, source };
+    return { slug: app.slug, version: app.version, source, manifest };
   });
 }
 
-// CDN layout: apps/<slug>/<version>/main.js.
+// Beside each version's main.js the CDN carries its manifest, and apps/releases.json names the released
+// version of every app: the gateway reads the declared usage actions from these same files.
+export function publishReleases(cdnDir, plans) {
+  for (const plan of plans) {
+    const versionDir = path.join(cdnDir, "apps", plan.slug, plan.version);
+    mkdirSync(versionDir, { recursive: true });
+    writeFileSync(path.join(versionDir, "package.json"), JSON.stringify(plan.manifest, null, 2) + "\n");
+  }
+  const releases = { apps: plans.map((plan) => ({ slug: plan.slug, version: plan.version })) };
+  writeFileSync(path.join(cdnDir, "apps", "releases.json"), JSON.stringify(releases, null, 2) + "\n");
+}
+
+// CDN layout: apps/<slug>/<version>/main.js and package.json, apps/releases.json.
 export async function buildSampleApps(repoRoot, cdnDir, apps) {
   const packageDir = path.join(repoRoot, "packages", "sample-apps");
-  for (const plan of planSampleApps(path.join(packageDir, "src"), apps)) {
+  const plans = planSampleApps(path.join(packageDir, "src"), apps);
+  for (const plan of plans) {
     const outDir = path.join(cdnDir, "apps", plan.slug, plan.version);
     rmSync(outDir, { recursive: true, force: true });
     await buildEntries({ packageDir, outDir, input: { main: plan.source }, external: HOSTED_APP_EXTERNALS });
   }
+  publishReleases(cdnDir, plans);
 }

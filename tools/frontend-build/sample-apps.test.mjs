@@ -1,8 +1,8 @@
-import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { afterEach, describe, expect, it } from "vitest";
-import { planSampleApps } from "./sample-apps.mjs";
+import { planSampleApps, publishReleases } from "./sample-apps.mjs";
 
 let sourcesDir;
 
@@ -26,7 +26,12 @@ describe("sample hosted app plan", () => {
     writeApp("no-manifest");
 
     expect(planSampleApps(sourcesDir, [{ slug: "notes", version: "1.2.0" }])).toEqual([
-      { slug: "notes", version: "1.2.0", source: path.join(sourcesDir, "notes", "main.tsx") },
+      {
+        slug: "notes",
+        version: "1.2.0",
+        source: path.join(sourcesDir, "notes", "main.tsx"),
+        manifest: { version: "1.2.0", orvia: roi },
+      },
     ]);
     const refusals = [
       ["missing", "1.0.0", "has no source"],
@@ -38,5 +43,22 @@ describe("sample hosted app plan", () => {
     for (const [slug, version, message] of refusals) {
       expect(() => planSampleApps(sourcesDir, [{ slug, version }]), slug).toThrow(message);
     }
+  });
+
+  it("publishes each released version's manifest and the release list the gateway reads", () => {
+    sourcesDir = mkdtempSync(path.join(tmpdir(), "sample-apps-"));
+    const manifest = (version, name) => ({ version, orvia: { roiActions: [{ name, label: name }] } });
+    publishReleases(sourcesDir, [
+      { slug: "notes", version: "1.2.0", manifest: manifest("1.2.0", "note_filed") },
+      { slug: "pulse", version: "2.0.1", manifest: manifest("2.0.1", "checkin_submitted") },
+    ]);
+    const read = (...parts) => JSON.parse(readFileSync(path.join(sourcesDir, "apps", ...parts), "utf8"));
+    expect(read("releases.json")).toEqual({
+      apps: [
+        { slug: "notes", version: "1.2.0" },
+        { slug: "pulse", version: "2.0.1" },
+      ],
+    });
+    expect(read("pulse", "2.0.1", "package.json")).toEqual(manifest("2.0.1", "checkin_submitted"));
   });
 });

@@ -249,3 +249,15 @@ export async function unmount() { document.getElementById("studio-root").replace
     }),
   );
 }
+
+/** A JSON call to the gateway's API with `token` as the bearer; a reply that is not 2xx throws with what it said. */
+export async function gatewayJson(gateway, token, method, route, body) {
+  const response = await fetch(gateway.api + route, {
+    method,
+    headers: { Authorization: `Bearer ${token}`, ...(body ? { "Content-Type": "application/json" } : {}) },
+    body: body ? JSON.stringify(body) : undefined,
+  });
+  const answer = await response.json();
+  if (!response.ok) throw new Error(`${method} ${route}: ${response.status} ${JSON.stringify(answer)}`);
+  return answer;
+}

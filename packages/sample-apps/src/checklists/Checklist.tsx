@@ -5,11 +5,35 @@ import { useState, type FormEvent } from "react";
 import { AppFrame } from "../hosting/AppFrame";
 import type { AppClients } from "../hosting/clients";
 import { newItemKey } from "../hosting/itemKey";
+import { answerMember } from "../hosting/modelAnswer";
+import { modelUnavailable, useGatewayFeature } from "../hosting/useGatewayFeature";
 import { useCollection } from "../hosting/useCollection";
 
 interface ChecklistItem {
   text: string;
   done: boolean;
+}
+
+const MAX_DRAFTED = 8;
+
+const DRAFT_SCHEMA = {
+  type: "object",
+  properties: { items: { type: "array", items: { type: "string", maxLength: 120 }, maxItems: MAX_DRAFTED } },
+  required: ["items"],
+};
+
+// Drafted texts that are blank, repeated or already on the list are left out.
+function newDraftedTexts(drafted: unknown, existing: ChecklistItem[]): string[] {
+  if (!Array.isArray(drafted)) throw new Error("The model's answer had no list of items.");
+  const seen = new Set(existing.map((item) => item.text.toLowerCase()));
+  const texts: string[] = [];
+  for (const entry of drafted) {
+    const text = typeof entry === "string" ? entry.trim() : "";
+    if (text === "" || seen.has(text.toLowerCase())) continue;
+    seen.add(text.toLowerCase());
+    texts.push(text);
+  }
+  return texts.slice(0, MAX_DRAFTED);
 }
 
 function readItem(value: unknown): ChecklistItem | null {
@@ -21,6 +45,8 @@ function readItem(value: unknown): ChecklistItem | null {
 export function Checklist({ clients }: { clients: AppClients }) {
   const list = useCollection(clients.storage, "items", readItem);
   const [text, setText] = useState("");
+  const [goal, setGoal] = useState("");
+  const drafting = useGatewayFeature(modelUnavailable);
   const doneCount = list.items.filter((item) => item.value.done).length;
 
   async function add(event: FormEvent) {
@@ -31,6 +57,28 @@ export function Checklist({ clients }: { clients: AppClients }) {
     setText("");
     if (!(await list.save(newItemKey(), { text: trimmed, done: false }))) {
       setText((current) => (current === "" ? text : current));
+    }
+  }
+
+  async function draft(event: FormEvent) {
+    event.preventDefault();
+    const trimmed = goal.trim();
+    if (trimmed === "") return;
+    const texts = await drafting.run(async () => {
+      const response = await clients.llm.complete({
+        system: "You break a goal into short, concrete checklist items.",
+        messages: [{ role: "user", content: "List the checklist items for this goal.\n" + trimmed }],
+        maxTokens: 300,
+        jsonSchema: DRAFT_SCHEMA,
+      });
+      return newDraftedTexts(answerMember(response, "items"), list.items.map((item) => item.value));
+    });
+    if (texts === null) return;
+    setGoal("");
+    // Keys a millisecond apart keep the drafted order in the key-ordered list.
+    const now = Date.now();
+    for (const [index, drafted] of texts.entries()) {
+      if (!(await list.save(newItemKey(now + index), { text: drafted, done: false }))) return;
     }
   }
 
@@ -45,11 +93,23 @@ export function Checklist({ clients }: { clients: AppClients }) {
       status={list.status}
       error={list.error}
       auth={clients.auth}
+      signedOut={drafting.signedOut}
     >
       <form className="sa-app__form" onSubmit={(event) => void add(event)}>
         <Input label="New item" value={text} onInput={(event) => setText(event.detail.value)} />
         <Button type="submit">Add</Button>
       </form>
+      {drafting.state === "unavailable" ? (
+        <p className="sa-app__note">Drafting items is not available right now; add them one by one.</p>
+      ) : (
+        <form className="sa-app__form" onSubmit={(event) => void draft(event)}>
+          <Input label="Goal" value={goal} onInput={(event) => setGoal(event.detail.value)} />
+          <Button type="submit" variant="secondary" disabled={goal.trim() === "" || drafting.state === "busy"}>
+            {drafting.state === "busy" ? "Drafting…" : "Draft items"}
+          </Button>
+        </form>
+      )}
+      {drafting.error !== null && <p className="sa-app__error">{drafting.error}</p>}
       {list.items.length === 0 ? (
         <p className="sa-app__empty">Nothing on the list yet.</p>
       ) : (

@@ -9,11 +9,14 @@ export interface AppFrameProps {
   status: CollectionStatus;
   error: string | null;
   auth: AuthClient;
+  /** A tool or model call met a 401: the whole app shows the signed-out offer. */
+  signedOut?: boolean;
   children: ReactNode;
 }
 
 // The parts every sample app shares: heading, loading line, signed-out offer and the last error.
-export function AppFrame({ title, summary, status, error, auth, children }: AppFrameProps) {
+export function AppFrame({ title, summary, status: listed, error, auth, signedOut = false, children }: AppFrameProps) {
+  const status = signedOut ? "signed-out" : listed;
   return (
     <section className="sa-app" aria-label={title}>
       <header className="sa-app__header">

@@ -1,11 +1,13 @@
 import {
   createAuthClient,
   createGatewayClient,
+  createLlmClient,
   createStorageClient,
   getRuntimeConfig,
   selectTokenStorage,
   type AuthClient,
   type GatewayClient,
+  type LlmClient,
   type StorageClient,
 } from "@orvia-studio/sdk";
 
@@ -13,6 +15,7 @@ export interface AppClients {
   appId: string;
   auth: AuthClient;
   gateway: GatewayClient;
+  llm: LlmClient;
   storage: StorageClient;
 }
 
@@ -24,6 +27,7 @@ export function createAppClients(appId: string): AppClients {
     appId,
     auth,
     gateway: createGatewayClient({ gatewayBaseUrl, auth, appId }),
+    llm: createLlmClient({ gatewayBaseUrl, auth, appId }),
     storage: createStorageClient({ gatewayBaseUrl, auth, appId }),
   };
 }

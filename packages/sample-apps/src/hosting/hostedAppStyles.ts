@@ -4,7 +4,7 @@ export const HOSTED_APP_STYLES = `
   max-width: 720px; color: var(--bw-text, #1f1d1a); font-family: var(--bw-font, inherit); }
 .sa-app__header { display: flex; flex-direction: column; gap: var(--bw-space-1, 4px); }
 .sa-app__title { margin: 0; font-size: 1.25rem; }
-.sa-app__summary, .sa-app__status, .sa-app__empty { margin: 0; color: var(--bw-text-muted, #6b665f); }
+.sa-app__summary, .sa-app__status, .sa-app__empty, .sa-app__note { margin: 0; color: var(--bw-text-muted, #6b665f); }
 .sa-app__error { margin: 0; color: var(--bw-danger, #b3261e); }
 .sa-app__signed-out { display: flex; align-items: center; gap: var(--bw-space-3, 12px); }
 .sa-app__signed-out p { margin: 0; }

@@ -4,6 +4,7 @@ import { useState, type FormEvent } from "react";
 import { AppFrame } from "../hosting/AppFrame";
 import type { AppClients } from "../hosting/clients";
 import { DATE_KEY_PATTERN, localDateKey } from "../hosting/localDate";
+import { toolUnavailable, useGatewayFeature } from "../hosting/useGatewayFeature";
 import { useCollection } from "../hosting/useCollection";
 
 interface Reading {
@@ -11,6 +12,13 @@ interface Reading {
 }
 
 const SHOWN = 14;
+const COUNTER_TOOL = "counter_get";
+
+function counterValue(result: unknown): number {
+  const value = typeof result === "object" && result !== null ? (result as { value?: unknown }).value : undefined;
+  if (typeof value !== "number" || !Number.isFinite(value)) throw new Error("The counter gave no number.");
+  return value;
+}
 
 function readReading(value: unknown): Reading | null {
   if (typeof value !== "object" || value === null) return null;
@@ -23,8 +31,19 @@ export function MetricsLog({ clients }: { clients: AppClients }) {
   const [day, setDay] = useState(localDateKey());
   const [amount, setAmount] = useState("");
   const [formError, setFormError] = useState<string | null>(null);
+  const [counter, setCounter] = useState("");
+  const counterRead = useGatewayFeature(toolUnavailable);
   const shown = readings.items.filter((item) => DATE_KEY_PATTERN.test(item.key)).slice(-SHOWN);
   const peak = Math.max(1, ...shown.map((item) => Math.abs(item.value.value)));
+
+  // Fills the value from a gateway counter the team already keeps, instead of looking it up by hand.
+  async function readCounter(event: FormEvent) {
+    event.preventDefault();
+    const name = counter.trim();
+    if (name === "") return;
+    const value = await counterRead.run(async () => counterValue(await clients.gateway.invokeTool(COUNTER_TOOL, { name })));
+    if (value !== null) setAmount(String(value));
+  }
 
   async function record(event: FormEvent) {
     event.preventDefault();
@@ -36,7 +55,9 @@ export function MetricsLog({ clients }: { clients: AppClients }) {
     setFormError(null);
     // Clear at once so the next reading can be typed while this one saves; give it back on failure.
     setAmount("");
-    if (!(await readings.save(day, { value }))) {
+    if (await readings.save(day, { value })) {
+      void clients.gateway.trackAction("reading_recorded");
+    } else {
       setAmount((current) => (current === "" ? amount : current));
     }
   }
@@ -48,6 +69,7 @@ export function MetricsLog({ clients }: { clients: AppClients }) {
       status={readings.status}
       error={readings.error}
       auth={clients.auth}
+      signedOut={counterRead.signedOut}
     >
       <form className="sa-app__form" onSubmit={(event) => void record(event)}>
         <label className="ml-field">
@@ -58,6 +80,17 @@ export function MetricsLog({ clients }: { clients: AppClients }) {
         <Button type="submit">Record</Button>
       </form>
       {formError !== null && <p className="sa-app__error">{formError}</p>}
+      {counterRead.state === "unavailable" ? (
+        <p className="sa-app__note">Counters are not available here; enter the number yourself.</p>
+      ) : (
+        <form className="sa-app__form" onSubmit={(event) => void readCounter(event)}>
+          <Input label="Counter" value={counter} onInput={(event) => setCounter(event.detail.value)} />
+          <Button type="submit" variant="secondary" disabled={counter.trim() === "" || counterRead.state === "busy"}>
+            {counterRead.state === "busy" ? "Reading…" : "Use counter value"}
+          </Button>
+        </form>
+      )}
+      {counterRead.error !== null && <p className="sa-app__error">{counterRead.error}</p>}
       {shown.length === 0 ? (
         <p className="sa-app__empty">No readings yet.</p>
       ) : (

@@ -4,6 +4,8 @@ import { useState, type FormEvent } from "react";
 import { AppFrame } from "../hosting/AppFrame";
 import type { AppClients } from "../hosting/clients";
 import { newItemKey } from "../hosting/itemKey";
+import { answerText } from "../hosting/modelAnswer";
+import { modelUnavailable, useGatewayFeature } from "../hosting/useGatewayFeature";
 import { useCollection } from "../hosting/useCollection";
 
 interface Snippet {
@@ -22,6 +24,9 @@ export function SnippetShelf({ clients }: { clients: AppClients }) {
   const [title, setTitle] = useState("");
   const [code, setCode] = useState("");
   const [copied, setCopied] = useState<string | null>(null);
+  const explaining = useGatewayFeature(modelUnavailable);
+  const [explained, setExplained] = useState<{ key: string; text: string } | null>(null);
+  const [asked, setAsked] = useState<string | null>(null);
 
   async function add(event: FormEvent) {
     event.preventDefault();
@@ -42,6 +47,20 @@ export function SnippetShelf({ clients }: { clients: AppClients }) {
     void clients.gateway.trackAction("snippet_reused");
   }
 
+  async function explain(key: string, snippet: Snippet) {
+    setAsked(key);
+    const text = await explaining.run(async () =>
+      answerText(
+        await clients.llm.complete({
+          system: "You explain shell commands and code to a colleague in two or three sentences.",
+          messages: [{ role: "user", content: `Explain what this snippet ("${snippet.title}") does.\n${snippet.code}` }],
+          maxTokens: 160,
+        }),
+      ),
+    );
+    if (text !== null) setExplained({ key, text });
+  }
+
   return (
     <AppFrame
       title="Snippet Shelf"
@@ -49,6 +68,7 @@ export function SnippetShelf({ clients }: { clients: AppClients }) {
       status={snippets.status}
       error={snippets.error}
       auth={clients.auth}
+      signedOut={explaining.signedOut}
     >
       <form className="sn-form" onSubmit={(event) => void add(event)}>
         <Input label="Title" value={title} onInput={(event) => setTitle(event.detail.value)} />
@@ -58,6 +78,9 @@ export function SnippetShelf({ clients }: { clients: AppClients }) {
         </label>
         <Button type="submit">Save snippet</Button>
       </form>
+      {explaining.state === "unavailable" && (
+        <p className="sa-app__note">Explanations are not available right now; copying still works.</p>
+      )}
       {snippets.items.length === 0 ? (
         <p className="sa-app__empty">The shelf is empty.</p>
       ) : (
@@ -69,7 +92,19 @@ export function SnippetShelf({ clients }: { clients: AppClients }) {
                 <pre className="sn-code">
                   <code>{value.code}</code>
                 </pre>
+                {explained?.key === key && <p className="sn-explanation">{explained.text}</p>}
+                {asked === key && explaining.error !== null && <p className="sa-app__error">{explaining.error}</p>}
               </div>
+              {explaining.state !== "unavailable" && (
+                <Button
+                  variant="secondary"
+                  aria-label={`Explain ${value.title}`}
+                  disabled={explaining.state === "busy"}
+                  onClick={() => void explain(key, value)}
+                >
+                  {explaining.state === "busy" && asked === key ? "Explaining…" : "Explain"}
+                </Button>
+              )}
               <Button variant="secondary" onClick={() => void copy(key, value)}>
                 {copied === key ? "Copied" : "Copy"}
               </Button>

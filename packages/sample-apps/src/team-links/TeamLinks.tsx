@@ -4,12 +4,20 @@ import { useState, type FormEvent } from "react";
 import { AppFrame } from "../hosting/AppFrame";
 import type { AppClients } from "../hosting/clients";
 import { newItemKey } from "../hosting/itemKey";
+import { answerMember } from "../hosting/modelAnswer";
+import { modelUnavailable, useGatewayFeature } from "../hosting/useGatewayFeature";
 import { useCollection } from "../hosting/useCollection";
 
 interface TeamLink {
   title: string;
   url: string;
 }
+
+const TITLE_SCHEMA = {
+  type: "object",
+  properties: { title: { type: "string", maxLength: 60 } },
+  required: ["title"],
+};
 
 // Only web addresses become links: a stored "javascript:" address must never be clickable.
 function webAddress(text: string): string | null {
@@ -31,21 +39,39 @@ function readLink(value: unknown): TeamLink | null {
 
 export function TeamLinks({ clients }: { clients: AppClients }) {
   const links = useCollection(clients.storage, "links", readLink);
+  const suggestion = useGatewayFeature(modelUnavailable);
   const [title, setTitle] = useState("");
   const [address, setAddress] = useState("");
   const [formError, setFormError] = useState<string | null>(null);
+  const typedUrl = webAddress(address.trim());
+
+  async function suggestTitle() {
+    if (typedUrl === null) return;
+    const suggested = await suggestion.run(async () => {
+      const response = await clients.llm.complete({
+        system: "You name internal tools. Answer with a short title of at most six words.",
+        messages: [{ role: "user", content: "Suggest a short title for the internal tool at this address.\n" + typedUrl }],
+        maxTokens: 30,
+        jsonSchema: TITLE_SCHEMA,
+      });
+      const text = answerMember(response, "title");
+      if (typeof text !== "string" || text.trim() === "") throw new Error("The model gave no title.");
+      return text.trim();
+    });
+    if (suggested !== null) setTitle(suggested);
+  }
 
   async function add(event: FormEvent) {
     event.preventDefault();
-    const url = webAddress(address.trim());
-    if (title.trim() === "" || url === null) {
+    if (title.trim() === "" || typedUrl === null) {
       setFormError("Give the link a title and an http or https address.");
       return;
     }
     setFormError(null);
-    if (await links.save(newItemKey(), { title: title.trim(), url })) {
+    if (await links.save(newItemKey(), { title: title.trim(), url: typedUrl })) {
       setTitle("");
       setAddress("");
+      void clients.gateway.trackAction("link_saved");
     }
   }
 
@@ -56,12 +82,26 @@ export function TeamLinks({ clients }: { clients: AppClients }) {
       status={links.status}
       error={links.error}
       auth={clients.auth}
+      signedOut={suggestion.signedOut}
     >
       <form className="sa-app__form" onSubmit={(event) => void add(event)}>
-        <Input label="Title" value={title} onInput={(event) => setTitle(event.detail.value)} />
         <Input label="Address" value={address} onInput={(event) => setAddress(event.detail.value)} />
+        <Input label="Title" value={title} onInput={(event) => setTitle(event.detail.value)} />
+        {suggestion.state !== "unavailable" && (
+          <Button
+            variant="secondary"
+            disabled={typedUrl === null || suggestion.state === "busy"}
+            onClick={() => void suggestTitle()}
+          >
+            {suggestion.state === "busy" ? "Suggesting…" : "Suggest title"}
+          </Button>
+        )}
         <Button type="submit">Save link</Button>
       </form>
+      {suggestion.state === "unavailable" && (
+        <p className="sa-app__note">Title suggestions are not available right now; type a title yourself.</p>
+      )}
+      {suggestion.error !== null && <p className="sa-app__error">{suggestion.error}</p>}
       {formError !== null && <p className="sa-app__error">{formError}</p>}
       {links.items.length === 0 ? (
         <p className="sa-app__empty">No links saved yet.</p>

@@ -4,7 +4,9 @@ import { useState } from "react";
 import { AppFrame } from "../hosting/AppFrame";
 import type { AppClients } from "../hosting/clients";
 import { DATE_KEY_PATTERN, localDateKey } from "../hosting/localDate";
-import { useCollection } from "../hosting/useCollection";
+import { answerText } from "../hosting/modelAnswer";
+import { modelUnavailable, useGatewayFeature } from "../hosting/useGatewayFeature";
+import { useCollection, type StoredItem } from "../hosting/useCollection";
 
 interface CheckIn {
   score: number;
@@ -21,8 +23,14 @@ function readCheckIn(value: unknown): CheckIn | null {
   return { score, note: typeof note === "string" ? note : "" };
 }
 
+function weekLines(recent: StoredItem<CheckIn>[]): string {
+  return recent.map(({ key, value }) => `${key}: ${value.score} of 5${value.note === "" ? "" : ", " + value.note}`).join("\n");
+}
+
 export function TeamPulse({ clients }: { clients: AppClients }) {
   const checkIns = useCollection(clients.storage, "checkins", readCheckIn);
+  const summary = useGatewayFeature(modelUnavailable);
+  const [summaryText, setSummaryText] = useState<string | null>(null);
   const today = localDateKey();
   const saved = checkIns.items.find((item) => item.key === today)?.value;
   const [score, setScore] = useState<number | null>(null);
@@ -40,6 +48,19 @@ export function TeamPulse({ clients }: { clients: AppClients }) {
     }
   }
 
+  async function summarise() {
+    const text = await summary.run(async () =>
+      answerText(
+        await clients.llm.complete({
+          system: "You summarise a person's daily check-ins (a score from 1 to 5 and a note) in two sentences.",
+          messages: [{ role: "user", content: "Summarise how my week went.\n" + weekLines(recent) }],
+          maxTokens: 120,
+        }),
+      ),
+    );
+    if (text !== null) setSummaryText(text);
+  }
+
   return (
     <AppFrame
       title="Team Pulse"
@@ -47,6 +68,7 @@ export function TeamPulse({ clients }: { clients: AppClients }) {
       status={checkIns.status}
       error={checkIns.error}
       auth={clients.auth}
+      signedOut={summary.signedOut}
     >
       <div className="tp-scores" role="group" aria-label="Today's score">
         {SCORES.map((value) => (
@@ -72,6 +94,20 @@ export function TeamPulse({ clients }: { clients: AppClients }) {
           <meter min={1} max={5} low={2.5} high={3.5} optimum={5} value={average} />
         </label>
       )}
+      <div className="tp-summary">
+        <Button
+          variant="secondary"
+          disabled={recent.length === 0 || summary.state !== "ready"}
+          onClick={() => void summarise()}
+        >
+          {summary.state === "busy" ? "Summarising…" : "Summarise my week"}
+        </Button>
+        {summary.state === "unavailable" && (
+          <p className="sa-app__note">Summaries are not available right now; your check-ins still save.</p>
+        )}
+        {summary.error !== null && <p className="sa-app__error">{summary.error}</p>}
+        {summaryText !== null && summary.state !== "unavailable" && <p className="tp-summary__text">{summaryText}</p>}
+      </div>
     </AppFrame>
   );
 }
