@@ -2,7 +2,8 @@ import { Checkbox } from "@k4471/bw-design-library/react/checkbox";
 import { useState } from "react";
 import type { CapabilityRow } from "./capabilities";
 import { UNVERIFIED_NOTE, type CapabilityGroup } from "./groups";
-import { tickState, TriStateCheckbox } from "./TriStateCheckbox";
+import { tickState } from "./ticks";
+import { TriStateCheckbox } from "./TriStateCheckbox";
 
 interface CapabilityGroupViewProps {
   group: CapabilityGroup;

@@ -8,7 +8,8 @@ import { capabilitySystem, EDITORS_DATA_CAPABILITY, MODEL_CAPABILITY } from "./c
 import { CapabilityGroupView } from "./CapabilityGroupView";
 import type { GrantsClient } from "./grantsClient";
 import { consentSections, type ConsentSection } from "./groups";
-import { useToolMetadata, withTicks } from "./useToolMetadata";
+import { withTicks } from "./ticks";
+import { useToolMetadata } from "./useToolMetadata";
 
 interface ConsentSheetProps {
   grants: GrantsClient;
@@ -35,7 +36,7 @@ function namesToSend(manifest: AppManifest, items: readonly string[], ticked: Re
   );
 }
 
-export function consentFooter(count: number): string {
+function consentFooter(count: number): string {
   if (count === 0) return "Nothing allowed yet. Tick only what you want.";
   return `${count} thing${count === 1 ? "" : "s"} allowed. The app will tell you what it cannot do.`;
 }

@@ -7,7 +7,8 @@ import { manifestCapabilities } from "./capabilities";
 import { CapabilityGroupView } from "./CapabilityGroupView";
 import type { GrantsClient } from "./grantsClient";
 import { groupBySystem } from "./groups";
-import { useToolMetadata, withTicks } from "./useToolMetadata";
+import { withTicks } from "./ticks";
+import { useToolMetadata } from "./useToolMetadata";
 
 interface PermissionsSheetProps {
   grants: GrantsClient;

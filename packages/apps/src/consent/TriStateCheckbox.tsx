@@ -1,7 +1,6 @@
 import { Checkbox } from "@k4471/bw-design-library/react/checkbox";
 import { useEffect, useRef, type ReactNode } from "react";
-
-export type TickState = "all" | "some" | "none";
+import type { TickState } from "./ticks";
 
 interface TriStateCheckboxProps {
   state: TickState;
@@ -23,9 +22,4 @@ export function TriStateCheckbox({ state, label, disabled, onChange }: TriStateC
       <Checkbox checked={state === "all"} disabled={disabled} label={label} onChange={onChange} />
     </span>
   );
-}
-
-export function tickState(names: readonly string[], ticked: ReadonlySet<string>): TickState {
-  const count = names.filter((name) => ticked.has(name)).length;
-  return count === 0 ? "none" : count === names.length ? "all" : "some";
 }

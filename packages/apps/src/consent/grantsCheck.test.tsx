@@ -72,7 +72,7 @@ function renderCheck(grants: Pick<GrantsClient, "getGrants">, input: Partial<Gra
 describe("grants check controller", () => {
   afterEach(cleanup);
 
-  it("leaves a frame waiting until the consent is dismissed, then refuses it; a new version asks again", async () => {
+  it("leaves a frame waiting until the consent is dismissed, then refuses it; a reload keeps that, a new version asks again", async () => {
     const bridge = fakeBridge();
     const { result, rerender, initial, settle } = renderCheck(grantsReading([[]]), { bridge });
     await settle();
@@ -83,10 +83,17 @@ describe("grants check controller", () => {
     expect(result.current.consentWanted).toBe(false);
     expect(bridge.seen).toEqual(["none"]);
 
+    // A reload of the same version keeps the dismissal.
+    rerender({ ...initial, bridge, ready: false });
+    rerender({ ...initial, bridge });
+    await settle();
+    expect(result.current.consentWanted).toBe(false);
+    expect(bridge.seen).toEqual(["none", "none"]);
+
     rerender({ ...initial, bridge, latestVersion: 2 });
     await settle();
     expect(result.current.consentWanted).toBe(true);
-    expect(bridge.seen).toEqual(["none"]);
+    expect(bridge.seen).toEqual(["none", "none"]);
   });
 
   it("gives a granted frame the app's own tool proxy, and tells a bridge that arrives later", async () => {

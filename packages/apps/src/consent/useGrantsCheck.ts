@@ -70,12 +70,23 @@ export function useGrantsCheck(deps: ConsentDeps, { appId, latestVersion, manife
     current.grants.getGrants(id).then(settle, () => settle(null));
   }, []);
 
+  // Nothing read for one app applies to another, even before the next one is ready.
   useEffect(() => {
+    sequence.current += 1;
+    setOutcome(null);
+  }, [appId]);
+
+  // A reload of the same version passes through "not ready" and keeps what the user already said.
+  const versionKey = `${appId}\n${latestVersion}`;
+  const checkedVersion = useRef<string | null>(null);
+  useEffect(() => {
+    if (!ready || checkedVersion.current === versionKey) return;
+    checkedVersion.current = versionKey;
     sequence.current += 1;
     closed.current = false;
     setConsentClosed(false);
     setOutcome(null);
-  }, [appId, latestVersion]);
+  }, [ready, versionKey]);
 
   useEffect(() => {
     if (ready) check();

@@ -17,12 +17,3 @@ export function useToolMetadata(grants: Pick<GrantsClient, "listGatewayTools">):
   }, [grants]);
   return metadata;
 }
-
-export function withTicks(ticked: ReadonlySet<string>, names: readonly string[], checked: boolean): Set<string> {
-  const next = new Set(ticked);
-  for (const name of names) {
-    if (checked) next.add(name);
-    else next.delete(name);
-  }
-  return next;
-}
