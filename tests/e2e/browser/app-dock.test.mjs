@@ -67,7 +67,13 @@ async function openMenu(page) {
   await menu(page).waitFor();
 }
 
-const focusedLabel = (page) => page.evaluate(() => document.activeElement?.getAttribute("aria-label") ?? "");
+// The menu and the tab carry the same name; which of the two holds the focus is told by its part of the dock.
+const focusedPart = (page) =>
+  page.evaluate(() => {
+    const focused = document.activeElement;
+    const part = focused?.classList.contains("apps-dock__menu") ? "menu" : focused?.classList.contains("apps-dock__tab") ? "tab" : "elsewhere";
+    return [part, focused?.getAttribute("aria-label") ?? ""];
+  });
 
 describe("app dock", () => {
   it("opens and closes with Control+. and Escape, closing the remove confirmation first", async () => {
@@ -78,10 +84,10 @@ describe("app dock", () => {
 
     await page.keyboard.press("Control+.");
     await menu(page).waitFor();
-    assert.equal(await focusedLabel(page), "App controls — Keys");
+    assert.deepEqual(await focusedPart(page), ["menu", "App controls — Keys"]);
     await page.keyboard.press("Control+.");
     await tab(page).waitFor();
-    assert.equal(await focusedLabel(page), "App controls — Keys");
+    assert.deepEqual(await focusedPart(page), ["tab", "App controls — Keys"]);
 
     await openMenu(page);
     await menu(page).getByRole("button", { name: "Remove app" }).click();
