@@ -101,21 +101,23 @@ describe("app dock", () => {
     await page.close();
   });
 
-  it("snaps a dragged menu to the lower left quadrant and opens there again after a reload", async () => {
+  it("snaps a menu dragged over the app to the lower left quadrant and opens there again after a reload", async () => {
     const appId = await createApp("Drag");
     const page = await openAppPage(`/apps/${appId}`);
     await openMenu(page);
+    const area = await page.locator(".apps-page").boundingBox();
+    const bottom = area.y + area.height;
     const head = menu(page).locator(".apps-dock__head .apps-dock__name");
     const start = await head.boundingBox();
-    const { height } = page.viewportSize();
     await page.mouse.move(start.x + 5, start.y + 5);
     await page.mouse.down();
-    await page.mouse.move(120, height - 60, { steps: 8 });
+    // The path crosses the app's frame, which must not swallow the drag.
+    await page.mouse.move(area.x + 120, bottom - 60, { steps: 8 });
     assert.equal(await page.locator(".apps-dock__target").count(), 4);
-    // Dragged past the bottom edge, the menu still ends 6 px inside the page.
-    await page.mouse.move(120, height + 400, { steps: 4 });
+    // Dragged past the page's lower edge, the menu still ends 6 px inside it.
+    await page.mouse.move(area.x + 120, bottom + 400, { steps: 4 });
     const held = await menu(page).boundingBox();
-    assert.equal(Math.round(held.y + held.height), height - 6);
+    assert.equal(Math.round(held.y + held.height), Math.round(bottom - 6));
     await page.mouse.up();
     await page.locator(".apps-dock__target").first().waitFor({ state: "detached" });
     assert.match(await menu(page).getAttribute("class"), /apps-dock--bl/);
@@ -125,7 +127,7 @@ describe("app dock", () => {
     await tab(page).waitFor();
     assert.match(await tab(page).getAttribute("class"), /apps-dock--bl/);
     const box = await tab(page).boundingBox();
-    assert.ok(box.x < 100 && box.y > height - 100, `tab at ${box.x},${box.y}`);
+    assert.ok(box.x < area.x + 100 && box.y > bottom - 100, `tab at ${box.x},${box.y} in ${JSON.stringify(area)}`);
     await page.close();
   });
 

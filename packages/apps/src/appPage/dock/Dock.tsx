@@ -170,11 +170,11 @@ export function Dock(props: DockProps) {
   return (
     <>
       <DockAlerts alerts={allAlerts} />
-      {drag.dragging ? (
-        <div className="apps-dock__targets" aria-hidden="true">
-          {CORNERS.map((target) => (
-            <span key={target} className={"apps-dock__target apps-dock__target--" + target} />
-          ))}
+      {drag.holding ? (
+        <div className="apps-dock__shield" aria-hidden="true">
+          {drag.dragging
+            ? CORNERS.map((target) => <span key={target} className={"apps-dock__target apps-dock__target--" + target} />)
+            : null}
         </div>
       ) : null}
       {open ? (
