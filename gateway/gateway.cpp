@@ -16,6 +16,7 @@
 #include "chat/routes/chat_routes.h"
 #include "chat/turns/turn_engine.h"
 #include "context.h"
+#include "control/app_control_routes.h"
 #include "control/chat_control_routes.h"
 #include "feature_routes.h"
 #include "flows/flow_routes.h"
@@ -74,6 +75,7 @@ http::Router build_router(bool test_control, chat::TurnEngine& turns, agents::Ru
     routes::add_test_control_routes(router);
     routes::add_clock_control_routes(router);
     control::add_chat_control_routes(router);
+    control::add_app_control_routes(router);
   }
   return router;
 }

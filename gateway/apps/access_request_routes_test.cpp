@@ -7,13 +7,10 @@ namespace {
 
 using nlohmann::json;
 
-class AccessRequests : public ::testing::Test {
+class AccessRequests : public AppRoutesTest {
  protected:
   void SetUp() override {
-    ben_ = gateway_.sign_in(kMemberOid);
-    ada_ = gateway_.sign_in(kAdminOid);
-    chiara_ = gateway_.sign_in(kChiaraOid);
-    dev_ = gateway_.sign_in(kDevOid);
+    AppRoutesTest::SetUp();
     auto created = calls_.send("POST", ben_, "/api/apps",
                                {{"name", "Forecast"},
                                 {"description", "Next quarter, by region."},
@@ -27,9 +24,7 @@ class AccessRequests : public ::testing::Test {
     return json_of(answer)["requests"];
   }
 
-  RunningGateway gateway_;
-  AppCalls calls_{gateway_};
-  std::string ben_, ada_, chiara_, dev_, app_;
+  std::string app_;
 };
 
 TEST_F(AccessRequests, SomeoneWithoutAccessAsksOnceAndTheOwnerLetsThemIn) {

@@ -232,6 +232,46 @@ TEST_F(AppCatalog, OnlyTheOwnerSharesAndEveryoneSeesAnAppOpenedToThem) {
   EXPECT_EQ(send("GET", ben_, "/api/apps/" + id)->status, 404);
 }
 
+TEST_F(AppCatalog, DetailChangesKeepTheNameAndDescriptionLimits) {
+  const auto id = create(ben_, page());
+  struct Case {
+    json change;
+    int status;
+    json name;  // as stored afterwards
+  };
+  // Characters, not bytes: 120 two-byte letters fit.
+  std::string accented;
+  for (int i = 0; i < 120; ++i) accented += "\xc3\xa9";
+  const Case cases[] = {
+      {{{"name", "  Renamed  "}}, 200, "Renamed"},
+      {{{"name", std::string(120, 'n') + "   "}}, 200, std::string(120, 'n')},
+      {{{"name", std::string(121, 'n')}}, 400, nullptr},
+      {{{"name", accented}}, 200, accented},
+      {{{"name", "   "}}, 400, nullptr},
+      {{{"name", ""}}, 400, nullptr},
+      {{{"name", 7}}, 400, nullptr},
+      {{{"description", std::string(2000, 'd')}}, 200, nullptr},
+      {{{"description", std::string(2001, 'd')}}, 400, nullptr},
+      {{{"description", ""}}, 200, nullptr},
+  };
+  for (const auto& c : cases) {
+    auto answer = send("PATCH", ben_, "/api/apps/" + id, c.change);
+    EXPECT_EQ(answer->status, c.status) << c.change.dump();
+    if (!c.name.is_null()) {
+      EXPECT_EQ(json_of(answer)["app"]["name"], c.name);
+    }
+  }
+  EXPECT_EQ(json_of(send("GET", ben_, "/api/apps/" + id))["app"]["description"], "");
+
+  // Editors change details but only the owner removes the app.
+  const std::string shared = std::string("/api/apps/") + kBenShared;
+  EXPECT_EQ(send("PATCH", ada_, shared, {{"description", "By Ada"}})->status, 200);
+  EXPECT_EQ(send("PATCH", chiara_, shared, {{"description", "By Chiara"}})->status, 403);
+  EXPECT_EQ(send("DELETE", ada_, shared)->status, 403);
+  EXPECT_EQ(send("DELETE", chiara_, shared)->status, 403);
+  EXPECT_EQ(send("DELETE", ben_, shared)->status, 200);
+}
+
 TEST_F(AppCatalog, PinsSignalsAndReportsAreTheCallersOwn) {
   const std::string deal = std::string("/api/apps/") + kDealDesk;
   ASSERT_EQ(send("DELETE", ben_, deal + "/pin")->status, 200);

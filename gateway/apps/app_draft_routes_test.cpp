@@ -7,24 +7,11 @@ namespace {
 
 using nlohmann::json;
 
-class AppDrafts : public ::testing::Test {
+class AppDrafts : public AppRoutesTest {
  protected:
-  void SetUp() override {
-    ben_ = gateway_.sign_in(kMemberOid);
-    ada_ = gateway_.sign_in(kAdminOid);
-    chiara_ = gateway_.sign_in(kChiaraOid);
-    dev_ = gateway_.sign_in(kDevOid);
-  }
-  std::string artifact_origin() const {
-    return "https://127.0.0.1:" + std::to_string(gateway_.artifact_port());
-  }
   httplib::Result publish(const std::string& token, json args) {
     return calls_.tool(token, "apps_publish_artifact", std::move(args));
   }
-
-  RunningGateway gateway_;
-  AppCalls calls_{gateway_};
-  std::string ben_, ada_, chiara_, dev_;
 };
 
 TEST_F(AppDrafts, EachSaveCountsARevisionAndPublishingMakesTheNextVersion) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
 
 #include "testing/running_gateway.h"
@@ -53,6 +55,25 @@ class AppCalls {
 
  private:
   const RunningGateway& gateway_;
+};
+
+// A fresh gateway with the seeded people signed in: Ben owns the shared notes, Ada edits them,
+// Chiara views them and Dev has no role on them.
+class AppRoutesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ben_ = gateway_.sign_in(kMemberOid);
+    ada_ = gateway_.sign_in(kAdminOid);
+    chiara_ = gateway_.sign_in(kChiaraOid);
+    dev_ = gateway_.sign_in(kDevOid);
+  }
+  std::string artifact_origin() const {
+    return "https://127.0.0.1:" + std::to_string(gateway_.artifact_port());
+  }
+
+  RunningGateway gateway_;
+  AppCalls calls_{gateway_};
+  std::string ben_, ada_, chiara_, dev_;
 };
 
 inline nlohmann::json utf8_file(const std::string& path, const std::string& content) {

@@ -199,6 +199,18 @@ export function addSessionCookie(context, site, token) {
   return context.addCookies([{ name: "orvia_studio_token", value: token, url: site }]);
 }
 
+/** Calls a gateway route as the holder of `bearer` and answers its JSON; a refusal throws, naming the route and the answer. */
+export async function callGateway(gateway, bearer, method, route, body) {
+  const response = await fetch(gateway.api + route, {
+    method,
+    headers: { Authorization: `Bearer ${bearer}`, ...(body ? { "Content-Type": "application/json" } : {}) },
+    body: body ? JSON.stringify(body) : undefined,
+  });
+  const answer = await response.json();
+  if (!response.ok) throw new Error(`${method} ${route}: ${response.status} ${JSON.stringify(answer)}`);
+  return answer;
+}
+
 /** A gateway and a browser signed in as a newly seeded person; on a failed start both are stopped again. */
 export async function startSignedIn(displayName) {
   const gateway = await startGateway();

@@ -6,15 +6,23 @@ import type { AppsClient } from "../client/appsClient";
 import type { AppSource } from "../client/appSource";
 import { detailFixture } from "../testing/appFixture";
 import { fakePageDeps } from "../testing/fakePageDeps";
-import { AppPage, type AccessSlotProps } from "./AppPage";
+import type { AppAccessInput } from "../consent/useAppAccess";
+import { AppPage } from "./AppPage";
 import type { DockProps } from "./dock/Dock";
 
-// The dock has its own tests; here it only shows what the page hands it and lets a test answer for it.
-const dockProps = vi.hoisted(() => ({ latest: undefined as DockProps | undefined }));
+// The dock and the consent side have their own tests; here they only show what the page hands them
+// and let a test answer for them.
+const handed = vi.hoisted(() => ({ dock: undefined as DockProps | undefined, access: undefined as AppAccessInput | undefined }));
 vi.mock("./dock/Dock", () => ({
   Dock: (props: DockProps) => {
-    dockProps.latest = props;
+    handed.dock = props;
     return null;
+  },
+}));
+vi.mock("../consent/useAppAccess", () => ({
+  useAppAccess: (input: AppAccessInput) => {
+    handed.access = input;
+    return { alerts: [{ id: "grants", text: "grants alert" }], sheet: null };
   },
 }));
 
@@ -143,6 +151,8 @@ describe("the app frame", () => {
   afterEach(() => {
     cleanup();
     delete document.documentElement.dataset.theme;
+    handed.dock = undefined;
+    handed.access = undefined;
   });
 
   it("is sandboxed, titled and addressed from the source, with the bridge attached while it exists", async () => {
@@ -192,23 +202,27 @@ describe("the app frame", () => {
     expect(vi.mocked(deps.attachBridge).mock.results[0]!.value.detach).toHaveBeenCalled();
     expect(get).toHaveBeenCalledTimes(2);
     expect(probeOrigin).toHaveBeenCalledTimes(2);
-    expect(screen.queryByText(/company network/)).toBeNull();
+    expect(screen.queryByText(/^This app may not load/)).toBeNull();
   });
 
-  it("does not probe on the desktop build", async () => {
-    const { deps } = open({ get: async () => READY }, { desktop: true, probeOrigin: vi.fn(async () => false) });
-    await vi.waitFor(() => expect(frame()).not.toBeNull());
+  it.each<[string, Parameters<typeof open>[1], Partial<Parameters<typeof AppPage>[0]>, Record<string, unknown>, string]>([
+    ["on the desktop build", { desktop: true }, {}, {}, "iframe"],
+    ["while the broken card stands in for the frame", {}, {}, { broken_for_everyone: true }, "h2"],
+    ["while the creation card stands in for the frame", {}, { created: true }, {}, "h2"],
+  ])("does not probe %s", async (_, page, props, app, shownSelector) => {
+    const { deps, container } = open({ get: async () => detailFixture({ appId: ID, latestVersion: 2, ...app }) }, { probeOrigin: vi.fn(async () => false), ...page }, props);
+    await vi.waitFor(() => expect(container.querySelector(shownSelector)).not.toBeNull());
     expect(deps.probeOrigin).not.toHaveBeenCalled();
+    expect(screen.queryByText(/^This app may not load/)).toBeNull();
   });
 
   it("shows the dock's preview source in the same frame and hands the consent side the bridge", async () => {
-    let access!: AccessSlotProps;
-    const Access = (props: AccessSlotProps) => ((access = props), null);
-    const { deps } = open({ get: async () => READY }, {}, { draft: true, slots: { Access } });
-    await vi.waitFor(() => expect(access?.bridge).toBeTruthy());
-    const dock = dockProps.latest!;
-    expect(access.bridge).toBe(vi.mocked(deps.attachBridge).mock.results[0]!.value);
-    expect([dock.detail, dock.source, dock.openDraft]).toEqual([READY, SOURCE, true]);
+    const { deps } = open({ get: async () => READY }, {}, { draft: true });
+    await vi.waitFor(() => expect(handed.access?.bridge).toBeTruthy());
+    expect(handed.access!.bridge).toBe(vi.mocked(deps.attachBridge).mock.results[0]!.value);
+    expect(handed.access!.detail).toBe(READY);
+    const dock = handed.dock!;
+    expect([dock.detail, dock.source, dock.openDraft, dock.alerts]).toEqual([READY, SOURCE, true, [{ id: "grants", text: "grants alert" }]]);
 
     const draftBase = `https://artifacts.example/apps/${ID}/draft/r4/`;
     act(() => dock.onPreviewSource({ version: 2, cdnBase: draftBase, entryPath: "main.html", files: null }));
@@ -219,12 +233,10 @@ describe("the app frame", () => {
   });
 
   it("shows what the user allowed until they reload the app", async () => {
-    let access!: AccessSlotProps;
-    const Access = (props: AccessSlotProps) => ((access = props), null);
     const get = vi.fn(async () => READY);
-    open({ get }, {}, { slots: { Access } });
-    await vi.waitFor(() => expect(access).toBeDefined());
-    act(() => access.onAllowed(["Jira", "Slack"]));
+    open({ get });
+    await vi.waitFor(() => expect(handed.access?.detail).toBe(READY));
+    act(() => handed.access!.onAllowed(["Jira", "Slack"]));
     expect(screen.getByText("You allowed Jira and Slack. Reload for the app to use it.")).toBeTruthy();
     await userEvent.click(screen.getByRole("button", { name: "Reload the app" }));
     await vi.waitFor(() => expect(get).toHaveBeenCalledTimes(2));

@@ -1,8 +1,8 @@
-import { useCallback, useEffect, useMemo, useReducer, useState, type ComponentType } from "react";
+import { useCallback, useEffect, useMemo, useReducer, useState } from "react";
 import type { HostBridge } from "../artifactBridge/hostBridge";
 import { ShareDialog } from "../catalog/ShareDialog";
 import type { AppSource } from "../client/appSource";
-import type { AppDetail } from "../client/appSummary";
+import { useAppAccess } from "../consent/useAppAccess";
 import { createOwnerNames } from "../people/ownerNames";
 import { AppFrame } from "./AppFrame";
 import { BrokenCard } from "./BrokenCard";
@@ -17,34 +17,17 @@ import { LoadErrorState, LoadingState, NotFoundState, SignInState } from "./Simp
 import { UnfinishedCard } from "./UnfinishedCard";
 import { useAppLoad } from "./useAppLoad";
 
-/** What the page hands the consent side after each ready load. */
-export interface AccessSlotProps {
-  deps: AppPageDeps;
-  appId: string;
-  detail: AppDetail;
-  /** The frame's bridge while a frame exists. */
-  bridge: HostBridge | null;
-  /** Shows the allowed notice with the systems the user just allowed. */
-  onAllowed(systems: readonly string[]): void;
-}
-
-/** Parts of the page other screens provide; the page works, with less, without them. */
-export interface AppPageSlots {
-  Access?: ComponentType<AccessSlotProps>;
-}
-
 interface AppPageProps {
   deps: AppPageDeps;
   appId: string;
   draft: boolean;
   /** The address carried `created=1`: the app was made a moment ago. */
   created: boolean;
-  slots?: AppPageSlots;
 }
 
 type Dialog = "share" | "details" | null;
 
-export function AppPage({ deps, appId, draft, created, slots = {} }: AppPageProps) {
+export function AppPage({ deps, appId, draft, created }: AppPageProps) {
   const { state, reload, refreshed } = useAppLoad(deps.apps, appId, deps.navigate);
   const [preview, setPreview] = useState<AppSource | null>(null);
   const [allowed, setAllowed] = useState<readonly string[] | null>(null);
@@ -57,12 +40,6 @@ export function AppPage({ deps, appId, draft, created, slots = {} }: AppPageProp
   const theme = useMemo(() => shellTheme(deps.root), [deps.root, appId]);
 
   useEffect(() => names.subscribe(namesArrived), [names]);
-  useEffect(() => {
-    setPreview(null);
-    setAllowed(null);
-    setDialog(null);
-  }, [appId]);
-
   const reloadApp = useCallback(() => {
     setAllowed(null);
     setPreview(null);
@@ -70,22 +47,25 @@ export function AppPage({ deps, appId, draft, created, slots = {} }: AppPageProp
   }, [reload]);
 
   const ready = state.kind === "ready" ? state : null;
+  // Runs the grants check after each ready load and tells the frame's bridge what it may call.
+  const access = useAppAccess({ deps, appId, detail: ready?.detail ?? null, bridge, onAllowed: setAllowed });
+  const broken = ready?.detail.broken ?? null;
+  const canEdit = ready !== null && (ready.detail.callerRole === "owner" || ready.detail.callerRole === "editor");
+  const showsCreated = created && canEdit;
   const shown = ready ? (preview ?? ready.source) : null;
   const address = shown ? frameAddress(shown, theme) : null;
-  const origin = address ? new URL(address).origin : null;
+  // Only a frame that is on the page can be kept blank by the network.
+  const frameOrigin = address && !showsCreated && !broken ? new URL(address).origin : null;
 
   useEffect(() => {
     setUnreachable(false);
-    if (deps.desktop || origin === null || state.kind !== "ready") return;
+    if (deps.desktop || frameOrigin === null) return;
     let live = true;
-    void deps.probeOrigin(origin).then((reachable) => live && setUnreachable(!reachable));
+    void deps.probeOrigin(frameOrigin).then((reachable) => live && setUnreachable(!reachable));
     return () => {
       live = false;
     };
-  }, [deps, origin, state.kind]);
-
-  const broken = ready?.detail.broken ?? null;
-  const canEdit = ready !== null && (ready.detail.callerRole === "owner" || ready.detail.callerRole === "editor");
+  }, [deps, frameOrigin]);
   const ownerOid = ready?.detail.app.ownerOid ?? "";
   useEffect(() => {
     if (broken && !canEdit) void names.resolve([ownerOid]);
@@ -106,9 +86,8 @@ export function AppPage({ deps, appId, draft, created, slots = {} }: AppPageProp
   if (state.kind === "noaccess") return <NoAccessCard deps={deps} appId={appId} preview={state.preview} />;
 
   const { detail, source } = state;
-  const { Access } = slots;
   let content;
-  if (created && canEdit) {
+  if (showsCreated) {
     content = (
       <CreatedCard
         deps={deps}
@@ -130,13 +109,15 @@ export function AppPage({ deps, appId, draft, created, slots = {} }: AppPageProp
       {unreachable ? <NetworkNotice onReload={reloadApp} /> : null}
       {allowed ? <AllowedNotice systems={allowed} onReload={reloadApp} /> : null}
       {content}
-      {Access ? <Access deps={deps} appId={appId} detail={detail} bridge={bridge} onAllowed={setAllowed} /> : null}
+      {access.sheet}
       <Dock
         deps={deps}
         appId={appId}
         detail={detail}
         source={source}
         openDraft={draft}
+        alerts={access.alerts}
+        permissions={access.permissions}
         onPreviewSource={setPreview}
         onRefreshed={refreshed}
       />

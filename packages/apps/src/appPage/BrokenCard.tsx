@@ -1,10 +1,8 @@
-import { useState } from "react";
 import type { AppDetail, BrokenReport } from "../client/appSummary";
-import { chatPromptLink, errorText } from "../rules/presentation";
 import { brokenBody, brokenBystanderText, brokenLocation } from "./brokenText";
-import { editPrompt } from "./dock/pageDate";
+import { OwnerActions } from "./OwnerActions";
 import type { AppPageDeps } from "./pageDeps";
-import { OWNER_ONLY_NOTE } from "./UnfinishedCard";
+import { useCardAction } from "./useCardAction";
 
 interface BrokenCardProps {
   deps: AppPageDeps;
@@ -15,21 +13,13 @@ interface BrokenCardProps {
 
 /** Shown instead of the frame when every open of the app has failed. The report's texts are the author's: text only. */
 export function BrokenCard({ deps, detail, report, ownerName }: BrokenCardProps) {
-  const [error, setError] = useState<string | null>(null);
-  const [hiding, setHiding] = useState(false);
+  const hiding = useCardAction();
   const canEdit = detail.callerRole === "owner" || detail.callerRole === "editor";
   const location = brokenLocation(report);
 
   async function takeOutOfList() {
-    setHiding(true);
-    setError(null);
-    try {
-      await deps.apps.share(detail.app.appId, { visibility: "private" });
-      deps.navigate("/apps");
-    } catch (failure) {
-      setHiding(false);
-      setError(errorText(failure, "Could not take that app out of the list."));
-    }
+    const hidden = await hiding.run(() => deps.apps.share(detail.app.appId, { visibility: "private" }), "Could not take that app out of the list.");
+    if (hidden) deps.navigate("/apps");
   }
 
   return (
@@ -38,18 +28,14 @@ export function BrokenCard({ deps, detail, report, ownerName }: BrokenCardProps)
       <p>{brokenBody(report)}</p>
       {location ? <p className="apps-page__location">{location}</p> : null}
       {canEdit ? (
-        <>
-          <div className="apps-page__actions">
-            <button type="button" onClick={() => deps.navigate(chatPromptLink(editPrompt(detail.app.appId)))}>
-              Fix it in chat
-            </button>
-            <button type="button" disabled={hiding} onClick={() => void takeOutOfList()}>
-              Take it out of the list until it works
-            </button>
-          </div>
-          {error ? <p className="apps-error" role="alert">{error}</p> : null}
-          <p className="apps-hint">{OWNER_ONLY_NOTE}</p>
-        </>
+        <OwnerActions
+          deps={deps}
+          appId={detail.app.appId}
+          chatLabel="Fix it in chat"
+          actionLabel="Take it out of the list until it works"
+          action={hiding}
+          onAction={() => void takeOutOfList()}
+        />
       ) : (
         <p>{brokenBystanderText(ownerName)}</p>
       )}

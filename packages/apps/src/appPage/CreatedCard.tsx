@@ -1,6 +1,7 @@
 import { useEffect, useRef, useState } from "react";
 import type { AppDetail } from "../client/appSummary";
-import { errorText, relativeTime } from "../rules/presentation";
+import { ErrorLine } from "../catalog/ErrorLine";
+import { relativeTime } from "../rules/presentation";
 import {
   confirmHint,
   confirmLabel,
@@ -10,6 +11,7 @@ import {
   type CreatedChoice,
 } from "./createdText";
 import type { AppPageDeps } from "./pageDeps";
+import { useCardAction } from "./useCardAction";
 
 interface CreatedCardProps {
   deps: AppPageDeps;
@@ -26,8 +28,7 @@ export function CreatedCard({ deps, detail, onRename, onNamePeople }: CreatedCar
   const [description, setDescription] = useState(app.description);
   const [choice, setChoice] = useState<CreatedChoice>(null);
   const [changedOutside, setChangedOutside] = useState(false);
-  const [saving, setSaving] = useState(false);
-  const [error, setError] = useState<string | null>(null);
+  const saving = useCardAction();
   const seenVisibility = useRef(app.visibility);
 
   // Someone (the share dialog, another tab) changed who can open it: a stale "only you" must be picked again.
@@ -48,19 +49,15 @@ export function CreatedCard({ deps, detail, onRename, onNamePeople }: CreatedCar
   const excess = descriptionExcess(description);
   const saved = relativeTime(app.updatedAt, deps.now());
 
+  async function save() {
+    const trimmed = description.trim();
+    if (trimmed !== app.description) await deps.apps.updateDetails(app.appId, { description: trimmed });
+    if (choice === "everyone" && app.visibility !== "org") await deps.apps.share(app.appId, { visibility: "org" });
+    if (choice === "only-me" && app.visibility !== "private") await deps.apps.share(app.appId, { visibility: "private" });
+  }
+
   async function confirm() {
-    setSaving(true);
-    setError(null);
-    try {
-      const trimmed = description.trim();
-      if (trimmed !== app.description) await deps.apps.updateDetails(app.appId, { description: trimmed });
-      if (choice === "everyone" && app.visibility !== "org") await deps.apps.share(app.appId, { visibility: "org" });
-      if (choice === "only-me" && app.visibility !== "private") await deps.apps.share(app.appId, { visibility: "private" });
-      deps.navigate("/apps");
-    } catch (failure) {
-      setSaving(false);
-      setError(errorText(failure, "Could not save that."));
-    }
+    if (await saving.run(save, "Could not save that.")) deps.navigate("/apps");
   }
 
   return (
@@ -110,12 +107,12 @@ export function CreatedCard({ deps, detail, onRename, onNamePeople }: CreatedCar
       <p className="apps-hint">Whoever opens it needs to be on the company network or the VPN, the same as the rest of Orvia.</p>
 
       <div className="apps-page__actions">
-        <button type="button" disabled={saving || choice === null || excess !== null} onClick={() => void confirm()}>
-          {confirmLabel(choice, saving)}
+        <button type="button" disabled={saving.busy || choice === null || excess !== null} onClick={() => void confirm()}>
+          {confirmLabel(choice, saving.busy)}
         </button>
         <span className="apps-hint">{confirmHint(choice, changedOutside)}</span>
       </div>
-      {error ? <p className="apps-error" role="alert">{error}</p> : null}
+      <ErrorLine text={saving.error} />
       <p className="apps-hint">
         Keep talking to change it — “add a column for the account owner”, “only show my region”. Each change is saved for you
         first, and you decide when other people get it.

@@ -1,26 +1,17 @@
 import { useState } from "react";
 import type { AccessPreview } from "../client/appSource";
-import { errorText } from "../rules/presentation";
+import { ErrorLine } from "../catalog/ErrorLine";
 import { askedText, askLabel, askNote, noAccessTitle, ownerWords } from "./noAccessText";
 import type { AppPageDeps } from "./pageDeps";
+import { useCardAction } from "./useCardAction";
 
 export function NoAccessCard({ deps, appId, preview }: { deps: AppPageDeps; appId: string; preview: AccessPreview }) {
   const [asked, setAsked] = useState(preview.requested);
-  const [asking, setAsking] = useState(false);
-  const [error, setError] = useState<string | null>(null);
+  const asking = useCardAction();
   const owner = ownerWords(preview.ownerName);
 
   async function ask() {
-    setAsking(true);
-    setError(null);
-    try {
-      await deps.apps.requestAccess(appId);
-      setAsked(true);
-    } catch (failure) {
-      setError(errorText(failure, "Could not ask for access. Try again."));
-    } finally {
-      setAsking(false);
-    }
+    if (await asking.run(() => deps.apps.requestAccess(appId), "Could not ask for access. Try again.")) setAsked(true);
   }
 
   return (
@@ -44,10 +35,10 @@ export function NoAccessCard({ deps, appId, preview }: { deps: AppPageDeps; appI
         <p className="apps-page__asked">{askedText(owner)}</p>
       ) : (
         <>
-          <button type="button" disabled={asking} onClick={() => void ask()}>
-            {asking ? "Asking…" : askLabel(owner)}
+          <button type="button" disabled={asking.busy} onClick={() => void ask()}>
+            {asking.busy ? "Asking…" : askLabel(owner)}
           </button>
-          {error ? <p className="apps-error" role="alert">{error}</p> : null}
+          <ErrorLine text={asking.error} />
           <p className="apps-hint">{askNote(owner)}</p>
         </>
       )}

@@ -1,26 +1,14 @@
-import { useState } from "react";
 import type { AppDetail } from "../client/appSummary";
-import { chatPromptLink, errorText } from "../rules/presentation";
-import { editPrompt } from "./dock/pageDate";
+import { OwnerActions } from "./OwnerActions";
 import type { AppPageDeps } from "./pageDeps";
-
-export const OWNER_ONLY_NOTE = "Only you see these two buttons. Everyone else sees the message above.";
+import { useCardAction } from "./useCardAction";
 
 export function UnfinishedCard({ deps, detail }: { deps: AppPageDeps; detail: AppDetail }) {
-  const [deleting, setDeleting] = useState(false);
-  const [error, setError] = useState<string | null>(null);
+  const deletion = useCardAction();
   const canEdit = detail.callerRole === "owner" || detail.callerRole === "editor";
 
   async function deleteCard() {
-    setDeleting(true);
-    setError(null);
-    try {
-      await deps.apps.remove(detail.app.appId);
-      deps.navigate("/apps");
-    } catch (failure) {
-      setDeleting(false);
-      setError(errorText(failure, "Could not remove that app."));
-    }
+    if (await deletion.run(() => deps.apps.remove(detail.app.appId), "Could not remove that app.")) deps.navigate("/apps");
   }
 
   return (
@@ -31,18 +19,14 @@ export function UnfinishedCard({ deps, detail }: { deps: AppPageDeps; detail: Ap
         through. Nobody has ever been able to open it, including you. It is not broken access and it is not your permissions.
       </p>
       {canEdit ? (
-        <>
-          <div className="apps-page__actions">
-            <button type="button" onClick={() => deps.navigate(chatPromptLink(editPrompt(detail.app.appId)))}>
-              Finish it in chat
-            </button>
-            <button type="button" disabled={deleting} onClick={() => void deleteCard()}>
-              {deleting ? "Deleting…" : "Delete the card"}
-            </button>
-          </div>
-          {error ? <p className="apps-error" role="alert">{error}</p> : null}
-          <p className="apps-hint">{OWNER_ONLY_NOTE}</p>
-        </>
+        <OwnerActions
+          deps={deps}
+          appId={detail.app.appId}
+          chatLabel="Finish it in chat"
+          actionLabel={deletion.busy ? "Deleting…" : "Delete the card"}
+          action={deletion}
+          onAction={() => void deleteCard()}
+        />
       ) : null}
     </section>
   );

@@ -7,7 +7,7 @@ describe("apps module routing", () => {
   it.each([
     [`/apps/${ID}`, { kind: "app", appId: ID, draft: false }],
     [`/apps/${ID}/draft`, { kind: "app", appId: ID, draft: true }],
-    [`/APPS/${ID.toUpperCase()}/Draft`, { kind: "app", appId: ID.toUpperCase(), draft: true }],
+    [`/APPS/${ID.toUpperCase()}/Draft`, { kind: "app", appId: ID, draft: true }],
     [`/apps/${ID}/`, { kind: "catalog" }],
     [`/apps/${ID}/draft/x`, { kind: "catalog" }],
     [`/apps/${ID.slice(0, -1)}`, { kind: "catalog" }],

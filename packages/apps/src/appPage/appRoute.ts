@@ -5,7 +5,8 @@ const APP_PAGE = /^\/apps\/([0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9
 
 export function appsRoute(pathname: string): AppsRoute {
   const page = APP_PAGE.exec(pathname);
-  if (page) return { kind: "app", appId: page[1]!, draft: page[2] !== undefined };
+  // The gateway issues ids in lower case and looks them up as they are sent.
+  if (page) return { kind: "app", appId: page[1]!.toLowerCase(), draft: page[2] !== undefined };
   if (pathname.toLowerCase() === "/apps/governance") return { kind: "governance" };
   return { kind: "catalog" };
 }

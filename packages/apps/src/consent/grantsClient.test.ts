@@ -45,3 +45,21 @@ describe("grants client: saving the permissions sheet", () => {
     await expect(client.getGrants("..")).rejects.toThrow();
   });
 });
+
+describe("grants client: the gateway's tool list", () => {
+  it("keeps what each tool says about itself and drops what it cannot read", async () => {
+    const tools = [
+      { name: "jira_search_issues", title: "Search Jira", description: "Finds issues.", tier: "read", connector: "atlassian" },
+      { name: "rovo_search", tier: "unclassified", destructive: "yes", readOnly: true },
+      { title: "no name" },
+      "slack_post",
+    ];
+    const client = createGrantsClient({ requestJson: async <T>() => ({ tools }) as T });
+    await expect(client.listGatewayTools()).resolves.toEqual([
+      { name: "jira_search_issues", title: "Search Jira", description: "Finds issues.", tier: "read" },
+      { name: "rovo_search", readOnly: true },
+    ]);
+    const empty = createGrantsClient({ requestJson: async <T>() => ({ tools: "none" }) as T });
+    await expect(empty.listGatewayTools()).resolves.toEqual([]);
+  });
+});

@@ -13,7 +13,10 @@ export function fakePageDeps(apps: Partial<AppsClient> = {}, page: Partial<AppPa
     probeOrigin: vi.fn(async () => true),
     attachBridge: vi.fn(() => ({ detach: vi.fn(), setAccess: vi.fn() })),
     toolProxyFor: vi.fn(() => ({ callTool: vi.fn(unanswered), complete: vi.fn(unanswered) })),
-    grants: { getGrants: vi.fn(unanswered), addGrants: vi.fn(unanswered), revokeGrants: vi.fn(unanswered), saveGrants: vi.fn(unanswered) },
+    grants: {
+      getGrants: vi.fn(unanswered), addGrants: vi.fn(unanswered), revokeGrants: vi.fn(unanswered), saveGrants: vi.fn(unanswered),
+      listGatewayTools: vi.fn(unanswered),
+    },
     ...page,
   };
 }
