@@ -6,7 +6,7 @@ import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
 import { after, before, describe, it } from "node:test";
 import { strFromU8, unzipSync } from "fflate";
-import { startSignedIn } from "./harness.mjs";
+import { callGateway, startSignedIn } from "./harness.mjs";
 
 let gateway;
 let browser;
@@ -21,16 +21,7 @@ after(async () => {
   await gateway?.close();
 });
 
-async function api(method, route, body, bearer = token) {
-  const response = await fetch(gateway.api + route, {
-    method,
-    headers: { Authorization: `Bearer ${bearer}`, ...(body ? { "Content-Type": "application/json" } : {}) },
-    body: body ? JSON.stringify(body) : undefined,
-  });
-  const answer = await response.json();
-  assert.ok(response.ok, `${method} ${route}: ${response.status} ${JSON.stringify(answer)}`);
-  return answer;
-}
+const api = (method, route, body, bearer = token) => callGateway(gateway, bearer, method, route, body);
 
 const appPage = (text) => `<!doctype html><html><body><p id="marker">${text}</p></body></html>`;
 
