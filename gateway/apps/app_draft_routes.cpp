@@ -24,7 +24,7 @@ void read_draft_source(Call& call) {
   if (!draft) return http::send_error(call.res, 404, draft_store::kNoDraftError);
   http::send_json(
       call.res, 200,
-      draft_source(call.ctx, *id, app_store::latest_version(db, *id), draft->revision,
+      draft_source(call.ctx, *id, app_store::latest_version(db, *id), *draft,
                    draft_store::files(db, *id), call.req.get_param_value("content") == "1"));
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include "apps/app_test_calls.h"
 
 namespace orvia::gateway::testing {
@@ -39,10 +41,15 @@ TEST_F(AppDrafts, EachSaveCountsARevisionAndPublishingMakesTheNextVersion) {
   EXPECT_TRUE(detail["draft_updated_at"].is_string());
   EXPECT_EQ(detail["latestVersion"], 1);
 
-  const auto draft = json_of(calls_.send("GET", ben_, path + "/draft/source?content=1"));
+  auto draft = json_of(calls_.send("GET", ben_, path + "/draft/source?content=1"));
+  // The revision's base carries a random key of its own.
+  EXPECT_TRUE(std::regex_match(
+      draft["cdnBase"].get<std::string>(),
+      std::regex(artifact_origin() + "/apps/" + app + "/draft/r3/[A-Za-z0-9_-]{22}/")))
+      << draft["cdnBase"];
+  draft.erase("cdnBase");
   EXPECT_EQ(draft, (json{{"version", 1},
                          {"draftRevision", 3},
-                         {"cdnBase", artifact_origin() + "/apps/" + app + "/draft/r3/"},
                          {"entryPath", "index.html"},
                          {"files", {utf8_file("index.html", "<h1>v2</h1>")}}}));
   // Everyone else still opens version 1.

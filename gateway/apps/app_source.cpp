@@ -30,9 +30,9 @@ Json file_list(const std::vector<AppFile>& files, bool with_content) {
   return out;
 }
 
-void add_files(Json& reply, const Context& ctx, const std::string& app_id, FileAddress::Kind kind,
-               std::int64_t number, const std::vector<AppFile>& files, bool with_content) {
-  reply["cdnBase"] = ctx.artifact_base + artifacts::files_base_path(app_id, kind, number);
+void add_files(Json& reply, const Context& ctx, const std::string& base_path,
+               const std::vector<AppFile>& files, bool with_content) {
+  reply["cdnBase"] = ctx.artifact_base + base_path;
   reply["entryPath"] = entry_path(files);
   reply["files"] = file_list(files, with_content);
 }
@@ -51,14 +51,19 @@ std::string entry_path(const std::vector<AppFile>& files) {
 Json version_source(const Context& ctx, const std::string& app_id, std::int64_t version,
                     const std::vector<AppFile>& files, bool with_content) {
   Json reply = {{"version", version}};
-  add_files(reply, ctx, app_id, FileAddress::Kind::version, version, files, with_content);
+  add_files(reply, ctx, artifacts::files_base_path(app_id, FileAddress::Kind::version, version),
+            files, with_content);
   return reply;
 }
 
 Json draft_source(const Context& ctx, const std::string& app_id, std::int64_t latest_version,
-                  std::int64_t revision, const std::vector<AppFile>& files, bool with_content) {
-  Json reply = {{"version", latest_version}, {"draftRevision", revision}};
-  add_files(reply, ctx, app_id, FileAddress::Kind::draft, revision, files, with_content);
+                  const draft_store::Draft& draft, const std::vector<AppFile>& files,
+                  bool with_content) {
+  Json reply = {{"version", latest_version}, {"draftRevision", draft.revision}};
+  add_files(reply, ctx,
+            artifacts::files_base_path(app_id, FileAddress::Kind::draft, draft.revision,
+                                       draft.address_key),
+            files, with_content);
   return reply;
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "apps/app_files.h"
+#include "apps/draft_store.h"
 #include "context.h"
 #include "http/responses.h"
 
@@ -21,9 +22,9 @@ http::Json version_source(const Context& ctx, const std::string& app_id, std::in
                           const std::vector<AppFile>& files, bool with_content);
 
 // The same for the draft: `version` is the latest version it builds on, `draftRevision` its
-// revision, and `cdnBase` the revision's own base.
+// revision, and `cdnBase` the revision's own base with its key.
 http::Json draft_source(const Context& ctx, const std::string& app_id, std::int64_t latest_version,
-                        std::int64_t revision, const std::vector<AppFile>& files,
+                        const draft_store::Draft& draft, const std::vector<AppFile>& files,
                         bool with_content);
 
 }  // namespace orvia::gateway::routes

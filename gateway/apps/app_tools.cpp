@@ -64,47 +64,6 @@ std::expected<SourceChoice, ToolError> source_choice(const Json& args) {
   return choice;
 }
 
-}  // namespace
-
-ToolResult get_app_source(Context& ctx, const std::string& oid, const Json& args) {
-  const auto app = app_argument(ctx, oid, args, Role::viewer);
-  if (!app) return std::unexpected(app.error());
-  const auto choice = source_choice(args);
-  if (!choice) return std::unexpected(choice.error());
-  if (choice->draft && app->role < Role::editor) {
-    return std::unexpected(refused(*role_refusal(app->role, Role::editor)));
-  }
-  auto& db = ctx.db;
-  const auto latest = app_store::latest_version(db, app->id);
-  const auto draft =
-      app->role >= Role::editor && !choice->version ? draft_store::read(db, app->id) : std::nullopt;
-  if (choice->draft && !draft) {
-    return std::unexpected(ToolError{404, std::string(draft_store::kNoDraftError)});
-  }
-  const auto summary = *app_store::summary(db, app->id, oid);
-  Json reply = {{"appId", app->id},
-                {"name", summary["name"]},
-                {"description", summary["description"]},
-                {"manifest", summary.value("manifest", Json())},
-                {"latestVersion", latest}};
-  Json source;
-  if (draft) {
-    source =
-        draft_source(ctx, app->id, latest, draft->revision, draft_store::files(db, app->id), true);
-  } else {
-    const auto version = choice->version.value_or(latest);
-    if (version < 1 || version > latest) {
-      return std::unexpected(ToolError{
-          404, latest == 0 ? "this app has no saved version" : "version must be a saved version"});
-    }
-    source = version_source(ctx, app->id, version, app_store::files(db, app->id, version), true);
-  }
-  reply.update(source);
-  return reply;
-}
-
-namespace {
-
 ToolResult create_from_tool(Context& ctx, const std::string& oid, const Json& args) {
   const auto app = read_new_app(args, oid);
   if (!app) return std::unexpected(bad_request(app.error()));
@@ -143,6 +102,42 @@ std::expected<std::vector<AppFile>, ToolError> patched_files(Context& ctx, const
 }
 
 }  // namespace
+
+ToolResult get_app_source(Context& ctx, const std::string& oid, const Json& args) {
+  const auto app = app_argument(ctx, oid, args, Role::viewer);
+  if (!app) return std::unexpected(app.error());
+  const auto choice = source_choice(args);
+  if (!choice) return std::unexpected(choice.error());
+  if (choice->draft && app->role < Role::editor) {
+    return std::unexpected(refused(*role_refusal(app->role, Role::editor)));
+  }
+  auto& db = ctx.db;
+  const auto latest = app_store::latest_version(db, app->id);
+  const auto draft =
+      app->role >= Role::editor && !choice->version ? draft_store::read(db, app->id) : std::nullopt;
+  if (choice->draft && !draft) {
+    return std::unexpected(ToolError{404, std::string(draft_store::kNoDraftError)});
+  }
+  const auto summary = *app_store::summary(db, app->id, oid);
+  Json reply = {{"appId", app->id},
+                {"name", summary["name"]},
+                {"description", summary["description"]},
+                {"manifest", summary.value("manifest", Json())},
+                {"latestVersion", latest}};
+  Json source;
+  if (draft) {
+    source = draft_source(ctx, app->id, latest, *draft, draft_store::files(db, app->id), true);
+  } else {
+    const auto version = choice->version.value_or(latest);
+    if (version < 1 || version > latest) {
+      return std::unexpected(ToolError{
+          404, latest == 0 ? "this app has no saved version" : "version must be a saved version"});
+    }
+    source = version_source(ctx, app->id, version, app_store::files(db, app->id, version), true);
+  }
+  reply.update(source);
+  return reply;
+}
 
 ToolResult publish_artifact(Context& ctx, const std::string& oid, const Json& args) {
   if (!args.contains("app_id")) return create_from_tool(ctx, oid, args);

@@ -1,16 +1,17 @@
 #include "apps/draft_store.h"
 
 #include "apps/app_store.h"
+#include "auth/secrets.h"
 
 namespace orvia::gateway::routes::draft_store {
 
 using store::Database;
 
 std::optional<Draft> read(Database& db, const std::string& app_id) {
-  auto query =
-      db.prepare("SELECT revision, updated_by, updated_at FROM app_drafts WHERE app_id = ?");
+  auto query = db.prepare(
+      "SELECT revision, address_key, updated_by, updated_at FROM app_drafts WHERE app_id = ?");
   if (!query.bind(1, app_id).step()) return std::nullopt;
-  return Draft{query.integer(0), query.text(1), query.text(2)};
+  return Draft{query.integer(0), query.text(1), query.text(2), query.text(3)};
 }
 
 std::vector<AppFile> files(Database& db, const std::string& app_id) {
@@ -26,10 +27,10 @@ std::int64_t write(Database& db, const std::string& app_id, const std::vector<Ap
                    const std::string& oid, const std::string& now) {
   return store::in_transaction(db, [&] {
     auto upsert = db.prepare(
-        "INSERT INTO app_drafts (app_id, revision, updated_by, updated_at) VALUES (?1, 1, ?2, ?3) "
-        "ON CONFLICT (app_id) DO UPDATE SET revision = revision + 1, updated_by = ?2, "
-        "updated_at = ?3 RETURNING revision");
-    upsert.bind(1, app_id).bind(2, oid).bind(3, now).step();
+        "INSERT INTO app_drafts (app_id, revision, address_key, updated_by, updated_at) "
+        "VALUES (?1, 1, ?4, ?2, ?3) ON CONFLICT (app_id) DO UPDATE SET revision = revision + 1, "
+        "address_key = ?4, updated_by = ?2, updated_at = ?3 RETURNING revision");
+    upsert.bind(1, app_id).bind(2, oid).bind(3, now).bind(4, auth::random_token(16)).step();
     const std::int64_t revision = upsert.integer(0);
     db.prepare("DELETE FROM app_draft_files WHERE app_id = ?").bind(1, app_id).run();
     for (const auto& file : files) {

@@ -18,6 +18,9 @@ inline constexpr std::string_view kNoDraftError = "this app has no draft";
 // once the draft is published or thrown away.
 struct Draft {
   std::int64_t revision = 0;
+  // A fresh random segment of every revision's file address: the artifact origin reads no
+  // credentials, and viewers know the app's id, so the revision alone would let them read it.
+  std::string address_key;
   std::string updated_by;
   std::string updated_at;
 };

@@ -11,23 +11,36 @@ namespace {
 
 constexpr std::string_view kDraftSegment = "draft/r";
 
-// Digits up to the next "/", at least 1; `rest` is left after that "/".
-std::optional<std::int64_t> read_number(std::string_view& rest) {
+// The non-empty segment up to the next "/"; `rest` is left after that "/".
+std::optional<std::string_view> read_segment(std::string_view& rest) {
   const auto end = rest.find('/');
   if (end == std::string_view::npos || end == 0) return std::nullopt;
-  std::int64_t number = 0;
-  const auto [stop, ec] = std::from_chars(rest.data(), rest.data() + end, number);
-  if (ec != std::errc() || stop != rest.data() + end || number < 1) return std::nullopt;
+  const auto segment = rest.substr(0, end);
   rest.remove_prefix(end + 1);
+  return segment;
+}
+
+// A whole number from 1, digits only.
+std::optional<std::int64_t> read_number(std::string_view& rest) {
+  const auto digits = read_segment(rest);
+  if (!digits) return std::nullopt;
+  std::int64_t number = 0;
+  const auto [stop, ec] = std::from_chars(digits->data(), digits->data() + digits->size(), number);
+  if (ec != std::errc() || stop != digits->data() + digits->size() || number < 1) {
+    return std::nullopt;
+  }
   return number;
 }
 
 }  // namespace
 
-std::string files_base_path(const std::string& app_id, FileAddress::Kind kind,
-                            std::int64_t number) {
-  const std::string marker = kind == FileAddress::Kind::draft ? std::string(kDraftSegment) : "v";
-  return "/apps/" + app_id + "/" + marker + std::to_string(number) + "/";
+std::string files_base_path(const std::string& app_id, FileAddress::Kind kind, std::int64_t number,
+                            const std::string& key) {
+  if (kind == FileAddress::Kind::version) {
+    return "/apps/" + app_id + "/v" + std::to_string(number) + "/";
+  }
+  return "/apps/" + app_id + "/" + std::string(kDraftSegment) + std::to_string(number) + "/" + key +
+         "/";
 }
 
 std::optional<FileAddress> read_file_address(std::string_view rest) {
@@ -46,8 +59,14 @@ std::optional<FileAddress> read_file_address(std::string_view rest) {
     return std::nullopt;
   }
   const auto number = read_number(rest);
-  if (!number || !routes::is_safe_file_path(rest)) return std::nullopt;
+  if (!number) return std::nullopt;
   address.number = *number;
+  if (address.kind == FileAddress::Kind::draft) {
+    const auto key = read_segment(rest);
+    if (!key) return std::nullopt;
+    address.key = std::string(*key);
+  }
+  if (!routes::is_safe_file_path(rest)) return std::nullopt;
   address.path = std::string(rest);
   return address;
 }

@@ -23,13 +23,14 @@ void not_found(http::Response& res) {
 }
 
 // The files an address names: a saved version's, or the draft's while that is its current
-// revision (an older revision's address stops working once the draft moves on).
+// revision with that revision's key (an older revision's address stops working once the draft
+// moves on).
 std::vector<routes::AppFile> addressed_files(store::Database& db, const FileAddress& address) {
   if (address.kind == FileAddress::Kind::version) {
     return routes::app_store::files(db, address.app_id, address.number);
   }
   const auto draft = routes::draft_store::read(db, address.app_id);
-  if (!draft || draft->revision != address.number) return {};
+  if (!draft || draft->revision != address.number || draft->address_key != address.key) return {};
   return routes::draft_store::files(db, address.app_id);
 }
 

@@ -78,6 +78,15 @@ class ArtifactOrigin : public ::testing::Test {
     EXPECT_EQ(answer->status, 201) << answer->body;
     return json_of(answer)["appId"].get<std::string>();
   }
+  // The path of the draft's files on this origin, as its source names them.
+  std::string draft_base(const std::string& token, const std::string& app) {
+    const auto source =
+        json_of(AppCalls(gateway_).send("GET", token, "/api/apps/" + app + "/draft/source"));
+    const std::string origin = "https://127.0.0.1:" + std::to_string(gateway_.artifact_port());
+    const auto base = source.value("cdnBase", std::string());
+    EXPECT_TRUE(base.starts_with(origin + "/")) << base;
+    return base.substr(origin.size());
+  }
   std::string studio_origins() const {
     return "frame-ancestors http://127.0.0.1:" + std::to_string(gateway_.browser_port()) +
            " orvia://localhost";
@@ -124,28 +133,32 @@ TEST_F(ArtifactOrigin, ServesEachStoredFileOfAVersionWithItsType) {
   EXPECT_EQ(logo.body, std::string("\x89PNG\0", 5));
 }
 
-TEST_F(ArtifactOrigin, ServesTheDraftAtItsSourcesAddressAndOnlyAtItsCurrentRevision) {
+TEST_F(ArtifactOrigin, ServesTheDraftOnlyAtItsCurrentRevisionsOwnAddress) {
   const std::string app = create_app();
   const std::string ben = gateway_.sign_in(kMemberOid);
   AppCalls calls(gateway_);
   ASSERT_EQ(calls.write_draft(ben, app, one_page("<h1>Draft one</h1>")), 1);
-
-  const auto source = json_of(calls.send("GET", ben, "/api/apps/" + app + "/draft/source"));
-  const std::string origin = "https://127.0.0.1:" + std::to_string(gateway_.artifact_port());
-  const auto base = source["cdnBase"].get<std::string>();
-  ASSERT_TRUE(base.starts_with(origin + "/")) << base;
-  const auto page = get(base.substr(origin.size()) + source["entryPath"].get<std::string>());
+  const auto first = draft_base(ben, app);
+  const auto page = get(first + "index.html");
   EXPECT_EQ(page.status, 200);
   EXPECT_EQ(page.content_type, "text/html; charset=utf-8");
   EXPECT_EQ(page.body, "<h1>Draft one</h1>");
   EXPECT_EQ(page.policy, studio_origins());
+  // The revision alone is not the address: someone who knows the app's id cannot read its draft.
+  ASSERT_TRUE(first.starts_with("/apps/" + app + "/draft/r1/")) << first;
+  for (const auto& guessed : {"/apps/" + app + "/draft/r1/index.html",
+                              "/apps/" + app + "/draft/r1/AAAAAAAAAAAAAAAAAAAAAA/index.html"}) {
+    EXPECT_EQ(get(guessed).status, 404) << guessed;
+  }
 
   ASSERT_EQ(calls.write_draft(ben, app, one_page("<h1>Draft two</h1>")), 2);
-  EXPECT_EQ(get("/apps/" + app + "/draft/r1/index.html").status, 404);
-  EXPECT_EQ(get("/apps/" + app + "/draft/r2/index.html").body, "<h1>Draft two</h1>");
+  const auto second = draft_base(ben, app);
+  EXPECT_TRUE(second.starts_with("/apps/" + app + "/draft/r2/")) << second;
+  EXPECT_EQ(get(first + "index.html").status, 404);
+  EXPECT_EQ(get(second + "index.html").body, "<h1>Draft two</h1>");
 
   ASSERT_EQ(calls.send("POST", ben, "/api/apps/" + app + "/draft/publish")->status, 201);
-  EXPECT_EQ(get("/apps/" + app + "/draft/r2/index.html").status, 404);
+  EXPECT_EQ(get(second + "index.html").status, 404);
   EXPECT_EQ(get("/apps/" + app + "/v2/index.html").body, "<h1>Draft two</h1>");
   EXPECT_EQ(get("/apps/" + app + "/v1/index.html").body, "<h1>Pipeline</h1>");
 }
@@ -153,12 +166,15 @@ TEST_F(ArtifactOrigin, ServesTheDraftAtItsSourcesAddressAndOnlyAtItsCurrentRevis
 TEST_F(ArtifactOrigin, RefusesAnythingButAStoredFileOfAStoredVersionOrTheCurrentDraft) {
   const std::string app = create_app();
   const std::string own = "/apps/" + app;
+  const std::string ben = gateway_.sign_in(kMemberOid);
   AppCalls calls(gateway_);
-  ASSERT_EQ(calls.write_draft(gateway_.sign_in(kMemberOid), app,
+  ASSERT_EQ(calls.write_draft(ben, app,
                               {utf8_file("index.html", "<h1>Pipeline draft</h1>"),
                                utf8_file("assets/app.js", "orvia.ready;")}),
             1);
-  ASSERT_EQ(get(own + "/draft/r1/index.html").status, 200);
+  const auto draft = draft_base(ben, app);
+  const auto key = draft.substr(std::string(own + "/draft/r1/").size());
+  ASSERT_EQ(get(draft + "index.html").status, 200);
   const std::vector<std::string> targets = {
       own + "/v2/index.html",  // no such version
       own + "/v0/index.html",
@@ -175,19 +191,19 @@ TEST_F(ArtifactOrigin, RefusesAnythingButAStoredFileOfAStoredVersionOrTheCurrent
       own + "/v1/index.html%00.png",
       "/apps/not-an-id/v1/index.html",
       "/apps/00000000-0000-4000-8000-000000000000/v1/index.html",
-      own + "/draft/r2/index.html",  // no such revision
-      own + "/draft/r0/index.html",
-      own + "/draft/1/index.html",
-      own + "/draft/r1x/index.html",
-      own + "/draft/r/index.html",
-      own + "/draft/index.html",
-      own + "/draft/r1/",
-      own + "/draft/r1/../r1/index.html",
-      own + "/draft/r1/%2e%2e/r1/index.html",
-      own + "/draft/r1/assets/../index.html",
-      own + "/draft/r1//index.html",
-      own + "/draft/r1/assets%5capp.js",
-      own + "/drafts/r1/index.html",
+      own + "/draft/r2/" + key + "index.html",  // no such revision
+      own + "/draft/r0/" + key + "index.html",
+      own + "/draft/1/" + key + "index.html",
+      own + "/draft/r1x/" + key + "index.html",
+      own + "/draft/r/" + key + "index.html",
+      own + "/draft/" + key + "index.html",
+      draft,
+      draft + "../" + key + "index.html",
+      draft + "%2e%2e/" + key + "index.html",
+      draft + "assets/../index.html",
+      draft + "/index.html",
+      draft + "assets%5capp.js",
+      own + "/drafts/r1/" + key + "index.html",
   };
   for (const auto& target : targets) {
     const auto answer = get(target);

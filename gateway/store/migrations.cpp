@@ -523,6 +523,7 @@ CREATE TABLE bubble_user_state (
 CREATE TABLE app_drafts (
   app_id TEXT PRIMARY KEY REFERENCES apps(app_id) ON DELETE CASCADE,
   revision INTEGER NOT NULL,
+  address_key TEXT NOT NULL,
   updated_by TEXT NOT NULL,
   updated_at TEXT NOT NULL
 );
