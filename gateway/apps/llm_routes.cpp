@@ -26,6 +26,8 @@ constexpr std::size_t kTopicLength = 80;
 constexpr std::size_t kReplyPromptLength = 200;
 constexpr int kMaxSchemaDepth = 8;
 constexpr std::int64_t kDefaultArrayItems = 3;
+constexpr std::int64_t kMaxArrayItems = 100;
+constexpr int kMaxSchemaValues = 2000;
 
 struct Completion {
   std::string model;
@@ -133,42 +135,59 @@ std::int64_t schema_integer(const Json& schema, const char* name, std::int64_t f
   return value.is_number_integer() ? value.get<std::int64_t>() : fallback;
 }
 
-// A value that fits the schema, built from the topic: objects get every listed property,
-// arrays three items (within minItems/maxItems), strings the topic (numbered inside arrays).
-Json value_for(const Json& schema, const std::string& topic, int depth,
-               std::optional<std::int64_t> index) {
-  if (!schema.is_object() || depth > kMaxSchemaDepth) return nullptr;
-  if (schema.contains("const")) return schema["const"];
-  if (const auto choices = schema.value("enum", Json()); choices.is_array() && !choices.empty()) {
-    return choices.front();
-  }
-  const auto type = schema_type(schema);
-  if (type == "object") {
-    Json object = Json::object();
-    const Json properties = schema.value("properties", Json::object());
-    for (const auto& [name, property] : properties.items()) {
-      object[name] = value_for(property, topic, depth + 1, std::nullopt);
+// Builds a value that fits a schema from the topic: objects get every listed property, arrays
+// three items (within minItems/maxItems), strings the topic (numbered inside arrays). A schema
+// can ask for far more than any app needs (minItems in the millions, deep nesting), so the
+// depth and the number of values built are bounded; past the depth values are null, and
+// arrays end early once the number is reached.
+class SchemaFiller {
+ public:
+  explicit SchemaFiller(std::string topic) : topic_(std::move(topic)) {}
+
+  Json fill(const Json& schema, int depth = 0, std::optional<std::int64_t> index = std::nullopt) {
+    if (budget_ == 0) return nullptr;
+    --budget_;
+    if (!schema.is_object() || depth > kMaxSchemaDepth) return nullptr;
+    if (schema.contains("const")) return schema["const"];
+    if (const auto choices = schema.value("enum", Json()); choices.is_array() && !choices.empty()) {
+      return choices.front();
     }
-    return object;
+    const auto type = schema_type(schema);
+    if (type == "object") {
+      Json object = Json::object();
+      const Json properties = schema.value("properties", Json::object());
+      for (const auto& [name, property] : properties.items()) {
+        object[name] = fill(property, depth + 1);
+      }
+      return object;
+    }
+    if (type == "array") {
+      const auto at_least = std::max<std::int64_t>(0, schema_integer(schema, "minItems", 0));
+      const auto at_most =
+          std::max(at_least, schema_integer(schema, "maxItems", kDefaultArrayItems));
+      const auto count =
+          std::min(std::clamp(kDefaultArrayItems, at_least, at_most), kMaxArrayItems);
+      const Json items = schema.value("items", Json{{"type", "string"}});
+      Json array = Json::array();
+      for (std::int64_t i = 0; i < count && budget_ > 0; ++i) {
+        array.push_back(fill(items, depth + 1, i));
+      }
+      return array;
+    }
+    if (type == "integer" || type == "number") {
+      return static_cast<std::int64_t>(word_count(topic_)) + index.value_or(0);
+    }
+    if (type == "boolean") return true;
+    if (type == "null") return nullptr;
+    std::string text = index ? topic_ + " " + std::to_string(*index + 1) : topic_;
+    const auto max_length = schema_integer(schema, "maxLength", -1);
+    return max_length >= 0 ? cut(std::move(text), static_cast<std::size_t>(max_length)) : text;
   }
-  if (type == "array") {
-    const auto at_least = std::max<std::int64_t>(0, schema_integer(schema, "minItems", 0));
-    const auto at_most = std::max(at_least, schema_integer(schema, "maxItems", kDefaultArrayItems));
-    const auto count = std::clamp(kDefaultArrayItems, at_least, at_most);
-    const Json items = schema.value("items", Json{{"type", "string"}});
-    Json array = Json::array();
-    for (std::int64_t i = 0; i < count; ++i) array.push_back(value_for(items, topic, depth + 1, i));
-    return array;
-  }
-  if (type == "integer" || type == "number") {
-    return static_cast<std::int64_t>(word_count(topic)) + index.value_or(0);
-  }
-  if (type == "boolean") return true;
-  if (type == "null") return nullptr;
-  std::string text = index ? topic + " " + std::to_string(*index + 1) : topic;
-  const auto max_length = schema_integer(schema, "maxLength", -1);
-  return max_length >= 0 ? cut(std::move(text), static_cast<std::size_t>(max_length)) : text;
-}
+
+ private:
+  std::string topic_;
+  int budget_ = kMaxSchemaValues;
+};
 
 std::string text_reply(const Completion& request, const std::string& prompt) {
   std::string reply = "Local model reply (" + request.model +
@@ -195,7 +214,7 @@ void complete(Call& call) {
   for (const auto& message : request->messages) {
     input_tokens += word_count(message["content"].get<std::string>());
   }
-  Json content = request->schema ? value_for(*request->schema, topic_of(prompt), 0, std::nullopt)
+  Json content = request->schema ? SchemaFiller(topic_of(prompt)).fill(*request->schema)
                                  : Json(text_reply(*request, prompt));
   const std::size_t output_tokens =
       word_count(content.is_string() ? content.get<std::string>() : content.dump());

@@ -77,6 +77,15 @@ TEST_F(LlmRoute, JsonSchemaAnswersAreParsedObjectsThatFitTheSchema) {
                                      {"level", "low"},
                                      {"owner", {{"name", "Launch the beta"}}}}));
   EXPECT_GT(answer["usage"]["outputTokens"].get<int>(), 0);
+
+  // A schema asking for millions of values gets a bounded answer, not a stalled gateway.
+  json greedy = {{"type", "string"}};
+  for (int level = 0; level < 12; ++level) {
+    greedy = {{"type", "array"}, {"items", greedy}, {"minItems", 1000000}};
+  }
+  const auto bounded = completed({{"messages", ask("x")}, {"jsonSchema", greedy}})["content"];
+  ASSERT_TRUE(bounded.is_array());
+  EXPECT_LE(bounded.dump().size(), 64u * 1024);
 }
 
 TEST_F(LlmRoute, RequestsOutsideTheContractAre400) {

@@ -3,6 +3,7 @@ import { Checkbox } from "@k4471/bw-design-library/react/checkbox";
 import { Input } from "@k4471/bw-design-library/react/input";
 import { useState, type FormEvent } from "react";
 import { AppFrame } from "../hosting/AppFrame";
+import { FeatureForm } from "../hosting/FeatureForm";
 import type { AppClients } from "../hosting/clients";
 import { newItemKey } from "../hosting/itemKey";
 import { answerMember } from "../hosting/modelAnswer";
@@ -60,10 +61,8 @@ export function Checklist({ clients }: { clients: AppClients }) {
     }
   }
 
-  async function draft(event: FormEvent) {
-    event.preventDefault();
+  async function draft() {
     const trimmed = goal.trim();
-    if (trimmed === "") return;
     const texts = await drafting.run(async () => {
       const response = await clients.llm.complete({
         system: "You break a goal into short, concrete checklist items.",
@@ -99,17 +98,16 @@ export function Checklist({ clients }: { clients: AppClients }) {
         <Input label="New item" value={text} onInput={(event) => setText(event.detail.value)} />
         <Button type="submit">Add</Button>
       </form>
-      {drafting.state === "unavailable" ? (
-        <p className="sa-app__note">Drafting items is not available right now; add them one by one.</p>
-      ) : (
-        <form className="sa-app__form" onSubmit={(event) => void draft(event)}>
-          <Input label="Goal" value={goal} onInput={(event) => setGoal(event.detail.value)} />
-          <Button type="submit" variant="secondary" disabled={goal.trim() === "" || drafting.state === "busy"}>
-            {drafting.state === "busy" ? "Drafting…" : "Draft items"}
-          </Button>
-        </form>
-      )}
-      {drafting.error !== null && <p className="sa-app__error">{drafting.error}</p>}
+      <FeatureForm
+        feature={drafting}
+        label="Goal"
+        value={goal}
+        onChange={setGoal}
+        onSubmit={() => void draft()}
+        submitLabel="Draft items"
+        busyLabel="Drafting…"
+        unavailable="Drafting items is not available right now; add them one by one."
+      />
       {list.items.length === 0 ? (
         <p className="sa-app__empty">Nothing on the list yet.</p>
       ) : (

@@ -2,6 +2,7 @@ import { Button } from "@k4471/bw-design-library/react/button";
 import { Input } from "@k4471/bw-design-library/react/input";
 import { useState, type FormEvent } from "react";
 import { AppFrame } from "../hosting/AppFrame";
+import { FeatureForm } from "../hosting/FeatureForm";
 import type { AppClients } from "../hosting/clients";
 import { DATE_KEY_PATTERN, localDateKey } from "../hosting/localDate";
 import { toolUnavailable, useGatewayFeature } from "../hosting/useGatewayFeature";
@@ -37,10 +38,8 @@ export function MetricsLog({ clients }: { clients: AppClients }) {
   const peak = Math.max(1, ...shown.map((item) => Math.abs(item.value.value)));
 
   // Fills the value from a gateway counter the team already keeps, instead of looking it up by hand.
-  async function readCounter(event: FormEvent) {
-    event.preventDefault();
+  async function readCounter() {
     const name = counter.trim();
-    if (name === "") return;
     const value = await counterRead.run(async () => counterValue(await clients.gateway.invokeTool(COUNTER_TOOL, { name })));
     if (value !== null) setAmount(String(value));
   }
@@ -80,17 +79,16 @@ export function MetricsLog({ clients }: { clients: AppClients }) {
         <Button type="submit">Record</Button>
       </form>
       {formError !== null && <p className="sa-app__error">{formError}</p>}
-      {counterRead.state === "unavailable" ? (
-        <p className="sa-app__note">Counters are not available here; enter the number yourself.</p>
-      ) : (
-        <form className="sa-app__form" onSubmit={(event) => void readCounter(event)}>
-          <Input label="Counter" value={counter} onInput={(event) => setCounter(event.detail.value)} />
-          <Button type="submit" variant="secondary" disabled={counter.trim() === "" || counterRead.state === "busy"}>
-            {counterRead.state === "busy" ? "Reading…" : "Use counter value"}
-          </Button>
-        </form>
-      )}
-      {counterRead.error !== null && <p className="sa-app__error">{counterRead.error}</p>}
+      <FeatureForm
+        feature={counterRead}
+        label="Counter"
+        value={counter}
+        onChange={setCounter}
+        onSubmit={() => void readCounter()}
+        submitLabel="Use counter value"
+        busyLabel="Reading…"
+        unavailable="Counters are not available here; enter the number yourself."
+      />
       {shown.length === 0 ? (
         <p className="sa-app__empty">No readings yet.</p>
       ) : (

@@ -2,6 +2,7 @@ import { Button } from "@k4471/bw-design-library/react/button";
 import { Input } from "@k4471/bw-design-library/react/input";
 import { useState, type FormEvent } from "react";
 import { AppFrame } from "../hosting/AppFrame";
+import { FeatureNotes } from "../hosting/FeatureForm";
 import type { AppClients } from "../hosting/clients";
 import { newItemKey } from "../hosting/itemKey";
 import { toolUnavailable, useGatewayFeature } from "../hosting/useGatewayFeature";
@@ -98,10 +99,7 @@ export function RequestDesk({ clients }: { clients: AppClients }) {
         )}
         <Button type="submit">Log request</Button>
       </form>
-      {directory.state === "unavailable" && (
-        <p className="sa-app__note">The company directory is not available here; type who the request is from.</p>
-      )}
-      {directory.error !== null && <p className="sa-app__error">{directory.error}</p>}
+      <FeatureNotes feature={directory} unavailable="The company directory is not available here; type who the request is from." />
       {matches !== null &&
         (matches.length === 0 ? (
           <p className="sa-app__note">Nobody in the directory matches “{from.trim()}”.</p>

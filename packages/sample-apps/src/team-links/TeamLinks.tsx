@@ -2,6 +2,7 @@ import { Button } from "@k4471/bw-design-library/react/button";
 import { Input } from "@k4471/bw-design-library/react/input";
 import { useState, type FormEvent } from "react";
 import { AppFrame } from "../hosting/AppFrame";
+import { FeatureNotes } from "../hosting/FeatureForm";
 import type { AppClients } from "../hosting/clients";
 import { newItemKey } from "../hosting/itemKey";
 import { answerMember } from "../hosting/modelAnswer";
@@ -98,10 +99,7 @@ export function TeamLinks({ clients }: { clients: AppClients }) {
         )}
         <Button type="submit">Save link</Button>
       </form>
-      {suggestion.state === "unavailable" && (
-        <p className="sa-app__note">Title suggestions are not available right now; type a title yourself.</p>
-      )}
-      {suggestion.error !== null && <p className="sa-app__error">{suggestion.error}</p>}
+      <FeatureNotes feature={suggestion} unavailable="Title suggestions are not available right now; type a title yourself." />
       {formError !== null && <p className="sa-app__error">{formError}</p>}
       {links.items.length === 0 ? (
         <p className="sa-app__empty">No links saved yet.</p>

@@ -2,6 +2,7 @@ import { Button } from "@k4471/bw-design-library/react/button";
 import { Input } from "@k4471/bw-design-library/react/input";
 import { useState } from "react";
 import { AppFrame } from "../hosting/AppFrame";
+import { FeatureNotes } from "../hosting/FeatureForm";
 import type { AppClients } from "../hosting/clients";
 import { DATE_KEY_PATTERN, localDateKey } from "../hosting/localDate";
 import { answerText } from "../hosting/modelAnswer";
@@ -102,10 +103,7 @@ export function TeamPulse({ clients }: { clients: AppClients }) {
         >
           {summary.state === "busy" ? "Summarising…" : "Summarise my week"}
         </Button>
-        {summary.state === "unavailable" && (
-          <p className="sa-app__note">Summaries are not available right now; your check-ins still save.</p>
-        )}
-        {summary.error !== null && <p className="sa-app__error">{summary.error}</p>}
+        <FeatureNotes feature={summary} unavailable="Summaries are not available right now; your check-ins still save." />
         {summaryText !== null && summary.state !== "unavailable" && <p className="tp-summary__text">{summaryText}</p>}
       </div>
     </AppFrame>
