@@ -5,7 +5,7 @@
 // really removes what is unticked and revokes everything.
 import assert from "node:assert/strict";
 import { after, before, describe, it } from "node:test";
-import { gatewayJson, startSignedIn } from "./harness.mjs";
+import { callGateway, startSignedIn } from "./harness.mjs";
 
 let gateway;
 let browser;
@@ -20,7 +20,7 @@ after(async () => {
   await gateway?.close();
 });
 
-const api = (method, route, body) => gatewayJson(gateway, token, method, route, body);
+const api = (method, route, body) => callGateway(gateway, token, method, route, body);
 
 // The app records every bridge answer and every access change the host announces, in order, so a
 // test can read what the app saw. `ask` returns nothing: a test that evaluates it must not wait for

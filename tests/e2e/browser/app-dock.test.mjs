@@ -6,7 +6,7 @@ import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
 import { after, before, describe, it } from "node:test";
 import { strFromU8, unzipSync } from "fflate";
-import { startSignedIn } from "./harness.mjs";
+import { callGateway, startSignedIn } from "./harness.mjs";
 
 let gateway;
 let browser;
@@ -21,16 +21,7 @@ after(async () => {
   await gateway?.close();
 });
 
-async function api(method, route, body, bearer = token) {
-  const response = await fetch(gateway.api + route, {
-    method,
-    headers: { Authorization: `Bearer ${bearer}`, ...(body ? { "Content-Type": "application/json" } : {}) },
-    body: body ? JSON.stringify(body) : undefined,
-  });
-  const answer = await response.json();
-  assert.ok(response.ok, `${method} ${route}: ${response.status} ${JSON.stringify(answer)}`);
-  return answer;
-}
+const api = (method, route, body, bearer = token) => callGateway(gateway, bearer, method, route, body);
 
 const appPage = (text) => `<!doctype html><html><body><p id="marker">${text}</p></body></html>`;
 
@@ -67,7 +58,13 @@ async function openMenu(page) {
   await menu(page).waitFor();
 }
 
-const focusedLabel = (page) => page.evaluate(() => document.activeElement?.getAttribute("aria-label") ?? "");
+// The menu and the tab carry the same name; which of the two holds the focus is told by its part of the dock.
+const focusedPart = (page) =>
+  page.evaluate(() => {
+    const focused = document.activeElement;
+    const part = focused?.classList.contains("apps-dock__menu") ? "menu" : focused?.classList.contains("apps-dock__tab") ? "tab" : "elsewhere";
+    return [part, focused?.getAttribute("aria-label") ?? ""];
+  });
 
 describe("app dock", () => {
   it("opens and closes with Control+. and Escape, closing the remove confirmation first", async () => {
@@ -78,10 +75,10 @@ describe("app dock", () => {
 
     await page.keyboard.press("Control+.");
     await menu(page).waitFor();
-    assert.equal(await focusedLabel(page), "App controls — Keys");
+    assert.deepEqual(await focusedPart(page), ["menu", "App controls — Keys"]);
     await page.keyboard.press("Control+.");
     await tab(page).waitFor();
-    assert.equal(await focusedLabel(page), "App controls — Keys");
+    assert.deepEqual(await focusedPart(page), ["tab", "App controls — Keys"]);
 
     await openMenu(page);
     await menu(page).getByRole("button", { name: "Remove app" }).click();
@@ -95,21 +92,23 @@ describe("app dock", () => {
     await page.close();
   });
 
-  it("snaps a dragged menu to the lower left quadrant and opens there again after a reload", async () => {
+  it("snaps a menu dragged over the app to the lower left quadrant and opens there again after a reload", async () => {
     const appId = await createApp("Drag");
     const page = await openAppPage(`/apps/${appId}`);
     await openMenu(page);
+    const area = await page.locator(".apps-page").boundingBox();
+    const bottom = area.y + area.height;
     const head = menu(page).locator(".apps-dock__head .apps-dock__name");
     const start = await head.boundingBox();
-    const { height } = page.viewportSize();
     await page.mouse.move(start.x + 5, start.y + 5);
     await page.mouse.down();
-    await page.mouse.move(120, height - 60, { steps: 8 });
+    // The path crosses the app's frame, which must not swallow the drag.
+    await page.mouse.move(area.x + 120, bottom - 60, { steps: 8 });
     assert.equal(await page.locator(".apps-dock__target").count(), 4);
-    // Dragged past the bottom edge, the menu still ends 6 px inside the page.
-    await page.mouse.move(120, height + 400, { steps: 4 });
+    // Dragged past the page's lower edge, the menu still ends 6 px inside it.
+    await page.mouse.move(area.x + 120, bottom + 400, { steps: 4 });
     const held = await menu(page).boundingBox();
-    assert.equal(Math.round(held.y + held.height), height - 6);
+    assert.equal(Math.round(held.y + held.height), Math.round(bottom - 6));
     await page.mouse.up();
     await page.locator(".apps-dock__target").first().waitFor({ state: "detached" });
     assert.match(await menu(page).getAttribute("class"), /apps-dock--bl/);
@@ -119,7 +118,7 @@ describe("app dock", () => {
     await tab(page).waitFor();
     assert.match(await tab(page).getAttribute("class"), /apps-dock--bl/);
     const box = await tab(page).boundingBox();
-    assert.ok(box.x < 100 && box.y > height - 100, `tab at ${box.x},${box.y}`);
+    assert.ok(box.x < area.x + 100 && box.y > bottom - 100, `tab at ${box.x},${box.y} in ${JSON.stringify(area)}`);
     await page.close();
   });
 

@@ -4,7 +4,7 @@
 import assert from "node:assert/strict";
 import { randomUUID } from "node:crypto";
 import { after, before, describe, it } from "node:test";
-import { addSessionCookie, gatewayJson, launchBrowser, startSignedIn } from "./harness.mjs";
+import { addSessionCookie, callGateway, launchBrowser, startSignedIn } from "./harness.mjs";
 
 const METRICS_LOG = "9b2d7c41-3e5a-4f60-8a1b-0c6d2e9f7a06";
 const SANDBOX = "allow-scripts allow-forms allow-modals allow-popups allow-downloads";
@@ -24,7 +24,7 @@ after(async () => {
   await gateway?.close();
 });
 
-const api = (method, route, body) => gatewayJson(gateway, token, method, route, body);
+const api = (method, route, body) => callGateway(gateway, token, method, route, body);
 
 async function createApp(name, html = "<!doctype html><p id='marker'>inside the app</p>", description = "") {
   const files = [{ path: "index.html", encoding: "utf8", content: html }];

@@ -201,6 +201,18 @@ export function addSessionCookie(context, site, token) {
   return context.addCookies([{ name: "orvia_studio_token", value: token, url: site }]);
 }
 
+/** Calls a gateway route as the holder of `bearer` and answers its JSON; a refusal throws, naming the route and the answer. */
+export async function callGateway(gateway, bearer, method, route, body) {
+  const response = await fetch(gateway.api + route, {
+    method,
+    headers: { Authorization: `Bearer ${bearer}`, ...(body ? { "Content-Type": "application/json" } : {}) },
+    body: body ? JSON.stringify(body) : undefined,
+  });
+  const answer = await response.json();
+  if (!response.ok) throw new Error(`${method} ${route}: ${response.status} ${JSON.stringify(answer)}`);
+  return answer;
+}
+
 /** A gateway and a browser signed in as a newly seeded person; on a failed start both are stopped again. */
 export async function startSignedIn(displayName) {
   const gateway = await startGateway();
@@ -238,16 +250,4 @@ export async function unmount() { document.getElementById("studio-root").replace
       body,
     }),
   );
-}
-
-/** A JSON call to the gateway's API with `token` as the bearer; a reply that is not 2xx throws with what it said. */
-export async function gatewayJson(gateway, token, method, route, body) {
-  const response = await fetch(gateway.api + route, {
-    method,
-    headers: { Authorization: `Bearer ${token}`, ...(body ? { "Content-Type": "application/json" } : {}) },
-    body: body ? JSON.stringify(body) : undefined,
-  });
-  const answer = await response.json();
-  if (!response.ok) throw new Error(`${method} ${route}: ${response.status} ${JSON.stringify(answer)}`);
-  return answer;
 }

@@ -12,6 +12,7 @@ import { CORNERS, readCorner, storeCorner, type DockCorner } from "./dockCorner"
 import { DockAlerts, type DockAlert } from "./DockAlerts";
 import { dockStatus, tabLabel } from "./dockStatus";
 import { DraftBlock } from "./DraftBlock";
+import { MenuRows } from "./MenuRows";
 import { editPrompt, pageDate } from "./pageDate";
 import { PeopleBlock } from "./PeopleBlock";
 import { removalBlock } from "./removalBlock";
@@ -170,11 +171,11 @@ export function Dock(props: DockProps) {
   return (
     <>
       <DockAlerts alerts={allAlerts} />
-      {drag.dragging ? (
-        <div className="apps-dock__targets" aria-hidden="true">
-          {CORNERS.map((target) => (
-            <span key={target} className={"apps-dock__target apps-dock__target--" + target} />
-          ))}
+      {drag.holding ? (
+        <div className="apps-dock__shield" aria-hidden="true">
+          {drag.dragging
+            ? CORNERS.map((target) => <span key={target} className={"apps-dock__target apps-dock__target--" + target} />)
+            : null}
         </div>
       ) : null}
       {open ? (
@@ -227,62 +228,29 @@ export function Dock(props: DockProps) {
               <AccessRequests apps={deps.apps} appId={appId} names={names} onLetIn={refreshQuietly} />
             </>
           ) : null}
-          <ul className="apps-dock__rows">
-            {canEdit ? (
-              <li>
-                <button type="button" onClick={() => setDialog("details")}>
-                  Edit details
-                </button>
-              </li>
-            ) : null}
-            <li>
-              <button type="button" onClick={() => setDialog("versions")}>
-                Versions <span className="apps-dock__badge">{app.latestVersion}</span>
-              </button>
-            </li>
-            {canEdit ? (
-              <li>
-                <button type="button" onClick={() => deps.navigate(chatPromptLink(editPrompt(appId)))}>
-                  Edit in chat
-                </button>
-              </li>
-            ) : null}
-            {permissions && capabilityCount(app.manifest) > 0 ? (
-              <li>
-                <button type="button" onClick={permissions.open}>
-                  App permissions <span className="apps-hint">{permissions.summary}</span>
-                </button>
-              </li>
-            ) : null}
-            {isOwner ? (
-              <li>
-                {confirmRemove ? (
-                  <RemoveConfirm
-                    apps={deps.apps}
-                    appId={appId}
-                    name={app.name}
-                    onRemoved={() => deps.navigate("/apps")}
-                    onCancel={() => setConfirmRemove(false)}
-                  />
-                ) : (
-                  <button type="button" aria-disabled={blocked !== null} onClick={() => blocked === null && setConfirmRemove(true)}>
-                    Remove app
-                    {blocked === null ? null : (
-                      <>
-                        <span className="apps-dock__hint-tag">shared</span>
-                        <span className="apps-hint">{blocked}</span>
-                      </>
-                    )}
-                  </button>
-                )}
-              </li>
-            ) : null}
-            <li>
-              <button type="button" onClick={() => setOpen(false)}>
-                Hide the control <kbd>⌘.</kbd>
-              </button>
-            </li>
-          </ul>
+          <MenuRows
+            canEdit={canEdit}
+            isOwner={isOwner}
+            versionCount={app.latestVersion}
+            permissions={permissions && capabilityCount(app.manifest) > 0 ? permissions : null}
+            removalBlock={blocked}
+            removeConfirm={
+              confirmRemove ? (
+                <RemoveConfirm
+                  apps={deps.apps}
+                  appId={appId}
+                  name={app.name}
+                  onRemoved={() => deps.navigate("/apps")}
+                  onCancel={() => setConfirmRemove(false)}
+                />
+              ) : null
+            }
+            onDetails={() => setDialog("details")}
+            onVersions={() => setDialog("versions")}
+            onEditInChat={() => deps.navigate(chatPromptLink(editPrompt(appId)))}
+            onRemove={() => setConfirmRemove(true)}
+            onHide={() => setOpen(false)}
+          />
         </div>
       ) : (
         <button
