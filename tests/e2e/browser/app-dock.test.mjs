@@ -130,6 +130,12 @@ describe("app dock", () => {
     const frame = page.frameLocator("iframe");
     await frame.getByText("draft one").waitFor();
     assert.equal(await tab(page).getAttribute("aria-label"), "App controls — Changes nobody else can see");
+    // With a warm cache the published page can still be loading when the draft arrives; the frame must follow.
+    for (let round = 0; round < 3; round += 1) {
+      await page.reload();
+      await page.waitForFunction(() => document.querySelector("iframe")?.getAttribute("src")?.includes("/draft/r1/"));
+      await page.frameLocator("iframe").getByText("draft one").waitFor({ timeout: 5000 });
+    }
 
     await openMenu(page);
     await menu(page).getByText("You are seeing the newest changes. Everyone else is still opening the older one.").waitFor();

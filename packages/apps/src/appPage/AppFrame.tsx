@@ -18,7 +18,7 @@ export function AppFrame({ deps, address, appName, onBridge }: AppFrameProps) {
   const latest = useRef({ deps, appName, onBridge });
   latest.current = { deps, appName, onBridge };
 
-  // Stable, so the bridge lives exactly as long as the element; a rename or a new address keeps it.
+  // Stable, so the bridge lives exactly as long as the element; a rename keeps it.
   const attach = useCallback((frame: HTMLIFrameElement | null) => {
     if (!frame) return;
     const bridge = latest.current.deps.attachBridge(frame, latest.current.appName);

@@ -216,7 +216,7 @@ describe("the app frame", () => {
     expect(screen.queryByText(/^This app may not load/)).toBeNull();
   });
 
-  it("shows the dock's preview source in the same frame and hands the consent side the bridge", async () => {
+  it("shows the dock's preview source in a new frame and hands the consent side each frame's bridge", async () => {
     const { deps } = open({ get: async () => READY }, {}, { draft: true });
     await vi.waitFor(() => expect(handed.access?.bridge).toBeTruthy());
     expect(handed.access!.bridge).toBe(vi.mocked(deps.attachBridge).mock.results[0]!.value);
@@ -229,7 +229,10 @@ describe("the app frame", () => {
     expect(frame()!.getAttribute("src")).toBe(draftBase + "main.html#orvia-theme=light");
     act(() => dock.onPreviewSource(null));
     expect(frame()!.getAttribute("src")).toBe(BASE + "index.html#orvia-theme=light");
-    expect(deps.attachBridge).toHaveBeenCalledTimes(1);
+    const bridges = vi.mocked(deps.attachBridge).mock.results.map((result) => result.value);
+    expect(bridges).toHaveLength(3);
+    expect(bridges.map((bridge) => bridge.detach.mock.calls.length)).toEqual([1, 1, 0]);
+    await vi.waitFor(() => expect(handed.access!.bridge).toBe(bridges[2]));
   });
 
   it("shows what the user allowed until they reload the app", async () => {

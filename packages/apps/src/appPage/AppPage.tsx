@@ -99,7 +99,8 @@ export function AppPage({ deps, appId, draft, created }: AppPageProps) {
   } else if (broken) {
     content = <BrokenCard deps={deps} detail={detail} report={broken} ownerName={names.nameFor(detail.app.ownerOid) ?? null} />;
   } else if (address) {
-    content = <AppFrame deps={deps} address={address} appName={detail.app.name} onBridge={setBridge} />;
+    // Keyed by address: a frame still loading its first page ignores a new src, so a preview gets a new element.
+    content = <AppFrame key={address} deps={deps} address={address} appName={detail.app.name} onBridge={setBridge} />;
   } else {
     content = <p className="apps-page__insecure">This app’s content source is not secure and cannot be displayed.</p>;
   }
