@@ -54,7 +54,10 @@ TEST_F(AppDrafts, EachSaveCountsARevisionAndPublishingMakesTheNextVersion) {
                          {"files", {utf8_file("index.html", "<h1>v2</h1>")}}}));
   // Everyone else still opens version 1.
   const auto published = json_of(calls_.send("GET", ben_, path + "/source?content=1"));
-  EXPECT_EQ(published["cdnBase"], artifact_origin() + "/apps/" + app + "/v1/");
+  EXPECT_TRUE(
+      std::regex_match(published["cdnBase"].get<std::string>(),
+                       std::regex(artifact_origin() + "/apps/" + app + "/v1/[A-Za-z0-9_-]{22}/")))
+      << published["cdnBase"];
   EXPECT_EQ(published["files"], one_page("<h1>v1</h1>"));
 
   auto made = calls_.send("POST", ben_, path + "/draft/publish");

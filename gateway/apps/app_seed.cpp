@@ -4,6 +4,8 @@
 #include <span>
 #include <string_view>
 
+#include "artifacts/artifact_address.h"
+
 namespace orvia::gateway::apps {
 
 namespace {
@@ -126,10 +128,12 @@ void insert_app(store::Database& db, const SeedApp& app) {
   insert.bind(11, app.views).bind(12, kSeedTime).bind(13, app.updated).run();
   if (!artifact) return;
   db.prepare(
-        "INSERT INTO app_versions (app_id, version, author_oid, created_at) VALUES (?, 1, ?, ?)")
+        "INSERT INTO app_versions (app_id, version, author_oid, created_at, address_key) "
+        "VALUES (?, 1, ?, ?, ?)")
       .bind(1, app.id)
       .bind(2, app.owner)
       .bind(3, kSeedTime)
+      .bind(4, artifacts::new_address_key())
       .run();
   db.prepare(
         "INSERT INTO app_files (app_id, version, path, encoding, content) "

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "apps/app_store.h"
 #include "artifacts/artifact_address.h"
 
 namespace orvia::gateway::routes {
@@ -49,10 +50,13 @@ std::string entry_path(const std::vector<AppFile>& files) {
 }
 
 Json version_source(const Context& ctx, const std::string& app_id, std::int64_t version,
-                    const std::vector<AppFile>& files, bool with_content) {
+                    bool with_content) {
+  // A platform app's versions are not stored here, so they have no key (and no files to serve).
+  const auto key = app_store::address_key(ctx.db, app_id, version).value_or("");
   Json reply = {{"version", version}};
-  add_files(reply, ctx, artifacts::files_base_path(app_id, FileAddress::Kind::version, version),
-            files, with_content);
+  add_files(reply, ctx,
+            artifacts::files_base_path(app_id, FileAddress::Kind::version, version, key),
+            app_store::files(ctx.db, app_id, version), with_content);
   return reply;
 }
 

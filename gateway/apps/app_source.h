@@ -15,11 +15,11 @@ namespace orvia::gateway::routes {
 // path, else its first file.
 std::string entry_path(const std::vector<AppFile>& files);
 
-// A source answer for a version: `version`, `cdnBase` (the absolute base of its files on the
-// artifact origin, from the listener's bound address), `entryPath` and `files` (contents only
-// when asked).
+// A source answer for a saved version: `version`, `cdnBase` (the absolute base of its files on
+// the artifact origin with the version's key, from the listener's bound address), `entryPath` and
+// `files` (contents only when asked). The caller holds the database lock.
 http::Json version_source(const Context& ctx, const std::string& app_id, std::int64_t version,
-                          const std::vector<AppFile>& files, bool with_content);
+                          bool with_content);
 
 // The same for the draft: `version` is the latest version it builds on, `draftRevision` its
 // revision, and `cdnBase` the revision's own base with its key.

@@ -4,6 +4,7 @@
 #include <array>
 #include <string_view>
 
+#include "artifacts/artifact_address.h"
 #include "auth/secrets.h"
 
 namespace orvia::gateway::routes::app_store {
@@ -179,11 +180,13 @@ std::int64_t add_version(Database& db, const std::string& app_id, const std::vec
   bump.bind(1, now).bind(2, app_id).step();
   const std::int64_t version = bump.integer(0);
   db.prepare(
-        "INSERT INTO app_versions (app_id, version, author_oid, created_at) VALUES (?, ?, ?, ?)")
+        "INSERT INTO app_versions (app_id, version, author_oid, created_at, address_key) "
+        "VALUES (?, ?, ?, ?, ?)")
       .bind(1, app_id)
       .bind(2, version)
       .bind(3, author_oid)
       .bind(4, now)
+      .bind(5, artifacts::new_address_key())
       .run();
   for (const auto& file : files) {
     db.prepare(
@@ -207,6 +210,13 @@ std::vector<AppFile> files(Database& db, const std::string& app_id, std::int64_t
   std::vector<AppFile> out;
   while (query.step()) out.push_back({query.text(0), query.text(1), query.text(2)});
   return out;
+}
+
+std::optional<std::string> address_key(Database& db, const std::string& app_id,
+                                       std::int64_t version) {
+  auto query = db.prepare("SELECT address_key FROM app_versions WHERE app_id = ? AND version = ?");
+  if (!query.bind(1, app_id).bind(2, version).step()) return std::nullopt;
+  return query.text(0);
 }
 
 std::optional<std::string> manifest_text(Database& db, const std::string& app_id) {

@@ -47,6 +47,9 @@ std::int64_t add_version(store::Database& db, const std::string& app_id,
                          const std::string& now);
 // The files of one version of an app, with their contents.
 std::vector<AppFile> files(store::Database& db, const std::string& app_id, std::int64_t version);
+// The random key of a version's file address; nothing when there is no such version.
+std::optional<std::string> address_key(store::Database& db, const std::string& app_id,
+                                       std::int64_t version);
 std::optional<std::string> manifest_text(store::Database& db, const std::string& app_id);
 std::int64_t latest_version(store::Database& db, const std::string& app_id);
 bool exists(store::Database& db, const std::string& app_id);

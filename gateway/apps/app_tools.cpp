@@ -133,7 +133,7 @@ ToolResult get_app_source(Context& ctx, const std::string& oid, const Json& args
       return std::unexpected(ToolError{
           404, latest == 0 ? "this app has no saved version" : "version must be a saved version"});
     }
-    source = version_source(ctx, app->id, version, app_store::files(db, app->id, version), true);
+    source = version_source(ctx, app->id, version, true);
   }
   reply.update(source);
   return reply;

@@ -25,9 +25,7 @@ void app_source(Call& call) {
                           std::max<std::int64_t>(latest, 1), "version must be a saved version");
   if (!version) return;
   const bool with_content = call.req.get_param_value("content") == "1";
-  http::send_json(call.res, 200,
-                  version_source(call.ctx, *id, *version,
-                                 app_store::files(call.ctx.db, *id, *version), with_content));
+  http::send_json(call.res, 200, version_source(call.ctx, *id, *version, with_content));
 }
 
 void app_versions(Call& call) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include "apps/app_test_calls.h"
 
 namespace orvia::gateway::testing {
@@ -34,7 +36,18 @@ TEST_F(AppVersions, RestoringAddsThatVersionsFilesAsTheNextVersionAndKeepsTheDra
   EXPECT_EQ(files_of(ben_, app, 2), one_page("<p>two</p>"));
   const auto source = json_of(calls_.send("GET", ben_, "/api/apps/" + app + "/source"));
   EXPECT_EQ(source["version"], 3);
-  EXPECT_EQ(source["cdnBase"], artifact_origin() + "/apps/" + app + "/v3/");
+  // The restored copy is served under a key of its own, not version 1's.
+  const std::regex keyed(artifact_origin() + "/apps/" + app + "/v([0-9]+)/([A-Za-z0-9_-]{22})/");
+  const auto restored_base = source["cdnBase"].get<std::string>();
+  const auto first_base =
+      json_of(calls_.send("GET", ben_, "/api/apps/" + app + "/source?version=1"))["cdnBase"]
+          .get<std::string>();
+  std::smatch restored_match, first_match;
+  ASSERT_TRUE(std::regex_match(restored_base, restored_match, keyed)) << restored_base;
+  ASSERT_TRUE(std::regex_match(first_base, first_match, keyed)) << first_base;
+  EXPECT_EQ(restored_match[1], "3");
+  EXPECT_EQ(first_match[1], "1");
+  EXPECT_NE(restored_match[2], first_match[2]);
 
   for (const json& from : {json(0), json(4), json("1"), json(1.5), json(nullptr)}) {
     auto refused = restore(ben_, app, from);

@@ -1,7 +1,7 @@
 #include "apps/draft_store.h"
 
 #include "apps/app_store.h"
-#include "auth/secrets.h"
+#include "artifacts/artifact_address.h"
 
 namespace orvia::gateway::routes::draft_store {
 
@@ -30,7 +30,7 @@ std::int64_t write(Database& db, const std::string& app_id, const std::vector<Ap
         "INSERT INTO app_drafts (app_id, revision, address_key, updated_by, updated_at) "
         "VALUES (?1, 1, ?4, ?2, ?3) ON CONFLICT (app_id) DO UPDATE SET revision = revision + 1, "
         "address_key = ?4, updated_by = ?2, updated_at = ?3 RETURNING revision");
-    upsert.bind(1, app_id).bind(2, oid).bind(3, now).bind(4, auth::random_token(16)).step();
+    upsert.bind(1, app_id).bind(2, oid).bind(3, now).bind(4, artifacts::new_address_key()).step();
     const std::int64_t revision = upsert.integer(0);
     db.prepare("DELETE FROM app_draft_files WHERE app_id = ?").bind(1, app_id).run();
     for (const auto& file : files) {

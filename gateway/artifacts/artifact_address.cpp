@@ -1,8 +1,11 @@
 #include "artifacts/artifact_address.h"
 
+#include <sodium.h>
+
 #include <charconv>
 
 #include "apps/app_files.h"
+#include "auth/secrets.h"
 #include "people/people_json.h"
 
 namespace orvia::gateway::artifacts {
@@ -34,13 +37,18 @@ std::optional<std::int64_t> read_number(std::string_view& rest) {
 
 }  // namespace
 
+std::string new_address_key() { return auth::random_token(16); }
+
+bool address_key_matches(std::string_view stored, std::string_view given) {
+  return !stored.empty() && stored.size() == given.size() &&
+         sodium_memcmp(stored.data(), given.data(), stored.size()) == 0;
+}
+
 std::string files_base_path(const std::string& app_id, FileAddress::Kind kind, std::int64_t number,
                             const std::string& key) {
-  if (kind == FileAddress::Kind::version) {
-    return "/apps/" + app_id + "/v" + std::to_string(number) + "/";
-  }
-  return "/apps/" + app_id + "/" + std::string(kDraftSegment) + std::to_string(number) + "/" + key +
-         "/";
+  const std::string_view segment = kind == FileAddress::Kind::version ? "v" : kDraftSegment;
+  const std::string base = "/apps/" + app_id + "/" + std::string(segment) + std::to_string(number);
+  return key.empty() ? base + "/" : base + "/" + key + "/";
 }
 
 std::optional<FileAddress> read_file_address(std::string_view rest) {
@@ -61,11 +69,9 @@ std::optional<FileAddress> read_file_address(std::string_view rest) {
   const auto number = read_number(rest);
   if (!number) return std::nullopt;
   address.number = *number;
-  if (address.kind == FileAddress::Kind::draft) {
-    const auto key = read_segment(rest);
-    if (!key) return std::nullopt;
-    address.key = std::string(*key);
-  }
+  const auto key = read_segment(rest);
+  if (!key) return std::nullopt;
+  address.key = std::string(*key);
   if (!routes::is_safe_file_path(rest)) return std::nullopt;
   address.path = std::string(rest);
   return address;

@@ -24,15 +24,20 @@ void not_found(http::Response& res) {
   res.set_content("not found\n", "text/plain; charset=utf-8");
 }
 
-// The files an address names: a saved version's, or the draft's while that is its current
-// revision with that revision's key (an older revision's address stops working once the draft
-// moves on).
+// The files an address names: a saved version's under that version's key, or the draft's while
+// that is its current revision with that revision's key (an older revision's address stops
+// working once the draft moves on).
 std::vector<routes::AppFile> addressed_files(store::Database& db, const FileAddress& address) {
   if (address.kind == FileAddress::Kind::version) {
+    const auto key = routes::app_store::address_key(db, address.app_id, address.number);
+    if (!key || !address_key_matches(*key, address.key)) return {};
     return routes::app_store::files(db, address.app_id, address.number);
   }
   const auto draft = routes::draft_store::read(db, address.app_id);
-  if (!draft || draft->revision != address.number || draft->address_key != address.key) return {};
+  if (!draft || draft->revision != address.number ||
+      !address_key_matches(draft->address_key, address.key)) {
+    return {};
+  }
   return routes::draft_store::files(db, address.app_id);
 }
 

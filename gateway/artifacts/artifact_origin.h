@@ -21,9 +21,10 @@ struct ArtifactOriginSettings {
 };
 
 // The HTTPS origin artifact app frames load from: the design kit, the bridge script and each
-// app's stored files by version (`/apps/{appId}/v{version}/{path}`) and its draft's files at the
-// current revision (`/apps/{appId}/draft/r{revision}/{path}`). It reads no credentials: a
-// sandboxed frame sends none, so an app's files are reached by its unguessable id alone.
+// app's stored files by version (`/apps/{appId}/v{version}/{key}/{path}`) and its draft's files at
+// the current revision (`/apps/{appId}/draft/r{revision}/{key}/{path}`). It reads no credentials:
+// a sandboxed frame sends none, so files are reached only through the random key of that version
+// or revision, which the source answers give to those who may read it.
 // Documents' signed links are served here too, so that the desktop, which hands only https pages
 // to the system browser, can download them, and the chat frames a PDF view from this trusted
 // origin.

@@ -24,6 +24,12 @@ std::string read_all(const fs::path& file) {
   return text.str();
 }
 
+// The key segment of a files base ("/apps/{id}/v2/{key}/" or ".../draft/r1/{key}/").
+std::string key_of(const std::string& base) {
+  const auto start = base.rfind('/', base.size() - 2) + 1;
+  return base.substr(start, base.size() - 1 - start);
+}
+
 class ArtifactOrigin : public ::testing::Test {
  protected:
   HttpsAnswer get(const std::string& target) {
@@ -42,10 +48,12 @@ class ArtifactOrigin : public ::testing::Test {
     EXPECT_EQ(answer->status, 201) << answer->body;
     return json_of(answer)["appId"].get<std::string>();
   }
-  // The path of the draft's files on this origin, as its source names them.
-  std::string draft_base(const std::string& token, const std::string& app) {
+  // The path of files on this origin as a source answer names them: `source` is the draft's
+  // ("draft/source") or a version's ("source?version=N").
+  std::string files_base(const std::string& token, const std::string& app,
+                         const std::string& source_route) {
     const auto source =
-        json_of(AppCalls(gateway_).send("GET", token, "/api/apps/" + app + "/draft/source"));
+        json_of(AppCalls(gateway_).send("GET", token, "/api/apps/" + app + "/" + source_route));
     const std::string origin = "https://127.0.0.1:" + std::to_string(gateway_.artifact_port());
     const auto base = source.value("cdnBase", std::string());
     EXPECT_TRUE(base.starts_with(origin + "/")) << base;
@@ -82,17 +90,18 @@ TEST_F(ArtifactOrigin, ServesTheKitAndTheBuiltBridgeOnlyToTheStudiosFrames) {
 
 TEST_F(ArtifactOrigin, ServesEachStoredFileOfAVersionWithItsType) {
   const std::string app = create_app();
-  const auto page = get("/apps/" + app + "/v1/index.html");
+  const auto base = files_base(gateway_.sign_in(kMemberOid), app, "source?version=1");
+  const auto page = get(base + "index.html");
   EXPECT_EQ(page.status, 200);
   EXPECT_EQ(page.header("Content-Type"), "text/html; charset=utf-8");
   EXPECT_EQ(page.body, "<h1>Pipeline</h1>");
   EXPECT_EQ(page.header("Content-Security-Policy"), studio_origins());
 
-  const auto script = get("/apps/" + app + "/v1/assets/app.js");
+  const auto script = get(base + "assets/app.js");
   EXPECT_EQ(script.header("Content-Type"), "text/javascript; charset=utf-8");
   EXPECT_EQ(script.body, "orvia.ready;");
 
-  const auto logo = get("/apps/" + app + "/v1/logo.png");
+  const auto logo = get(base + "logo.png");
   EXPECT_EQ(logo.header("Content-Type"), "image/png");
   EXPECT_EQ(logo.body, std::string("\x89PNG\0", 5));
 }
@@ -102,7 +111,7 @@ TEST_F(ArtifactOrigin, ServesTheDraftOnlyAtItsCurrentRevisionsOwnAddress) {
   const std::string ben = gateway_.sign_in(kMemberOid);
   AppCalls calls(gateway_);
   ASSERT_EQ(calls.write_draft(ben, app, one_page("<h1>Draft one</h1>")), 1);
-  const auto first = draft_base(ben, app);
+  const auto first = files_base(ben, app, "draft/source");
   const auto page = get(first + "index.html");
   EXPECT_EQ(page.status, 200);
   EXPECT_EQ(page.header("Content-Type"), "text/html; charset=utf-8");
@@ -116,15 +125,19 @@ TEST_F(ArtifactOrigin, ServesTheDraftOnlyAtItsCurrentRevisionsOwnAddress) {
   }
 
   ASSERT_EQ(calls.write_draft(ben, app, one_page("<h1>Draft two</h1>")), 2);
-  const auto second = draft_base(ben, app);
+  const auto second = files_base(ben, app, "draft/source");
   EXPECT_TRUE(second.starts_with("/apps/" + app + "/draft/r2/")) << second;
   EXPECT_EQ(get(first + "index.html").status, 404);
   EXPECT_EQ(get(second + "index.html").body, "<h1>Draft two</h1>");
 
   ASSERT_EQ(calls.send("POST", ben, "/api/apps/" + app + "/draft/publish")->status, 201);
   EXPECT_EQ(get(second + "index.html").status, 404);
-  EXPECT_EQ(get("/apps/" + app + "/v2/index.html").body, "<h1>Draft two</h1>");
-  EXPECT_EQ(get("/apps/" + app + "/v1/index.html").body, "<h1>Pipeline</h1>");
+  // The published version has a key of its own, not the last revision's.
+  const auto published = files_base(ben, app, "source?version=2");
+  ASSERT_TRUE(published.starts_with("/apps/" + app + "/v2/")) << published;
+  EXPECT_NE(key_of(published), key_of(second));
+  EXPECT_EQ(get(published + "index.html").body, "<h1>Draft two</h1>");
+  EXPECT_EQ(get(files_base(ben, app, "source?version=1") + "index.html").body, "<h1>Pipeline</h1>");
 }
 
 TEST_F(ArtifactOrigin, RefusesAnythingButAStoredFileOfAStoredVersionOrTheCurrentDraft) {
@@ -136,25 +149,33 @@ TEST_F(ArtifactOrigin, RefusesAnythingButAStoredFileOfAStoredVersionOrTheCurrent
                               {utf8_file("index.html", "<h1>Pipeline draft</h1>"),
                                utf8_file("assets/app.js", "orvia.ready;")}),
             1);
-  const auto draft = draft_base(ben, app);
+  const auto draft = files_base(ben, app, "draft/source");
   const auto key = draft.substr(std::string(own + "/draft/r1/").size());
+  const auto version = files_base(ben, app, "source?version=1");
+  const auto version_key = key_of(version) + "/";
   ASSERT_EQ(get(draft + "index.html").status, 200);
+  ASSERT_EQ(get(version + "index.html").status, 200);
   const std::vector<std::string> targets = {
-      own + "/v2/index.html",  // no such version
-      own + "/v0/index.html",
-      own + "/1/index.html",  // no "v"
-      own + "/v1x/index.html",
-      own + "/v1/missing.html",
-      own + "/v1/",                  // no file
-      own + "/v1/../v1/index.html",  // climbing, plain or escaped
-      own + "/v1/%2e%2e/v1/index.html",
-      own + "/v1/assets/../index.html",
-      own + "/v1/./index.html",
-      own + "/v1//index.html",
-      own + "/v1/assets%5capp.js",  // a backslash
-      own + "/v1/index.html%00.png",
-      "/apps/not-an-id/v1/index.html",
-      "/apps/00000000-0000-4000-8000-000000000000/v1/index.html",
+      own + "/v1/index.html",  // a version without its key
+      own + "/v1/assets/app.js",
+      own + "/v1/AAAAAAAAAAAAAAAAAAAAAA/index.html",        // a wrong key
+      own + "/v1/" + key + "index.html",                    // the draft's key
+      own + "/v1/" + version_key.substr(1) + "index.html",  // a key one character short
+      own + "/v2/" + version_key + "index.html",            // no such version
+      own + "/v0/" + version_key + "index.html",
+      own + "/1/" + version_key + "index.html",  // no "v"
+      own + "/v1x/" + version_key + "index.html",
+      version + "missing.html",
+      version,                                       // no file
+      version + "../" + version_key + "index.html",  // climbing, plain or escaped
+      version + "%2e%2e/" + version_key + "index.html",
+      version + "assets/../index.html",
+      version + "./index.html",
+      version + "/index.html",
+      version + "assets%5capp.js",  // a backslash
+      version + "index.html%00.png",
+      "/apps/not-an-id/v1/" + version_key + "index.html",
+      "/apps/00000000-0000-4000-8000-000000000000/v1/" + version_key + "index.html",
       own + "/draft/r2/" + key + "index.html",  // no such revision
       own + "/draft/r0/" + key + "index.html",
       own + "/draft/1/" + key + "index.html",
@@ -168,6 +189,7 @@ TEST_F(ArtifactOrigin, RefusesAnythingButAStoredFileOfAStoredVersionOrTheCurrent
       draft + "/index.html",
       draft + "assets%5capp.js",
       own + "/drafts/r1/" + key + "index.html",
+      own + "/draft/r1/" + version_key + "index.html",  // the version's key
   };
   for (const auto& target : targets) {
     const auto answer = get(target);

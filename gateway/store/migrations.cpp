@@ -9,7 +9,7 @@ namespace orvia::gateway::store {
 namespace {
 
 // Append only: a shipped migration is never edited, a new version is added instead.
-constexpr std::array<std::string_view, 11> kMigrations = {
+constexpr std::array<std::string_view, 12> kMigrations = {
     R"sql(
 CREATE TABLE settings (
   name TEXT PRIMARY KEY,
@@ -547,6 +547,12 @@ CREATE TABLE app_broken_reports (
   line INTEGER,
   message TEXT
 );
+)sql",
+    // Each version's own random address key (versions saved before this get 128 random bits as
+    // hex, still URL-safe); an empty key is never served.
+    R"sql(
+ALTER TABLE app_versions ADD COLUMN address_key TEXT NOT NULL DEFAULT '';
+UPDATE app_versions SET address_key = lower(hex(randomblob(16)));
 )sql",
 };
 

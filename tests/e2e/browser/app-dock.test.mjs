@@ -176,8 +176,12 @@ describe("app dock", () => {
     const first = history.getByRole("listitem", { name: "v1" });
     await history.getByRole("listitem", { name: "v2" }).getByText("Current").waitFor();
 
+    const { cdnBase } = await api("GET", `/api/apps/${appId}/source?version=1`);
     await first.getByRole("button", { name: "Preview" }).click();
-    await page.waitForFunction(() => /\/v1\/index\.html#/.test(document.querySelector("iframe")?.getAttribute("src") ?? ""));
+    await page.waitForFunction(
+      (entry) => (document.querySelector("iframe")?.getAttribute("src") ?? "").startsWith(entry),
+      `${cdnBase}index.html#`,
+    );
     await page.frameLocator("iframe").getByText("first").waitFor();
     await menu(page).getByText("Viewing v1. Everyone else is opening the newest one.").waitFor();
 

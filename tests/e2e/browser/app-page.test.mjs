@@ -31,6 +31,11 @@ async function createApp(name, html = "<!doctype html><p id='marker'>inside the 
   return (await api("POST", "/api/apps", { name, files, ...(description ? { description } : {}) })).appId;
 }
 
+/** Where the app's latest version is served, as its source names it. */
+async function latestBase(appId) {
+  return (await api("GET", `/api/apps/${appId}/source`)).cdnBase;
+}
+
 /** Someone else, in a browser of their own. */
 async function signedInAs(displayName) {
   const other = await launchBrowser({ trustedSpki: gateway.artifactSpki });
@@ -163,7 +168,7 @@ describe("the app frame", () => {
       Object.fromEntries(element.getAttributeNames().filter((name) => name !== "class").map((name) => [name, element.getAttribute(name)])),
     );
     assert.deepEqual(attributes, {
-      src: `${gateway.artifacts}/apps/${appId}/v1/index.html#orvia-theme=light`,
+      src: `${await latestBase(appId)}index.html#orvia-theme=light`,
       title: "Probe",
       sandbox: SANDBOX,
       allow: "clipboard-write",
@@ -185,7 +190,7 @@ describe("the app frame", () => {
     await page.goto(`${gateway.site}/apps/${appId}`);
     await page.getByText("This app may not load unless you’re on the company network").waitFor();
     await page.frameLocator("iframe").locator("#marker").waitFor();
-    assert.equal(await page.locator("iframe").getAttribute("src"), `${gateway.artifacts}/apps/${appId}/v1/index.html#orvia-theme=dark`);
+    assert.equal(await page.locator("iframe").getAttribute("src"), `${await latestBase(appId)}index.html#orvia-theme=dark`);
 
     await page.unroute(originRoot);
     const probed = page.waitForResponse((response) => originRoot(new URL(response.url())));

@@ -3,7 +3,7 @@
 // other origin cannot frame it.
 import assert from "node:assert/strict";
 import { after, before, describe, it } from "node:test";
-import { startSignedIn } from "./harness.mjs";
+import { callGateway, startSignedIn } from "./harness.mjs";
 
 let gateway;
 let browser;
@@ -24,7 +24,8 @@ before(async () => {
     body: JSON.stringify({ name: "Framed", files: [{ path: "index.html", encoding: "utf8", content: page }] }),
   });
   assert.equal(response.status, 201);
-  appUrl = `${gateway.artifacts}/apps/${(await response.json()).appId}/v1/index.html#orvia-theme=dark`;
+  const { cdnBase } = await callGateway(gateway, token, "GET", `/api/apps/${(await response.json()).appId}/source`);
+  appUrl = `${cdnBase}index.html#orvia-theme=dark`;
 });
 
 after(async () => {

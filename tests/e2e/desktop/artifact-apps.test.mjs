@@ -100,7 +100,9 @@ describe("desktop artifact apps against orvia-gateway", () => {
         { timeout: 30_000, every: 500 },
       );
       assert.equal(shown.answer, "found: Desk Apps Tester");
-      assert.ok(shown.href.startsWith(`${ARTIFACT_ORIGIN}/apps/${appId}/v1/index.html`), shown.href);
+      const { cdnBase } = await api(token, "GET", `/api/apps/${appId}/source`);
+      assert.ok(cdnBase.startsWith(`${ARTIFACT_ORIGIN}/apps/${appId}/v1/`), cdnBase);
+      assert.ok(shown.href.startsWith(`${cdnBase}index.html`), shown.href);
 
       // The studio itself may use the same tool; the app's call carries the app's id.
       const appHeader = (request) =>
