@@ -48,7 +48,7 @@ class ArtifactOrigin : public ::testing::Test {
     EXPECT_EQ(answer->status, 201) << answer->body;
     return json_of(answer)["appId"].get<std::string>();
   }
-  // The path of files on this origin as a source answer names them: `source` is the draft's
+  // The path of files on this origin as a source answer names them: `source_route` is the draft's
   // ("draft/source") or a version's ("source?version=N").
   std::string files_base(const std::string& token, const std::string& app,
                          const std::string& source_route) {
@@ -155,17 +155,24 @@ TEST_F(ArtifactOrigin, RefusesAnythingButAStoredFileOfAStoredVersionOrTheCurrent
   const auto version_key = key_of(version) + "/";
   ASSERT_EQ(get(draft + "index.html").status, 200);
   ASSERT_EQ(get(version + "index.html").status, 200);
+  // Without its own key a version answers exactly like a missing file.
+  for (const auto& unkeyed : {
+           own + "/v1/index.html",
+           own + "/v1/assets/app.js",
+           own + "/v1/AAAAAAAAAAAAAAAAAAAAAA/index.html",        // a wrong key
+           own + "/v1/" + key + "index.html",                    // the draft's key
+           own + "/v1/" + version_key.substr(1) + "index.html",  // a key one character short
+           version + "missing.html",
+       }) {
+    const auto answer = get(unkeyed);
+    EXPECT_EQ(answer.status, 404) << unkeyed;
+    EXPECT_EQ(answer.body, "not found\n") << unkeyed;
+  }
   const std::vector<std::string> targets = {
-      own + "/v1/index.html",  // a version without its key
-      own + "/v1/assets/app.js",
-      own + "/v1/AAAAAAAAAAAAAAAAAAAAAA/index.html",        // a wrong key
-      own + "/v1/" + key + "index.html",                    // the draft's key
-      own + "/v1/" + version_key.substr(1) + "index.html",  // a key one character short
-      own + "/v2/" + version_key + "index.html",            // no such version
+      own + "/v2/" + version_key + "index.html",  // no such version
       own + "/v0/" + version_key + "index.html",
       own + "/1/" + version_key + "index.html",  // no "v"
       own + "/v1x/" + version_key + "index.html",
-      version + "missing.html",
       version,                                       // no file
       version + "../" + version_key + "index.html",  // climbing, plain or escaped
       version + "%2e%2e/" + version_key + "index.html",
