@@ -143,7 +143,8 @@ describe("app dock", () => {
     await menu(page).getByRole("button", { name: "Make these the changes anyone opens" }).click();
     await menu(page).locator(".apps-dock__version", { hasText: "v2" }).waitFor();
     await menu(page).getByRole("region", { name: "Draft" }).waitFor({ state: "detached" });
-    assert.match(await frameSrc(page), /\/v2\/index\.html#orvia-theme=/);
+    const { cdnBase } = await api("GET", `/api/apps/${appId}/source?version=2`);
+    assert.ok((await frameSrc(page)).startsWith(`${cdnBase}index.html#orvia-theme=`), await frameSrc(page));
     await frame.getByText("draft one").waitFor();
     const published = await api("GET", `/api/apps/${appId}`);
     assert.equal(published.app.latestVersion, 2);
